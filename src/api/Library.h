@@ -1,0 +1,11 @@
+// The library state behind the exports: the single reader, and the error report.
+#pragma once
+
+class CLDParser;
+
+// The reader; null until the first LoadFile and after ReleaseProgram with a null path.
+CLDParser* GetReader();
+
+// Shows an error: focuses an open window with the caption, or else, when reportFlag is non-zero,
+// shows a modal error message box.
+void ReportError(const char* caption, const char* text, int reportFlag);

@@ -1,0 +1,58 @@
+// The wiring between the symbols of a rung: the opening and closing points of a parallel group,
+// the vertical run through an inserted row, and the horizontal link between two symbols.
+#pragma once
+
+#include "elements/Element.h"
+
+// Opening of a parallel group: type 1 on its top row, 2 on its lowest row, 3 between.
+class CLDEltConnect : public CLDElt {
+public:
+    explicit CLDEltConnect(int type);
+    void DrawText1Line(LDDrawContext ctx, std::string* line) override;
+    void DrawText2Line(LDDrawContext ctx, std::string* line) override;
+    int DrawSymbolLine(LDDrawContext ctx, std::string* line) override;
+    int DrawVerticalLink(std::string* line) override;
+    void DrawBlank(LDDrawContext ctx, std::string* line) override;
+    int GetMinSymbolWidth() override;
+    virtual void SetConnectType(int type);
+    int GetConnectType() const { return m_nConnectType; }
+
+private:
+    int m_nConnectType;
+};
+
+// Closing of a parallel group: type 1 on a row without parent, 2 on a lower row, 3 on a nested
+// group's top row.
+class CLDEltConnectEnd : public CLDElt {
+public:
+    explicit CLDEltConnectEnd(int type);
+    void DrawText1Line(LDDrawContext ctx, std::string* line) override;
+    void DrawText2Line(LDDrawContext ctx, std::string* line) override;
+    int DrawSymbolLine(LDDrawContext ctx, std::string* line) override;
+    int DrawVerticalLink(std::string* line) override;
+    void DrawBlank(LDDrawContext ctx, std::string* line) override;
+    int GetMinSymbolWidth() override;
+    virtual void SetConnectType(int type);
+    virtual int GetConnectType();
+
+private:
+    int m_nConnectType;
+};
+
+// Horizontal link between two adjacent symbols.
+class CLDEltConnectHor : public CLDElt {
+public:
+    CLDEltConnectHor();
+    int DrawSymbolLine(LDDrawContext ctx, std::string* line) override;
+    int GetMinSymbolWidth() override;
+};
+
+// A column through which the vertical line of a group passes on an inserted row.
+class CLDEltConnectVert : public CLDElt {
+public:
+    CLDEltConnectVert();
+    void DrawText1Line(LDDrawContext ctx, std::string* line) override;
+    void DrawText2Line(LDDrawContext ctx, std::string* line) override;
+    int DrawSymbolLine(LDDrawContext ctx, std::string* line) override;
+    void DrawBlank(LDDrawContext ctx, std::string* line) override;
+};

@@ -1,0 +1,95 @@
+// CLDElt: one cell of one row of a rung. The base class of every element, and itself the class of
+// contacts and coils. Lines are drawn by appending to a line buffer; a null buffer does nothing.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "elements/DrawContext.h"
+
+// An owned text that may be absent: absent (null) and empty are different states.
+using LDText = std::optional<std::string>;
+
+inline const char* TextOrNull(const LDText& text) { return text ? text->c_str() : nullptr; }
+
+// Number of 32-character text lines of a text of the given length.
+inline int TextLinesOf(std::size_t length) { return static_cast<int>((length + 31) / 32); }
+
+class CLDElt {
+public:
+    CLDElt();
+    virtual ~CLDElt();
+    CLDElt(const CLDElt&) = delete;
+    CLDElt& operator=(const CLDElt&) = delete;
+
+    virtual void DrawText1Line(LDDrawContext ctx, std::string* line);
+    virtual void DrawText2Line(LDDrawContext ctx, std::string* line);
+    virtual int DrawSymbolLine(LDDrawContext ctx, std::string* line);
+    virtual int DrawVerticalLink(std::string* line);
+    virtual void DrawBlank(LDDrawContext ctx, std::string* line);
+    virtual void DrawReference(LDDrawContext ctx, std::string* line);
+    virtual int DrawSymbol(std::string* line);
+    virtual int DrawLine(LDDrawContext ctx, std::string* line, int lineKind);
+    virtual int GetSymbolHeight();
+    virtual int GetText2Lines();
+    virtual int GetText1Lines();
+    virtual int GetHeight();
+    virtual int GetWidth();
+    virtual int GetMinSymbolWidth();
+    virtual int GetText1Span();
+    virtual int GetText2Span();
+    virtual int GetMeasuredSymbolWidth();
+    virtual int SetText1(const char* text);
+    virtual const char* GetText1();
+    virtual void SetSymbolHeight(int lines);
+    virtual int SetText2(const char* text);
+    virtual const char* GetText2();
+    virtual int Measure(LDDrawContext ctx);
+    // The generic cell writer: span output positions; text characters take charWidth positions
+    // each (CodeText glyphs first), blanks one Space glyph each (worth two positions at width 2).
+    virtual int AppendCells(std::string* line, const char* text, int charWidth, int span);
+
+    int Append(CLDElt* next);
+    int SetKind(int kind);
+    void SetColumn(int column) { m_nColumn = column; }
+    void SetRung(int rung) { m_nRung = rung; }
+    void SetFolio(int folio) { m_nFolio = folio; }
+    int SetOperandNumbers(int first, int second);
+    CLDElt* GetNext() const { return m_pNext; }
+    int GetKind() const { return m_nKind; }
+    int GetColumn() const { return m_nColumn; }
+    int GetFolio() const { return m_nFolio; }
+    int GetRung() const { return m_nRung; }
+    std::pair<int, int> GetOperandNumbers() const { return {m_nOperand1, m_nOperand2}; }
+    CLDElt* GetSameOperand() const { return m_pSameOperand; }
+    int IsListed() const { return m_bListed; }
+    void SetListed(int listed) { m_bListed = listed; }
+    void ClearListed() { m_bListed = 0; }
+    int LinkSameOperand(CLDElt* other);
+
+protected:
+    // Blank run of n cells: AppendCells with no text, span charWidth x n.
+    void AppendBlanks(std::string* line, LDDrawContext ctx, int n);
+
+    CLDElt* m_pNext = nullptr;
+    CLDElt* m_pSameOperand = nullptr;
+    int m_nColumn = 0;
+    int m_nKind = -1;
+    LDText m_pszText1;
+    LDText m_pszText2;
+    int m_nOperand1 = 0;
+    int m_nOperand2 = 0;
+    int m_nFolio = -1;
+    int m_nText2Lines = 0;
+    int m_nText2Width = 0;
+    int m_nSymbolHeight = 1;
+    int m_nSymbolWidth = 0;
+    int m_nText1Lines = 0;
+    int m_nText1Width = 0;
+    int m_nText2Span = 0;
+    int m_nText1Span = 0;
+    int m_nMeasuredSymbolWidth = 0;
+    int m_nRung = -1;
+    int m_bListed = 0;
+};

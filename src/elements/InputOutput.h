@@ -1,0 +1,46 @@
+// CLDInputOutput: one pin of a function block, with its label (split at its last colon into head
+// and tail) drawn inside the box and two texts drawn outside it.
+#pragma once
+
+#include "elements/Element.h"
+
+class CLDInputOutput {
+public:
+    CLDInputOutput() = default;
+    virtual ~CLDInputOutput() = default;
+    CLDInputOutput(const CLDInputOutput&) = delete;
+    CLDInputOutput& operator=(const CLDInputOutput&) = delete;
+
+    virtual int Append(CLDInputOutput* pin);
+    virtual CLDInputOutput* GetNext() { return m_pNext; }
+    virtual void SetText1(const char* text);
+    virtual const char* GetText1() { return TextOrNull(m_pszText1); }
+    virtual void SetText2(const char* text);
+    virtual const char* GetText2() { return TextOrNull(m_pszText2); }
+    virtual void SetLabel(const char* text);
+    virtual int GetText1Lines() { return m_nText1Lines; }
+    virtual int GetText1Width() { return m_nText1Width; }
+    virtual int GetText2Lines() { return m_nText2Lines; }
+    virtual int GetText2Width() { return m_nText2Width; }
+    virtual int GetLabelLines() { return m_nLabelLines; }
+    virtual int GetLabelWidth() { return m_nLabelWidth; }
+    virtual void SetText1Lines(int lines) { m_nText1Lines = lines; }
+    virtual void SetText2Lines(int lines) { m_nText2Lines = lines; }
+
+    // 0: the tail, 1: the head, any other value: the whole label; each may be null.
+    const char* GetLabel(int choice) const;
+
+private:
+    CLDInputOutput* m_pNext = nullptr;
+    LDText m_pszText1;
+    LDText m_pszText2;
+    LDText m_pszLabelHead;
+    LDText m_pszLabelTail;
+    LDText m_pszLabel;
+    int m_nText1Lines = 1;
+    int m_nText1Width = 0;
+    int m_nText2Lines = 1;
+    int m_nText2Width = 0;
+    int m_nLabelLines = 0;
+    int m_nLabelWidth = 0;
+};

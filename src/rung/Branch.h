@@ -1,0 +1,82 @@
+// CLDBranch: one row of a rung, its elements from left to right. An element's column is its index
+// in its row, the same in every row, so fillers and connection elements keep parallel rows aligned.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "elements/DrawContext.h"
+#include "elements/Element.h"
+
+class CLDBranch {
+public:
+    // A rung number other than -1 starts the row with the left power rail carrying that number.
+    explicit CLDBranch(int rungNumber);
+    virtual ~CLDBranch();
+    CLDBranch(const CLDBranch&) = delete;
+    CLDBranch& operator=(const CLDBranch&) = delete;
+
+    virtual void AddContact(int kind);
+    virtual void AddCoil(int kind);
+    virtual void AddConnect(int type);
+    virtual void AddConnectEnd(int flag);
+    virtual void AddEndOfRung();
+    virtual void AddConnectVert();
+    virtual void CloseBranch();
+    virtual void AddFunctionBlock();
+    virtual void AddJump();
+    virtual void AddReturn();
+    virtual void AddSynchro();
+    virtual void PadToNext();
+    virtual int NeedsLink(CLDElt* element);
+    virtual int HasFunctionBlock();
+    virtual CLDBranch* GetNext() { return m_pNext; }
+    virtual CLDBranch* GetParent() { return m_pParent; }
+    virtual int GetCount() { return m_nCount; }
+    virtual int CountRange(int from, int to);
+    virtual int IsOpen() { return m_bOpen; }
+    virtual void SetOpen(int open) { m_bOpen = open; }
+    virtual int IsWired() { return m_bWired; }
+    virtual void SetWired(int wired) { m_bWired = wired; }
+    virtual int HasFolio(int folio);
+    virtual int Measure(LDDrawContext ctx);
+    virtual void ClearFolios();
+    virtual void ClearListed();
+    virtual CLDElt* GetElementAt(int index);
+
+    CLDElt* GetFirst() const { return m_pFirst; }
+    CLDElt* GetLastElement() const;
+    void SetParent(CLDBranch* parent) { m_pParent = parent; }
+    void InsertBelow(CLDBranch* row);
+    void SetRungNumber(int rung) { m_nRung = rung; }
+    int GetMaxText1Lines(int blocksOnly);
+    int GetMaxText2Lines(int blocksOnly);
+    int GetMaxSymbolHeight(int* height);
+    int GetTotalWidth();
+    int GetHeight();
+
+private:
+    void AppendElement(std::unique_ptr<CLDElt> element);
+    // Appends a filler built with the given wiring state, without lengthening the ancestors.
+    void AppendSynchro(int wired);
+    // Applies the link rule, then appends.
+    void AppendLinked(std::unique_ptr<CLDElt> element);
+    void ComputeMeasures();
+
+    CLDElt* m_pFirst = nullptr;
+    CLDBranch* m_pNext = nullptr;
+    CLDBranch* m_pParent = nullptr;
+    int m_bOpen = 1;
+    int m_bWired = 0;
+    int m_nCount = 0;
+    int m_nRung = -1;
+
+    // Owns the elements; index k holds the element of column k, so column lookups are direct.
+    std::vector<std::unique_ptr<CLDElt>> m_Elements;
+    // Largest text and symbol measures, kept from the last Measure until an element is appended.
+    bool m_bMeasured = false;
+    int m_nMaxText1 = 0;
+    int m_nMaxText2 = 0;
+    int m_nMaxSymbol = 0;
+    int m_nMaxSymbolIndex = 0;
+};

@@ -1,0 +1,101 @@
+// CLDRung: one rung of a program: its number, comment, label and rows. It chooses the row that
+// receives each instruction, measures itself for the folio layout and draws itself one cell at a
+// time, with the previous and follow markers at the edges of a folio.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "elements/DrawContext.h"
+#include "elements/Element.h"
+#include "rung/Branch.h"
+
+class CLDRung {
+public:
+    CLDRung();
+    virtual ~CLDRung();
+    CLDRung(const CLDRung&) = delete;
+    CLDRung& operator=(const CLDRung&) = delete;
+
+    virtual void SetOperandNumbers(int first, int second);
+    virtual void OpenBranch();
+    virtual CLDBranch* CreateFirstRow();
+    virtual void SelectParentRow();
+    virtual void SelectOpenRow();
+    virtual void SelectNextOpenRow();
+    virtual int GetFolioColumnEnd(CLDBranch* row, int folio);
+    virtual int GetFolioColumnStart(CLDBranch* row, int folio);
+    virtual int GetColumnWidth(int column);
+    virtual int GetHeight(int showReference);
+    virtual int GetRowMeasure(CLDBranch* row, int what, int blocksOnly, int* index);
+    virtual int GetHeightBetween(CLDBranch* from, int allText1, int allText2, int showReference,
+                                 CLDBranch* until);
+    virtual int GetColumnHeight(int column, int showReference);
+    virtual int GetCommentHeaderLines();
+    virtual int GetHeaderLines();
+    virtual int GetTotalSymbolHeight();
+    virtual int GetWidth();
+    virtual int GetColumnCount() { return m_nColumnCount; }
+    virtual int IsHeaderWritten() { return m_bHeaderWritten; }
+    virtual void SetHeaderWritten(int written) { m_bHeaderWritten = written; }
+    virtual int IsFolioStart() { return m_bFolioStart; }
+    virtual void SetFolioStart(int start) { m_bFolioStart = start; }
+    virtual CLDRung* GetPrev() { return m_pPrev; }
+    virtual void SetPrev(CLDRung* prev) { m_pPrev = prev; }
+    virtual int GetMinSymbolWidthOf(CLDElt* element);
+    virtual int GetFollowFolio(CLDElt* element);
+    virtual int GetMarkerFolio(CLDElt* element);
+    // One cell of a drawing line: line counts from the top line of row; the cell is the column's
+    // part of it, with the previous marker at firstColumn (unless it is column 0) and the follow
+    // marker at lastColumn.
+    virtual std::string DrawCell(CLDBranch* row, LDDrawContext ctx, int firstColumn, int column,
+                                 int lastColumn, int line, int folio);
+    virtual CLDRung* GetNext() { return m_pNext; }
+    virtual void SetLabel(const char* text);
+    // Null when the rung has no label; else each character preceded by charWidth - 1 CodeText.
+    virtual std::unique_ptr<std::string> GetLabelCells(int charWidth);
+    virtual void SetComment(const char* text);
+    virtual std::unique_ptr<std::string> GetCommentCells(int charWidth);
+    virtual int SetNext(CLDRung* next);
+    virtual CLDBranch* GetCurrentRow();
+    virtual void WalkRows();
+    virtual CLDBranch* GetFirstRow() { return m_pFirstRow; }
+    virtual void UpdateColumnCount();
+    virtual int SetColumnFolio(int folio, int column);
+    virtual void ClearListed();
+
+    std::pair<int, int> GetOperandNumbers() const { return {m_nOperand1, m_nOperand2}; }
+    int GetNumber() const { return m_nNumber; }
+    void SetNumber(int number) { m_nNumber = number; }
+    const char* GetComment() const { return TextOrNull(m_pszComment); }
+    const char* GetLabel() const { return TextOrNull(m_pszLabel); }
+    CLDBranch* GetCurrentRowField() const { return m_pCurrentRow; }
+
+    // Measures every row for the context, then keeps the column widths for the drawing.
+    void Measure(LDDrawContext ctx);
+
+private:
+    CLDBranch* NewRow(int rungNumber);
+    void InvalidateWidths() { m_bWidthsKept = false; }
+    int ComputeColumnWidth(int column);
+
+    int m_bHeaderWritten = 0;
+    int m_bFolioStart = 0;
+    CLDRung* m_pNext = nullptr;
+    CLDRung* m_pPrev = nullptr;
+    LDText m_pszLabel;
+    LDText m_pszComment;
+    int m_nOperand1 = 0;
+    int m_nOperand2 = 0;
+    int m_nColumnCount = 0;
+    CLDBranch* m_pFirstRow = nullptr;
+    CLDBranch* m_pCurrentRow = nullptr;
+    int m_nNumber = -1;
+
+    std::vector<std::unique_ptr<CLDBranch>> m_Rows; // owns the rows, in creation order
+    // Column widths kept by Measure; recomputed on demand once the rung has changed.
+    bool m_bWidthsKept = false;
+    std::vector<int> m_ColumnWidths;
+};
