@@ -9,3 +9,8 @@ CLDParser* GetReader();
 // Shows an error: focuses an open window with the caption, or else, when reportFlag is non-zero,
 // shows a modal error message box.
 void ReportError(const char* caption, const char* text, int reportFlag);
+
+#include <memory>
+
+// Replaces the reader (null destroys it with every program).
+void SetReader(std::unique_ptr<CLDParser> reader);

@@ -53,7 +53,15 @@ public:
     int GetMaxText2Lines(int blocksOnly);
     int GetMaxSymbolHeight(int* height);
     int GetTotalWidth();
+    // Text-2 lines + text-1 lines + the largest symbol height, as measured.
     int GetHeight();
+
+    // The largest text-1 lines, text-2 lines and symbol height of the row's elements, kept from
+    // the last Measure (recomputed once an element has been appended since). The drawing asks for
+    // them for every cell, so they are not recounted each time.
+    int MeasuredText1Lines();
+    int MeasuredText2Lines();
+    int MeasuredSymbolHeight();
 
 private:
     void AppendElement(std::unique_ptr<CLDElt> element);

@@ -1,0 +1,136 @@
+// The six exported functions. Each one turns every failure, an exception included, into the
+// result its table gives: nothing else leaves the library.
+#include <memory>
+#include <new>
+
+#include "api/Library.h"
+#include "ldgraph.h"
+#include "reader/Parser.h"
+#include "settings/GlyphSettings.h"
+
+namespace {
+
+constexpr int kFailure = 65535;
+
+CLDProg* FindLoaded(const char* path) {
+    CLDParser* reader = GetReader();
+    return reader != nullptr ? reader->FindProgram(path) : nullptr;
+}
+
+} // namespace
+
+extern "C" {
+
+LDGRAPH_API int LDGRAPH_CALL LoadFile(const char* path, int reportFlag) {
+    try {
+        if (GetReader() == nullptr) {
+            try {
+                LoadGlyphSettings();
+                SetReader(std::make_unique<CLDParser>());
+            } catch (...) {
+                ReportError("Load File ERROR", "The program file is already load", reportFlag);
+                return kFailure;
+            }
+        }
+        CLDParser* reader = GetReader();
+        std::FILE* file = nullptr;
+        const int opened = reader->OpenProgramFile(path, &file);
+        if (opened != 1)
+            return opened;
+        int result = kFailure;
+        try {
+            result = reader->ReadProgram(file);
+        } catch (...) {
+            result = kFailure;
+        }
+        reader->CloseProgramFile(file);
+        return result;
+    } catch (...) {
+        return kFailure;
+    }
+}
+
+LDGRAPH_API int LDGRAPH_CALL SetConstraint(const char* path, int width, int height,
+                                           int firstHeight, int showText1, int showText2,
+                                           int showComment, int showReference,
+                                           int pinTextChoice) {
+    try {
+        CLDProg* program = FindLoaded(path);
+        if (program == nullptr)
+            return 0;
+        program->GetConstraint().Set(width, height, firstHeight, showText1, showText2,
+                                     showComment, showReference, pinTextChoice);
+        return 1;
+    } catch (...) {
+        return 0;
+    }
+}
+
+LDGRAPH_API int LDGRAPH_CALL ReleaseProgram(const char* path) {
+    try {
+        CLDParser* reader = GetReader();
+        if (reader == nullptr)
+            return -1;
+        if (path != nullptr)
+            return reader->RemoveProgram(path);
+        SetReader(nullptr);
+        return 0;
+    } catch (...) {
+        return -1;
+    }
+}
+
+LDGRAPH_API int LDGRAPH_CALL GetNumberFolio(const char* path) {
+    try {
+        if (path == nullptr)
+            return -1;
+        CLDProg* program = FindLoaded(path);
+        if (program == nullptr)
+            return -1;
+        if (program->LayoutFolios(program->MakeDrawContext(1)) == 0)
+            return -1;
+        return program->GetFolioCount();
+    } catch (...) {
+        return -1;
+    }
+}
+
+LDGRAPH_API int LDGRAPH_CALL CreateTextFile(const char* path, const char* outPath, int charWidth,
+                                            int reportFlag) {
+    try {
+        CLDParser* reader = GetReader();
+        if (reader == nullptr) {
+            ReportError("Create Text File ERROR", "You must load program file, before create text",
+                        reportFlag);
+            return kFailure;
+        }
+        CLDProg* program = path != nullptr ? reader->FindProgram(path) : nullptr;
+        if (program == nullptr) {
+            ReportError("Create Text File ERROR", "You must load program file, before create text",
+                        reportFlag);
+            return 0;
+        }
+        // A width below one position per character cannot be drawn.
+        if (charWidth < 1)
+            return kFailure;
+        const LDDrawContext ctx = program->MakeDrawContext(charWidth);
+        if (program->LayoutFolios(ctx) == 0)
+            return kFailure;
+        return program->WriteTextFile(outPath, ctx) == 1 ? 0 : kFailure;
+    } catch (...) {
+        return kFailure;
+    }
+}
+
+LDGRAPH_API int LDGRAPH_CALL CreateCrossReference(const char* path, const char* outPath) {
+    try {
+        CLDProg* program = path != nullptr ? FindLoaded(path) : nullptr;
+        if (program == nullptr)
+            return -1;
+        return program->WriteCrossReference(outPath) == 1 ? 1 : -1;
+    } catch (...) {
+        return -1;
+    }
+}
+
+} // extern "C"

@@ -1,0 +1,197 @@
+#include "elements/ConnectElements.h"
+
+#include "elements/FlowElements.h"
+#include "settings/GlyphSettings.h"
+
+namespace {
+
+char ConnectGlyph(int type) {
+    switch (type) {
+    case 1: return g_Glyphs.Connect1;
+    case 2: return g_Glyphs.Connect2;
+    case 3: return g_Glyphs.Connect3;
+    default: return '\0';
+    }
+}
+
+char ConnectEndGlyph(int type) {
+    switch (type) {
+    case 1: return g_Glyphs.ConnectEnd1;
+    case 2: return g_Glyphs.ConnectEnd2;
+    case 3: return g_Glyphs.ConnectEnd3;
+    default: return '\0';
+    }
+}
+
+// Types 2 and 3 have a line arriving from above.
+bool HasLineFromAbove(int type) { return type == 2 || type == 3; }
+
+} // namespace
+
+// ---- CLDEltConnect
+
+CLDEltConnect::CLDEltConnect(int type) : m_nConnectType(type) {
+    m_nKind = kKindConnect;
+    m_nText1Lines = 1;
+    m_nText1Width = 2;
+    m_nText2Lines = 1;
+    m_nText2Width = 2;
+    m_nSymbolWidth = 1;
+}
+
+void CLDEltConnect::DrawText1Line(LDDrawContext ctx, std::string* line) { DrawBlank(ctx, line); }
+void CLDEltConnect::DrawText2Line(LDDrawContext ctx, std::string* line) { DrawBlank(ctx, line); }
+
+void CLDEltConnect::DrawBlank(LDDrawContext ctx, std::string* line) {
+    if (line == nullptr)
+        return;
+    if (HasLineFromAbove(m_nConnectType)) {
+        AppendGlyph(line, g_Glyphs.ConnectVertical);
+        AppendBlanks(line, ctx, ctx.CellWidth - 1);
+    } else {
+        AppendBlanks(line, ctx, ctx.CellWidth);
+    }
+}
+
+int CLDEltConnect::DrawSymbolLine(LDDrawContext ctx, std::string* line) {
+    if (line == nullptr)
+        return 0;
+    if (ctx.LineIndex == 0) {
+        AppendGlyph(line, ConnectGlyph(m_nConnectType));
+        AppendGlyphs(line, ctx.CellWidth - 1, g_Glyphs.Link);
+    } else {
+        AppendGlyph(line, g_Glyphs.ConnectVertical);
+        AppendBlanks(line, ctx, ctx.CellWidth - 1);
+    }
+    return 0;
+}
+
+int CLDEltConnect::DrawVerticalLink(std::string* line) {
+    if (line == nullptr || !HasLineFromAbove(m_nConnectType))
+        return 0;
+    AppendGlyph(line, g_Glyphs.ConnectVertical);
+    return 1;
+}
+
+int CLDEltConnect::GetMinSymbolWidth() { return 1; }
+
+void CLDEltConnect::SetConnectType(int type) { m_nConnectType = type; }
+
+// ---- CLDEltConnectEnd
+
+CLDEltConnectEnd::CLDEltConnectEnd(int type) : m_nConnectType(type) {
+    m_nKind = kKindConnectEnd;
+    m_nText1Lines = 1;
+    m_nText1Width = 2;
+    m_nText2Lines = 1;
+    m_nText2Width = 2;
+    m_nSymbolWidth = 1;
+}
+
+void CLDEltConnectEnd::DrawText1Line(LDDrawContext ctx, std::string* line) {
+    DrawBlank(ctx, line);
+}
+void CLDEltConnectEnd::DrawText2Line(LDDrawContext ctx, std::string* line) {
+    DrawBlank(ctx, line);
+}
+
+void CLDEltConnectEnd::DrawBlank(LDDrawContext ctx, std::string* line) {
+    if (line == nullptr)
+        return;
+    if (HasLineFromAbove(m_nConnectType)) {
+        AppendGlyph(line, g_Glyphs.ConnectVertical);
+        AppendBlanks(line, ctx, ctx.CellWidth - 1);
+    } else {
+        AppendBlanks(line, ctx, ctx.CellWidth);
+    }
+}
+
+int CLDEltConnectEnd::DrawSymbolLine(LDDrawContext ctx, std::string* line) {
+    if (line == nullptr)
+        return 0;
+    if (ctx.LineIndex == 0) {
+        AppendGlyph(line, ConnectEndGlyph(m_nConnectType));
+        // The wire goes on to the right only where the row does.
+        if (m_pNext != nullptr && !IsBlankSynchro(m_pNext))
+            AppendGlyphs(line, ctx.CellWidth - 1, g_Glyphs.Link);
+        else
+            AppendBlanks(line, ctx, ctx.CellWidth - 1);
+    } else {
+        AppendGlyph(line, g_Glyphs.ConnectVertical);
+        AppendBlanks(line, ctx, ctx.CellWidth - 1);
+    }
+    return 0;
+}
+
+int CLDEltConnectEnd::DrawVerticalLink(std::string* line) {
+    if (line == nullptr || !HasLineFromAbove(m_nConnectType))
+        return 0;
+    AppendGlyph(line, g_Glyphs.ConnectVertical);
+    return 1;
+}
+
+int CLDEltConnectEnd::GetMinSymbolWidth() { return 2; }
+
+void CLDEltConnectEnd::SetConnectType(int type) { m_nConnectType = type; }
+
+int CLDEltConnectEnd::GetConnectType() { return m_nConnectType; }
+
+// ---- CLDEltConnectHor
+
+CLDEltConnectHor::CLDEltConnectHor() {
+    m_nKind = kKindConnectHor;
+    m_nText1Lines = 1;
+    m_nText1Width = 0;
+    m_nText2Lines = 1;
+    m_nText2Width = 0;
+    m_nSymbolWidth = 1;
+}
+
+int CLDEltConnectHor::DrawSymbolLine(LDDrawContext ctx, std::string* line) {
+    if (line == nullptr)
+        return 0;
+    if (ctx.LineIndex == 0)
+        AppendGlyphs(line, ctx.CellWidth, g_Glyphs.Link);
+    else
+        AppendBlanks(line, ctx, ctx.CellWidth);
+    return 0;
+}
+
+int CLDEltConnectHor::GetMinSymbolWidth() { return 4; }
+
+// ---- CLDEltConnectVert
+
+CLDEltConnectVert::CLDEltConnectVert() {
+    m_nKind = kKindConnectVert;
+    m_nText1Lines = 1;
+    m_nText1Width = 2;
+    m_nText2Lines = 1;
+    m_nText2Width = 2;
+    m_nSymbolWidth = 1;
+}
+
+void CLDEltConnectVert::DrawText1Line(LDDrawContext ctx, std::string* line) {
+    DrawBlank(ctx, line);
+}
+void CLDEltConnectVert::DrawText2Line(LDDrawContext ctx, std::string* line) {
+    DrawBlank(ctx, line);
+}
+
+void CLDEltConnectVert::DrawBlank(LDDrawContext ctx, std::string* line) {
+    if (line == nullptr)
+        return;
+    AppendGlyph(line, g_Glyphs.ConnectVertical);
+    AppendBlanks(line, ctx, ctx.CellWidth - 1);
+}
+
+int CLDEltConnectVert::DrawSymbolLine(LDDrawContext ctx, std::string* line) {
+    if (line == nullptr)
+        return 0;
+    AppendGlyph(line, g_Glyphs.ConnectVertical);
+    // On the wire line the vertical run branches into the row's wire when an element follows.
+    if (ctx.LineIndex == 0 && m_pNext != nullptr && m_pNext->GetKind() != kKindSynchro)
+        AppendGlyphs(line, ctx.CellWidth - 1, g_Glyphs.Link);
+    else
+        AppendBlanks(line, ctx, ctx.CellWidth - 1);
+    return 0;
+}

@@ -1,0 +1,248 @@
+#include "elements/Element.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "settings/GlyphSettings.h"
+
+namespace {
+
+// Stores a copy of a text; a null or empty text is refused and the old one kept.
+int StoreNonEmpty(LDText* slot, const char* text) {
+    if (text == nullptr || *text == '\0')
+        return 0;
+    *slot = std::string(text);
+    return 1;
+}
+
+// The slice of at most 32 characters of a text that starts at character 32 x index.
+std::string SliceOf(const std::string& text, int index) {
+    std::size_t begin = static_cast<std::size_t>(index) * 32;
+    return begin < text.size() ? text.substr(begin, 32) : std::string();
+}
+
+} // namespace
+
+CLDElt::CLDElt() = default;
+
+CLDElt::~CLDElt() = default;
+
+int CLDElt::AppendCells(std::string* line, const char* text, int charWidth, int span) {
+    if (line == nullptr)
+        return 0;
+    if (charWidth < 1)
+        return 1; // no position can hold a character
+    const std::size_t n = text != nullptr ? std::strlen(text) : 0;
+    std::size_t i = 0;
+    long long j = 0;
+    while (j < span) {
+        if (i < n) {
+            if (j % charWidth == charWidth - 1)
+                AppendGlyph(line, text[i++]);
+            else
+                AppendGlyph(line, g_Glyphs.CodeText);
+            j += 1;
+        } else {
+            AppendGlyph(line, g_Glyphs.Space);
+            j += charWidth == 2 ? 2 : 1;
+        }
+    }
+    return 1;
+}
+
+void CLDElt::AppendBlanks(std::string* line, LDDrawContext ctx, int n) {
+    AppendCells(line, nullptr, ctx.CharWidth, ctx.CharWidth * n);
+}
+
+void CLDElt::DrawText1Line(LDDrawContext ctx, std::string* line) {
+    std::string slice;
+    const char* text = nullptr;
+    if (ctx.CharWidth != 0 && m_pszText1 && ctx.ShowText1 == 1 &&
+        static_cast<long long>(ctx.LineIndex) * 32 < static_cast<long long>(m_pszText1->size()) &&
+        ctx.LineIndex >= 0) {
+        slice = SliceOf(*m_pszText1, ctx.LineIndex);
+        text = slice.c_str();
+    }
+    AppendCells(line, text, ctx.CharWidth, std::max(ctx.CharWidth * ctx.CellWidth, m_nText1Span));
+}
+
+void CLDElt::DrawText2Line(LDDrawContext ctx, std::string* line) {
+    std::string slice;
+    const char* text = nullptr;
+    if (ctx.CharWidth != 0 && m_pszText2 && ctx.ShowText2 == 1 &&
+        static_cast<long long>(ctx.LineIndex) * 32 < static_cast<long long>(m_pszText2->size()) &&
+        ctx.LineIndex >= 0) {
+        slice = SliceOf(*m_pszText2, ctx.LineIndex);
+        text = slice.c_str();
+    }
+    AppendCells(line, text, ctx.CharWidth, std::max(ctx.CharWidth * ctx.CellWidth, m_nText2Span));
+}
+
+int CLDElt::DrawSymbolLine(LDDrawContext ctx, std::string* line) {
+    if (line == nullptr)
+        return 0;
+    if (ctx.LineIndex != 0) {
+        AppendCells(line, nullptr, ctx.CharWidth, ctx.CharWidth * ctx.CellWidth);
+        return 0;
+    }
+    int n = DrawSymbol(line);
+    // The wire after the symbol is always the hyphen itself, whatever the Link glyph is.
+    if (n < ctx.CellWidth)
+        line->append(static_cast<std::size_t>(ctx.CellWidth - n), '-');
+    return n;
+}
+
+int CLDElt::DrawVerticalLink(std::string*) { return 0; }
+
+void CLDElt::DrawBlank(LDDrawContext ctx, std::string* line) {
+    AppendCells(line, nullptr, ctx.CharWidth, ctx.CharWidth * ctx.CellWidth);
+}
+
+void CLDElt::DrawReference(LDDrawContext ctx, std::string* line) {
+    if (m_pSameOperand == nullptr) {
+        DrawBlank(ctx, line);
+        return;
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "*R%d", m_pSameOperand->m_nRung);
+    AppendCells(line, text, ctx.CharWidth, ctx.CharWidth * ctx.CellWidth);
+}
+
+int CLDElt::DrawSymbol(std::string* line) {
+    if (line == nullptr)
+        return 0;
+    const LDGlyphTable& g = g_Glyphs;
+    char left = 0;
+    char inside = 0;
+    char right = 0;
+    switch (m_nKind) {
+    case 11: left = g.ContactBorder, inside = g.ContactDirect, right = g.ContactBorder; break;
+    case 12: left = g.ContactBorder, inside = g.ContactInvert, right = g.ContactBorder; break;
+    case 13: left = g.ContactBorder, inside = g.ContactRising, right = g.ContactBorder; break;
+    case 14: left = g.ContactBorder, inside = g.ContactFalling, right = g.ContactBorder; break;
+    case 5: left = g.CoilBorderLeft, inside = g.CoilDirect, right = g.CoilBorderRight; break;
+    case 6: left = g.CoilBorderLeft, inside = g.CoilInvert, right = g.CoilBorderRight; break;
+    case 7: left = g.CoilBorderLeft, inside = g.CoilRising, right = g.CoilBorderRight; break;
+    case 8: left = g.CoilBorderLeft, inside = g.CoilFalling, right = g.CoilBorderRight; break;
+    case 9: left = g.CoilBorderLeft, inside = g.CoilSet, right = g.CoilBorderRight; break;
+    case 10: left = g.CoilBorderLeft, inside = g.CoilReset, right = g.CoilBorderRight; break;
+    case 16: AppendGlyph(line, g.Link); return 1;
+    default: return 0;
+    }
+    AppendGlyph(line, g.Link);
+    AppendGlyph(line, left);
+    AppendGlyph(line, inside);
+    AppendGlyph(line, right);
+    AppendGlyph(line, g.Link);
+    return 5;
+}
+
+int CLDElt::DrawLine(LDDrawContext ctx, std::string* line, int lineKind) {
+    switch (lineKind) {
+    case kLineText1:
+        if (ctx.ShowText1 != 0)
+            DrawText1Line(ctx, line);
+        else
+            DrawBlank(ctx, line);
+        break;
+    case kLineText2:
+        if (ctx.ShowText2 != 0)
+            DrawText2Line(ctx, line);
+        else
+            DrawBlank(ctx, line);
+        break;
+    case kLineSymbol:
+        if (ctx.ShowSymbol != 0)
+            DrawSymbolLine(ctx, line);
+        break;
+    case kLineReference: DrawReference(ctx, line); break;
+    default: break;
+    }
+    return lineKind;
+}
+
+int CLDElt::GetSymbolHeight() { return m_nSymbolHeight; }
+int CLDElt::GetText2Lines() { return m_nText2Lines; }
+int CLDElt::GetText1Lines() { return m_nText1Lines; }
+int CLDElt::GetHeight() { return GetText2Lines() + GetText1Lines() + GetSymbolHeight(); }
+
+int CLDElt::GetWidth() {
+    return std::max({m_nText1Width, m_nText2Width, GetMinSymbolWidth()}) + 1;
+}
+
+int CLDElt::GetMinSymbolWidth() {
+    if (m_nKind != -1)
+        m_nSymbolWidth = 5;
+    return m_nSymbolWidth;
+}
+
+int CLDElt::GetText1Span() { return m_nText1Span; }
+int CLDElt::GetText2Span() { return m_nText2Span; }
+int CLDElt::GetMeasuredSymbolWidth() { return m_nMeasuredSymbolWidth; }
+int CLDElt::SetText1(const char* text) { return StoreNonEmpty(&m_pszText1, text); }
+const char* CLDElt::GetText1() { return TextOrNull(m_pszText1); }
+void CLDElt::SetSymbolHeight(int lines) { m_nSymbolHeight = lines; }
+int CLDElt::SetText2(const char* text) { return StoreNonEmpty(&m_pszText2, text); }
+const char* CLDElt::GetText2() { return TextOrNull(m_pszText2); }
+
+int CLDElt::Measure(LDDrawContext ctx) {
+    if (m_pszText1) {
+        const std::size_t length = m_pszText1->size();
+        m_nText1Lines = TextLinesOf(length);
+        m_nText1Width = length <= 32 ? static_cast<int>(length) : 32;
+        const int minimum = GetMinSymbolWidth();
+        if (m_nText1Width < minimum)
+            m_nText1Width = minimum;
+    }
+    m_nText1Span = ctx.CharWidth * m_nText1Width;
+    if (m_pszText2) {
+        const std::size_t length = m_pszText2->size();
+        m_nText2Lines = TextLinesOf(length);
+        m_nText2Width = length <= 32 ? static_cast<int>(length) + 1 : 32;
+        const int minimum = GetMinSymbolWidth();
+        if (m_nText2Width < minimum)
+            m_nText2Width = minimum;
+    }
+    m_nText2Span = ctx.CharWidth * m_nText2Width;
+    m_nMeasuredSymbolWidth = m_nSymbolWidth;
+    return 1;
+}
+
+int CLDElt::Append(CLDElt* next) {
+    if (m_pNext == nullptr && next != nullptr) {
+        m_pNext = next;
+        next->m_nColumn = m_nColumn + 1;
+        next->m_nRung = m_nRung;
+    }
+    return 1;
+}
+
+int CLDElt::SetKind(int kind) {
+    if (kind < 5 || kind > 16)
+        return 0;
+    m_nKind = kind;
+    return 1;
+}
+
+int CLDElt::SetOperandNumbers(int first, int second) {
+    m_nOperand1 = first;
+    m_nOperand2 = second;
+    return 1;
+}
+
+int CLDElt::LinkSameOperand(CLDElt* other) {
+    if (other == nullptr || other == this)
+        return 1;
+    CLDElt* e = this;
+    while (e->m_pSameOperand != nullptr) {
+        if (e->m_pSameOperand == other)
+            return 1;
+        e = e->m_pSameOperand;
+        if (e == this)
+            return 1; // a closed ring without the other element: it belongs to another ring
+    }
+    if (e != other)
+        e->m_pSameOperand = other;
+    return 1;
+}

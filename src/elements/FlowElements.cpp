@@ -1,0 +1,163 @@
+#include "elements/FlowElements.h"
+
+#include <algorithm>
+
+#include "settings/GlyphSettings.h"
+
+bool IsBlankSynchro(CLDElt* element) {
+    return element != nullptr && element->GetKind() == kKindSynchro &&
+           static_cast<CLDEltSynchro*>(element)->IsBlank() != 0;
+}
+
+// ---- CLDEltPowerLeft
+
+CLDEltPowerLeft::CLDEltPowerLeft() {
+    m_nKind = kKindPowerLeft;
+    m_nText1Lines = 1;
+    m_nText1Width = 2;
+    m_nText2Lines = 1;
+    m_nText2Width = 2;
+    m_nSymbolWidth = 1;
+}
+
+int CLDEltPowerLeft::DrawSymbolLine(LDDrawContext ctx, std::string* line) {
+    if (line == nullptr)
+        return 0;
+    if (ctx.LineIndex == 0) {
+        AppendGlyph(line, g_Glyphs.PowerLeft);
+        AppendGlyphs(line, ctx.CellWidth - 1, g_Glyphs.Link);
+    } else {
+        AppendBlanks(line, ctx, ctx.CellWidth);
+    }
+    return 0;
+}
+
+int CLDEltPowerLeft::GetMinSymbolWidth() { return 2; }
+
+// ---- CLDEndOfRung
+
+CLDEndOfRung::CLDEndOfRung() {
+    m_nKind = kKindEndOfRung;
+    m_nText1Lines = 1;
+    m_nText1Width = 1;
+    m_nText2Lines = 1;
+    m_nText2Width = 0;
+    m_nSymbolWidth = 1;
+}
+
+int CLDEndOfRung::DrawSymbolLine(LDDrawContext ctx, std::string* line) {
+    if (line == nullptr)
+        return 0;
+    if (ctx.LineIndex == 0) {
+        AppendGlyph(line, g_Glyphs.EndOfRung);
+        AppendBlanks(line, ctx, ctx.CellWidth - 1);
+    } else {
+        AppendBlanks(line, ctx, ctx.CellWidth);
+    }
+    return 0;
+}
+
+// ---- CLDEltReturn
+
+CLDEltReturn::CLDEltReturn() {
+    m_nKind = kKindReturn;
+    m_nText1Lines = 1;
+    m_nText1Width = 1;
+    m_nText2Lines = 1;
+    m_nText2Width = 1;
+    m_nSymbolWidth = 0;
+}
+
+int CLDEltReturn::DrawSymbolLine(LDDrawContext ctx, std::string* line) {
+    if (line == nullptr)
+        return 0;
+    if (ctx.LineIndex == 0) {
+        AppendGlyph(line, g_Glyphs.Return);
+        AppendBlanks(line, ctx, ctx.CellWidth - 1);
+    } else {
+        AppendBlanks(line, ctx, ctx.CellWidth);
+    }
+    return 0;
+}
+
+// ---- CLDEltSynchro
+
+CLDEltSynchro::CLDEltSynchro(int wired) : m_bBlank(wired == 0 ? 1 : 0) {
+    m_nKind = kKindSynchro;
+    m_nText1Lines = 1;
+    m_nText1Width = 2;
+    m_nText2Lines = 1;
+    m_nText2Width = 1;
+    m_nSymbolWidth = 1;
+}
+
+int CLDEltSynchro::DrawSymbolLine(LDDrawContext ctx, std::string* line) {
+    if (line == nullptr)
+        return 0;
+    if (ctx.LineIndex == 0 && m_bBlank == 0)
+        AppendGlyphs(line, ctx.CellWidth, g_Glyphs.Link);
+    else
+        AppendBlanks(line, ctx, ctx.CellWidth);
+    return 0;
+}
+
+int CLDEltSynchro::GetMinSymbolWidth() { return 2; }
+
+int CLDEltSynchro::IsBlank() { return m_bBlank; }
+
+// ---- CLDEltJump
+
+CLDEltJump::CLDEltJump() {
+    m_nKind = kKindJump;
+    m_nText1Lines = 1;
+    m_nText1Width = 1;
+    m_nText2Lines = 1;
+    m_nText2Width = 0;
+    m_nSymbolWidth = 1;
+}
+
+void CLDEltJump::DrawText1Line(LDDrawContext ctx, std::string* line) {
+    // The label's lines are reserved above the symbol but the label is drawn on the wire line.
+    AppendBlanks(line, ctx, ctx.CellWidth);
+}
+
+int CLDEltJump::DrawSymbolLine(LDDrawContext ctx, std::string* line) {
+    if (line == nullptr)
+        return 0;
+    if (ctx.LineIndex != 0) {
+        AppendBlanks(line, ctx, ctx.CellWidth);
+        return 0;
+    }
+    AppendGlyph(line, g_Glyphs.Jump);
+    AppendGlyph(line, g_Glyphs.Space);
+    if (m_pszText1) {
+        const int span = std::max(m_nText1Span, ctx.CharWidth * ctx.CellWidth) - 2 * ctx.CharWidth;
+        AppendCells(line, m_pszText1->c_str(), ctx.CharWidth, span);
+    } else {
+        AppendBlanks(line, ctx, ctx.CellWidth - 2);
+    }
+    return 0;
+}
+
+int CLDEltJump::GetWidth() { return GetMinSymbolWidth() + m_nText1Width + 1; }
+
+int CLDEltJump::GetMinSymbolWidth() { return 2; }
+
+int CLDEltJump::SetText1(const char* text) {
+    if (text == nullptr)
+        return 0;
+    m_pszText1 = std::string(text);
+    return 1;
+}
+
+int CLDEltJump::Measure(LDDrawContext ctx) {
+    if (m_pszText1) {
+        const std::size_t length = m_pszText1->size() + 1;
+        m_nText1Lines = TextLinesOf(length);
+        m_nText1Width = length <= 32 ? static_cast<int>(length) : 32;
+        if (m_nText1Width < GetMinSymbolWidth())
+            m_nText1Width = GetMinSymbolWidth();
+    }
+    m_nText1Span = ctx.CharWidth * m_nText1Width;
+    return 1;
+}

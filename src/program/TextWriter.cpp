@@ -1,0 +1,185 @@
+// The text diagram: every folio of the last layout, its header line, then the rungs drawn on it,
+// each with its header and its drawing lines, one cell per column.
+#include <cstdio>
+#include <cstring>
+
+#include "program/Prog.h"
+
+namespace {
+
+// Closes a file and tells whether everything written reached it.
+bool CloseChecked(std::FILE* file) {
+    const bool written = std::ferror(file) == 0;
+    return std::fclose(file) == 0 && written;
+}
+
+bool HasRow(CLDRung* rung, CLDBranch* row) {
+    if (row == nullptr)
+        return false;
+    for (CLDBranch* r = rung->GetFirstRow(); r != nullptr; r = r->GetNext())
+        if (r == row)
+            return true;
+    return false;
+}
+
+} // namespace
+
+int CLDProg::WriteLine(const char* text, std::FILE* file, int newline) {
+    if (file == nullptr)
+        return -1;
+    int written = -1;
+    if (text != nullptr) {
+        const std::size_t length = std::strlen(text);
+        std::fwrite(text, 1, length, file);
+        written = static_cast<int>(length);
+    }
+    if (newline != 0) {
+        std::fputc('\n', file);
+        written += 1;
+    }
+    std::fflush(file);
+    return written;
+}
+
+int CLDProg::WriteLine(const std::string& text, std::FILE* file, int newline) {
+    if (file == nullptr)
+        return -1;
+    std::fwrite(text.data(), 1, text.size(), file);
+    int written = static_cast<int>(text.size());
+    if (newline != 0) {
+        std::fputc('\n', file);
+        written += 1;
+    }
+    std::fflush(file);
+    return written;
+}
+
+void CLDProg::WriteFolioHeader(int folio, std::FILE* file) {
+    char header[32];
+    std::snprintf(header, sizeof header, "###FOLIO %d", folio);
+    WriteLine(header, file, 1);
+}
+
+int CLDProg::WriteRungHeader(CLDRung* rung, CLDBranch* row, std::FILE* file, int charWidth) {
+    if (rung == nullptr)
+        return 0;
+    WriteLine("", file, 1);
+    char number[32];
+    std::snprintf(number, sizeof number, "R%d\t", rung->GetNumber());
+    WriteLine(number, file, 0);
+    int full = 0;
+    if (rung->IsHeaderWritten() != 0) {
+        WriteLine("", file, 1);
+    } else if (row == rung->GetFirstRow()) {
+        // The full header, once per file, where the rung is drawn from its first row.
+        if (m_Constraint.m_bShowComment != 0) {
+            WriteLine("(*", file, 0);
+            if (auto comment = rung->GetCommentCells(charWidth))
+                WriteLine(*comment, file, 0);
+            WriteLine("*)", file, 0);
+        }
+        if (auto label = rung->GetLabelCells(charWidth))
+            WriteLine(*label, file, 0);
+        WriteLine("", file, 1);
+        full = 1;
+    }
+    // A rung first met below its first row gets no line end: its first drawing line follows.
+    rung->SetHeaderWritten(1);
+    return full;
+}
+
+void CLDProg::WriteFolio(int folio, std::FILE* file, LDDrawContext ctx) {
+    CLDRung* rung = nullptr;
+    CLDBranch* row = nullptr;
+    FindFolioStart(folio, &rung, &row);
+    while (rung != nullptr && rung->IsFolioStart() == 0) {
+        rung = rung->GetPrev();
+        row = rung != nullptr ? rung->GetFirstRow() : nullptr;
+    }
+    CLDRung* endRung = nullptr;
+    CLDBranch* endRow = nullptr;
+    FindFolioStart(folio + 1, &endRung, &endRow);
+    while (endRung != nullptr && endRung->IsFolioStart() == 0) {
+        endRung = endRung->GetPrev();
+        endRow = endRung != nullptr ? endRung->GetFirstRow() : nullptr;
+    }
+    if (rung == nullptr)
+        return;
+
+    const int showReference = m_Constraint.GetOption(3);
+    std::string line;
+    for (;;) {
+        const int lines = rung->GetHeightBetween(row, 1, 1, showReference, endRow);
+        const int first = rung->GetFolioColumnStart(row, folio);
+        const int end = rung->GetFolioColumnEnd(row, folio);
+        WriteRungHeader(rung, row, file, ctx.CharWidth);
+        for (int v = 0; v < lines; ++v) {
+            ctx.LineIndex = v;
+            line.clear();
+            for (int column = first; column < end; ++column)
+                line += rung->DrawCell(row, ctx, first, column, end - 1, v, folio);
+            WriteLine(line, file, 1);
+        }
+        // The next folio starts inside this rung.
+        if (rung == endRung && HasRow(rung, endRow))
+            break;
+        rung = rung->GetNext();
+        if (rung == nullptr)
+            break;
+        // The next folio starts with this rung.
+        if (endRow != nullptr && rung->GetFirstRow() == endRow)
+            break;
+        // Last folio: it ends where the first band's pagination opens a new folio.
+        if (rung->IsFolioStart() != 0 && endRow == nullptr)
+            break;
+        row = rung->GetFirstRow();
+    }
+}
+
+int CLDProg::WriteTextFile(const char* path, LDDrawContext ctx) {
+    if (path == nullptr)
+        return 0;
+    std::FILE* file = std::fopen(path, "w");
+    if (file == nullptr)
+        return 0;
+    for (int folio = 1; folio < m_nFolioEnd; ++folio) {
+        WriteFolioHeader(folio, file);
+        WriteFolio(folio, file, ctx);
+    }
+    return CloseChecked(file) ? 1 : -1;
+}
+
+int CLDProg::WriteCrossReference(const char* path) {
+    if (path == nullptr)
+        return 0;
+    std::FILE* file = std::fopen(path, "w");
+    if (file == nullptr)
+        return 0;
+    // A second listing gives the same file.
+    ClearListed();
+    for (CLDRung* rung = m_pFirstRung; rung != nullptr; rung = rung->GetNext()) {
+        for (CLDBranch* row = rung->GetFirstRow(); row != nullptr; row = row->GetNext()) {
+            for (CLDElt* element = row->GetFirst(); element != nullptr;
+                 element = element->GetNext()) {
+                if (element->GetSameOperand() != nullptr && element->IsListed() == 0) {
+                    std::string symbol;
+                    element->GetMinSymbolWidth();
+                    element->DrawSymbol(&symbol);
+                    std::fprintf(file, "%s - %s \n\tOn rung R%d %s\n", element->GetText1(),
+                                 element->GetText2(), element->GetRung(), symbol.c_str());
+                    for (CLDElt* use = element->GetSameOperand(); use != nullptr && use != element;
+                         use = use->GetSameOperand()) {
+                        symbol.clear();
+                        use->GetMinSymbolWidth();
+                        use->DrawSymbol(&symbol);
+                        std::fprintf(file, "\tOn rung R%d %s\n", use->GetRung(), symbol.c_str());
+                        use->SetListed(1);
+                    }
+                    std::fflush(file);
+                }
+                element->SetListed(1);
+            }
+        }
+    }
+    return CloseChecked(file) ? 1 : -1;
+}

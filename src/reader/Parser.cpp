@@ -1,0 +1,212 @@
+// The reading half of the reader: the registry of loaded programs, the header search for "BOF",
+// the sliding window over the file and the tokenizer.
+#include "reader/Parser.h"
+
+#include <cstring>
+#include <vector>
+
+CLDParser::~CLDParser() {
+    // Programs are deleted first to last.
+    for (auto& program : m_Programs)
+        program.reset();
+}
+
+CLDProg* CLDParser::FindProgram(const char* path) {
+    if (path == nullptr) {
+        m_pCurProg = nullptr;
+        return nullptr;
+    }
+    for (CLDProg* program = m_pFirstProg; program != nullptr; program = program->GetNext()) {
+        const char* stored = program->GetPath();
+        if (stored != nullptr && std::strcmp(stored, path) == 0)
+            return program;
+    }
+    return nullptr;
+}
+
+int CLDParser::CreateProgram(const char* path) {
+    if (FindProgram(path) != nullptr)
+        return 0;
+    auto program = std::make_unique<CLDProg>();
+    CLDProg* added = program.get();
+    added->SetPath(path);
+    if (CLDProg* last = GetLastProgram()) {
+        last->SetNext(added);
+        added->SetPrev(last);
+    } else {
+        m_pFirstProg = added;
+    }
+    m_pLastProg = added;
+    m_Programs.push_back(std::move(program));
+    m_pCurProg = added;
+    return 1;
+}
+
+int CLDParser::RemoveProgram(const char* path) {
+    CLDProg* program = FindProgram(path);
+    if (program == nullptr)
+        return 0;
+    CLDProg* prev = program->GetPrev();
+    CLDProg* next = program->GetNext();
+    if (prev != nullptr)
+        prev->SetNext(next);
+    else
+        m_pFirstProg = next;
+    if (next != nullptr)
+        next->SetPrev(prev);
+    else
+        m_pLastProg = prev;
+    for (auto it = m_Programs.begin(); it != m_Programs.end(); ++it) {
+        if (it->get() == program) {
+            m_Programs.erase(it);
+            break;
+        }
+    }
+    m_pCurProg = nullptr;
+    return 1;
+}
+
+int CLDParser::OpenProgramFile(const char* path, std::FILE** file) {
+    if (path == nullptr || file == nullptr)
+        return -1;
+    std::FILE* opened = std::fopen(path, "r");
+    if (opened == nullptr)
+        return -1;
+    // The header ends with the first piece that holds "BOF": each piece is the rest of the
+    // current line or 254 characters, whichever is shorter.
+    char piece[256];
+    bool found = false;
+    while (std::fgets(piece, 255, opened) != nullptr) {
+        if (std::strstr(piece, "BOF") != nullptr) {
+            found = true;
+            break;
+        }
+    }
+    if (!found) {
+        std::fclose(opened);
+        return -1;
+    }
+    if (CreateProgram(path) != 1) {
+        std::fclose(opened);
+        return 0;
+    }
+    *file = opened;
+    return 1;
+}
+
+int CLDParser::CloseProgramFile(std::FILE* file) {
+    if (file == nullptr)
+        return 1;
+    return std::fclose(file);
+}
+
+int CLDParser::ReadProgram(std::FILE* file) {
+    int state = kStateNeutral;
+    int result = 65535;
+    if (GetCurrentProgram() != nullptr && file != nullptr) {
+        // The window holds the characters carried from the last pass, then fresh ones. A token
+        // longer than the window makes it grow, so that such a token is read whole.
+        std::size_t capacity = kWindowSize;
+        std::vector<char> window(capacity + 1, '\0');
+        std::size_t carried = 0;
+        std::string token;
+        for (;;) {
+            if (carried == capacity) {
+                capacity *= 2;
+                window.resize(capacity + 1, '\0');
+            }
+            const std::size_t room = capacity - carried;
+            const std::size_t got = std::fread(window.data() + carried, 1, room, file);
+            window[carried + got] = '\0';
+            // The window ends at the first zero byte.
+            const std::size_t length = carried + std::strlen(window.data() + carried);
+            int position = 0;
+            while (state != kStateEnd) {
+                if (GetToken(window.data(), &position, static_cast<int>(length), &token) != 2)
+                    break;
+                state = state == kStateNeutral ? ParseInstruction(token.c_str())
+                                               : ParseOperand(token.c_str(), state);
+            }
+            carried = length - static_cast<std::size_t>(position);
+            std::memmove(window.data(), window.data() + position, carried);
+            if (got < room || state == kStateEnd)
+                break;
+        }
+    }
+    if (CLDProg* program = GetCurrentProgram()) {
+        program->LinkOperands();
+        if (state == kStateEnd)
+            result = 1;
+    }
+    return result;
+}
+
+int CLDParser::GetToken(const char* text, int* pos, int len, std::string* token) {
+    if (text == nullptr || pos == nullptr || token == nullptr || *pos >= len)
+        return 3;
+    std::string work;
+    bool comment = false;
+    for (int i = *pos; i < len; ++i) {
+        bool done = false;
+        // "(*" starts a comment, discarding whatever was collected.
+        if (i + 1 < len && text[i] == '(' && text[i + 1] == '*') {
+            comment = true;
+            work.clear();
+        }
+        if (comment && i + 1 < len && text[i] == '*' && text[i + 1] == ')') {
+            *token = work;
+            i += 1;
+            done = true;
+        } else {
+            const char ch = text[i];
+            if (ch == ' ' && !work.empty() && !comment) {
+                *token = work;
+                done = true;
+            } else if (comment) {
+                const bool opener = ch == '(' && i + 1 < len && text[i + 1] == '*';
+                const bool closer = ch == '*' && ((i + 1 < len && text[i + 1] == ')') ||
+                                                  (i > 0 && text[i - 1] == '('));
+                if (!opener && !closer)
+                    work.push_back(ch);
+            } else if (ch != ' ' && ch != '\t' && ch != '\n' && ch != '\r') {
+                work.push_back(ch);
+            }
+        }
+        if (done) {
+            // A token is complete only when a character follows its terminator in the window.
+            if (i + 1 < len) {
+                *pos = i + 1;
+                return 2;
+            }
+            return 3;
+        }
+    }
+    return 3;
+}
+
+void CLDParser::GetNumbers(const char* token, int values[2]) {
+    values[0] = 0;
+    values[1] = 0;
+    if (token == nullptr)
+        return;
+    std::string run;
+    int converted = 0;
+    for (const char* c = token; *c != '\0'; ++c) {
+        if (*c >= '0' && *c <= '9') {
+            run.push_back(*c);
+            continue;
+        }
+        if (!run.empty()) {
+            // The first number gives the first value, every later one the second.
+            long long value = 0;
+            for (char digit : run) {
+                value = value * 10 + (digit - '0');
+                if (value > 2147483647LL)
+                    value = 2147483647LL;
+            }
+            values[converted == 0 ? 0 : 1] = static_cast<int>(value);
+            ++converted;
+            run.clear();
+        }
+    }
+}

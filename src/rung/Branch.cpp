@@ -1,0 +1,327 @@
+#include "rung/Branch.h"
+
+#include <algorithm>
+
+#include "elements/ConnectElements.h"
+#include "elements/FBlock.h"
+#include "elements/FlowElements.h"
+
+namespace {
+
+bool IsJumpOrReturn(const CLDElt* element) {
+    return element != nullptr &&
+           (element->GetKind() == kKindJump || element->GetKind() == kKindReturn);
+}
+
+} // namespace
+
+CLDBranch::CLDBranch(int rungNumber) {
+    if (rungNumber != -1) {
+        auto rail = std::make_unique<CLDEltPowerLeft>();
+        rail->SetRung(rungNumber);
+        m_nRung = rungNumber;
+        m_pFirst = rail.get();
+        m_Elements.push_back(std::move(rail));
+        m_nCount = 1;
+    }
+}
+
+CLDBranch::~CLDBranch() = default;
+
+CLDElt* CLDBranch::GetLastElement() const {
+    return m_Elements.empty() ? nullptr : m_Elements.back().get();
+}
+
+void CLDBranch::AppendElement(std::unique_ptr<CLDElt> element) {
+    CLDElt* added = element.get();
+    if (CLDElt* last = GetLastElement()) {
+        last->Append(added);
+    } else {
+        m_pFirst = added;
+        added->SetRung(m_nRung);
+    }
+    m_Elements.push_back(std::move(element));
+    m_nCount += 1;
+    m_bMeasured = false;
+}
+
+void CLDBranch::AppendLinked(std::unique_ptr<CLDElt> element) {
+    // Two symbols in series are separated by one horizontal link.
+    if (NeedsLink(GetLastElement()) != 0)
+        AppendElement(std::make_unique<CLDEltConnectHor>());
+    AppendElement(std::move(element));
+}
+
+void CLDBranch::AppendSynchro(int wired) { AppendElement(std::make_unique<CLDEltSynchro>(wired)); }
+
+int CLDBranch::NeedsLink(CLDElt* element) {
+    if (element == nullptr)
+        return 0;
+    const int kind = element->GetKind();
+    return (kind >= 5 && kind <= 15) || kind == kKindConnectHor ? 1 : 0;
+}
+
+void CLDBranch::AddContact(int kind) {
+    auto element = std::make_unique<CLDElt>();
+    element->SetKind(kind);
+    AppendLinked(std::move(element));
+}
+
+void CLDBranch::AddCoil(int kind) { AddContact(kind); }
+
+void CLDBranch::AddFunctionBlock() { AppendLinked(std::make_unique<CLDFBlock>()); }
+
+void CLDBranch::AddJump() { AppendElement(std::make_unique<CLDEltJump>()); }
+
+void CLDBranch::AddReturn() { AppendElement(std::make_unique<CLDEltReturn>()); }
+
+void CLDBranch::AddConnectVert() { AppendElement(std::make_unique<CLDEltConnectVert>()); }
+
+void CLDBranch::AddEndOfRung() {
+    if (IsJumpOrReturn(GetLastElement()))
+        return;
+    AppendElement(std::make_unique<CLDEndOfRung>());
+}
+
+void CLDBranch::AddConnect(int type) {
+    // A further row opened below a lowest row turns its connection into one that goes on below.
+    if (type == 2 && m_pParent != nullptr) {
+        CLDElt* parentLast = m_pParent->GetLastElement();
+        if (parentLast != nullptr && parentLast->GetKind() == kKindConnect)
+            static_cast<CLDEltConnect*>(parentLast)->SetConnectType(3);
+    }
+    CLDElt* last = GetLastElement();
+    if (last == nullptr) {
+        AppendElement(std::make_unique<CLDEltConnect>(type));
+        m_bWired = 1;
+        return;
+    }
+    const int kind = last->GetKind();
+    if (kind != kKindConnect && kind != kKindConnectEnd && kind != kKindConnectVert) {
+        if (type == 3 && NeedsLink(last) != 0)
+            AppendElement(std::make_unique<CLDEltConnectHor>());
+        AppendElement(std::make_unique<CLDEltConnect>(type));
+    }
+    m_bWired = kind == kKindConnectVert ? 0 : 1;
+}
+
+void CLDBranch::AddConnectEnd(int flag) {
+    // No closing when the row below, past its trailing fillers, ends with a jump or a return, or
+    // holds fillers only.
+    bool wanted = true;
+    if (m_pNext != nullptr) {
+        int index = m_pNext->GetCount() - 1;
+        while (index >= 0 && m_pNext->GetElementAt(index)->GetKind() == kKindSynchro)
+            --index;
+        if (index < 0 || IsJumpOrReturn(m_pNext->GetElementAt(index)))
+            wanted = false;
+    }
+    const int type = m_pParent == nullptr ? 1 : (flag == 0 ? 3 : 2);
+    CLDElt* last = GetLastElement();
+    if (last == nullptr) {
+        AppendElement(std::make_unique<CLDEltConnectEnd>(2));
+        return;
+    }
+    const int kind = last->GetKind();
+    if (kind == kKindConnectEnd || IsJumpOrReturn(last) || IsBlankSynchro(last))
+        return;
+    if (wanted)
+        AppendElement(std::make_unique<CLDEltConnectEnd>(type));
+}
+
+void CLDBranch::AddSynchro() {
+    // A row is never longer than the rows it was opened from: lengthen the ancestors too.
+    CLDBranch* row = this;
+    row->AppendSynchro(row->m_bWired);
+    while (row->m_pParent != nullptr && row->m_pParent->GetCount() < row->GetCount()) {
+        row = row->m_pParent;
+        row->AppendSynchro(row->m_bWired);
+    }
+}
+
+void CLDBranch::PadToNext() {
+    while (m_pNext != nullptr && m_pNext->GetCount() - 1 > m_nCount)
+        AppendSynchro(m_bOpen);
+}
+
+void CLDBranch::InsertBelow(CLDBranch* row) {
+    if (row == nullptr)
+        return;
+    if (m_pNext != nullptr) {
+        // Bring the new row into line with the row it is inserted above.
+        int n = m_pNext->GetCount() - 1;
+        CLDElt* last = m_pNext->GetLastElement();
+        if (last != nullptr && last->GetKind() == kKindConnectVert)
+            n -= 1;
+        for (int i = 0; i < n; ++i)
+            row->AddSynchro();
+        row->AddConnectVert();
+    }
+    m_pNext = row;
+}
+
+void CLDBranch::CloseBranch() {
+    CLDBranch* top = m_pParent;
+    while (top != nullptr && top->IsOpen() != 1)
+        top = top->GetParent();
+    for (CLDBranch* b = this; b != nullptr && b != top; b = b->GetParent()) {
+        if (top != nullptr) {
+            int target = top->GetCount();
+            CLDElt* topLast = top->GetLastElement();
+            if (topLast != nullptr && topLast->GetKind() == kKindConnectEnd)
+                target -= 1;
+            const int filler = IsJumpOrReturn(b->GetLastElement()) ? 0 : b->IsOpen();
+            while (b->GetCount() < target)
+                b->AppendSynchro(filler);
+            while (b->GetCount() < m_nCount - 1)
+                b->AppendSynchro(b->IsOpen());
+        }
+        b->AddConnectEnd(1);
+    }
+    m_bOpen = 0;
+}
+
+int CLDBranch::HasFunctionBlock() {
+    for (const auto& element : m_Elements)
+        if (element->GetKind() == kKindFBlock)
+            return 1;
+    return 0;
+}
+
+int CLDBranch::CountRange(int from, int to) {
+    if (GetElementAt(from) == nullptr)
+        return -1;
+    int present = 0;
+    for (int i = from; i < to; ++i)
+        if (GetElementAt(i) != nullptr)
+            ++present;
+    return present - 1;
+}
+
+int CLDBranch::HasFolio(int folio) {
+    for (const auto& element : m_Elements)
+        if (element->GetFolio() == folio)
+            return 1;
+    return 0;
+}
+
+int CLDBranch::Measure(LDDrawContext ctx) {
+    for (const auto& element : m_Elements)
+        element->Measure(ctx);
+    if (m_pNext != nullptr) {
+        // Inside a parallel group every element gets the height of the group's tallest one, so
+        // the vertical lines reach the bottom of the row's band.
+        int groupStart = -1;
+        int tallest = 0;
+        const int count = static_cast<int>(m_Elements.size());
+        for (int i = 0; i < count; ++i) {
+            CLDElt* element = m_Elements[static_cast<std::size_t>(i)].get();
+            const int kind = element->GetKind();
+            if (kind == kKindConnect)
+                groupStart = i;
+            if (groupStart != -1 || kind == kKindConnectEnd)
+                tallest = std::max(tallest, element->GetSymbolHeight());
+            if (kind == kKindConnectEnd) {
+                if (groupStart != -1)
+                    for (int k = groupStart; k <= i; ++k)
+                        m_Elements[static_cast<std::size_t>(k)]->SetSymbolHeight(tallest);
+                groupStart = -1;
+                tallest = 0;
+            }
+        }
+    }
+    ComputeMeasures();
+    return 1;
+}
+
+void CLDBranch::ComputeMeasures() {
+    m_nMaxText1 = 0;
+    m_nMaxText2 = 0;
+    m_nMaxSymbol = 0;
+    m_nMaxSymbolIndex = 0;
+    for (std::size_t i = 0; i < m_Elements.size(); ++i) {
+        CLDElt* element = m_Elements[i].get();
+        m_nMaxText1 = std::max(m_nMaxText1, element->GetText1Lines());
+        m_nMaxText2 = std::max(m_nMaxText2, element->GetText2Lines());
+        const int height = element->GetSymbolHeight();
+        if (height > m_nMaxSymbol) {
+            m_nMaxSymbol = height;
+            m_nMaxSymbolIndex = static_cast<int>(i);
+        }
+    }
+    m_bMeasured = true;
+}
+
+void CLDBranch::ClearFolios() {
+    for (const auto& element : m_Elements)
+        element->SetFolio(-1);
+}
+
+void CLDBranch::ClearListed() {
+    for (const auto& element : m_Elements)
+        element->ClearListed();
+}
+
+CLDElt* CLDBranch::GetElementAt(int index) {
+    return index >= 0 && index < static_cast<int>(m_Elements.size())
+               ? m_Elements[static_cast<std::size_t>(index)].get()
+               : nullptr;
+}
+
+int CLDBranch::GetMaxText1Lines(int blocksOnly) {
+    int lines = 0;
+    for (const auto& element : m_Elements)
+        if (blocksOnly == 0 || element->GetKind() == kKindFBlock)
+            lines = std::max(lines, element->GetText1Lines());
+    return lines;
+}
+
+int CLDBranch::GetMaxText2Lines(int blocksOnly) {
+    int lines = 0;
+    for (const auto& element : m_Elements)
+        if (blocksOnly == 0 || element->GetKind() == kKindFBlock)
+            lines = std::max(lines, element->GetText2Lines());
+    return lines;
+}
+
+int CLDBranch::GetMaxSymbolHeight(int* height) {
+    int tallest = 0;
+    int index = 0;
+    for (std::size_t i = 0; i < m_Elements.size(); ++i) {
+        const int h = m_Elements[i]->GetSymbolHeight();
+        if (h > tallest) {
+            tallest = h;
+            index = static_cast<int>(i);
+        }
+    }
+    if (height != nullptr)
+        *height = tallest;
+    return index;
+}
+
+int CLDBranch::MeasuredText1Lines() {
+    if (!m_bMeasured)
+        ComputeMeasures();
+    return m_nMaxText1;
+}
+
+int CLDBranch::MeasuredText2Lines() {
+    if (!m_bMeasured)
+        ComputeMeasures();
+    return m_nMaxText2;
+}
+
+int CLDBranch::MeasuredSymbolHeight() {
+    if (!m_bMeasured)
+        ComputeMeasures();
+    return m_nMaxSymbol;
+}
+
+int CLDBranch::GetTotalWidth() {
+    int width = 0;
+    for (const auto& element : m_Elements)
+        width += element->GetWidth();
+    return width;
+}
+
+int CLDBranch::GetHeight() { return MeasuredText2Lines() + MeasuredText1Lines() + MeasuredSymbolHeight(); }
