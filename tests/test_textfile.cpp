@@ -1,0 +1,171 @@
+// The text diagram writer against golden drawings: each fixture of tests/data/golden is laid out
+// for a constraint and written, and the file must equal the expected drawing byte for byte.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "program/Prog.h"
+#include "reader/Parser.h"
+#include "settings/GlyphSettings.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+// Reads a fixture of tests/data/golden into a reader of its own; fails the test when the file is
+// not read up to its "EOF".
+CLDProg* LoadGolden(CLDParser* parser, const std::string& name) {
+    std::string path = ldtest::DataPath("golden/" + name);
+    std::FILE* file = nullptr;
+    if (parser->OpenProgramFile(path.c_str(), &file) != 1) {
+        ADD_FAILURE() << "cannot open " << path;
+        return nullptr;
+    }
+    int read = parser->ReadProgram(file);
+    parser->CloseProgramFile(file);
+    EXPECT_EQ(read, 1) << path << " was not read up to its EOF";
+    return parser->FindProgram(path.c_str());
+}
+
+void UseReadableGlyphs() {
+    SetGlyphSettingsPath(ldtest::DataPath("golden/readable-glyphs.ini"));
+    LoadGlyphSettings();
+}
+
+struct GoldenCase {
+    const char* name;     // test name
+    const char* input;    // the .lad fixture
+    const char* expected; // the expected drawing
+    int width, height, firstHeight;
+    int showText1, showText2, showComment, showReference, pinTextChoice;
+    int charWidth;
+    int folios; // folio count of the layout for this CharWidth
+};
+
+std::string PrintGoldenCase(const testing::TestParamInfo<GoldenCase>& info) {
+    return info.param.name;
+}
+
+class TextFileGolden : public testing::TestWithParam<GoldenCase> {
+protected:
+    void SetUp() override { UseReadableGlyphs(); }
+    void TearDown() override { SetGlyphSettingsPath(""); }
+};
+
+TEST_P(TextFileGolden, WritesTheExpectedDrawing) {
+    const GoldenCase& c = GetParam();
+    CLDParser parser;
+    CLDProg* prog = LoadGolden(&parser, c.input);
+    ASSERT_NE(prog, nullptr);
+    prog->GetConstraint().Set(c.width, c.height, c.firstHeight, c.showText1, c.showText2,
+                              c.showComment, c.showReference, c.pinTextChoice);
+    LDDrawContext ctx = prog->MakeDrawContext(c.charWidth);
+    ASSERT_EQ(prog->LayoutFolios(ctx), 1);
+    EXPECT_EQ(prog->GetFolioCount(), c.folios);
+
+    std::string out = ldtest::TempDir() + "/" + c.name + ".txt";
+    ASSERT_EQ(prog->WriteTextFile(out.c_str(), ctx), 1);
+    std::string expected = ldtest::ReadFile(ldtest::DataPath(std::string("golden/") + c.expected));
+    ASSERT_FALSE(expected.empty()) << c.expected;
+    EXPECT_EQ(ldtest::ReadFile(out), expected);
+}
+
+// Constraints: width, height, first height, text 1, text 2, comment, reference, pin choice.
+INSTANTIATE_TEST_SUITE_P(
+    Golden, TextFileGolden,
+    testing::Values(
+        // Two rungs, one with a parallel branch, well inside one band of 68 cells and one folio.
+        GoldenCase{"OneBandOneFolio", "one-band-one-folio.lad", "one-band-one-folio.txt", 80, 60,
+                   60, 1, 1, 1, 0, 1, 1, 1},
+        // Comments off: the headers carry the number and the label only.
+        GoldenCase{"OneBandCommentsHidden", "one-band-one-folio.lad",
+                   "one-band-one-folio-no-comments.txt", 80, 60, 60, 1, 1, 0, 0, 1, 1, 1},
+        // Three rungs of 10 lines: 1 and 2 fill 20 of 25 lines, rung 3 opens folio 2.
+        GoldenCase{"ThreeRungsTwoFolios", "three-rungs-two-folios.lad",
+                   "three-rungs-two-folios.txt", 80, 30, 25, 1, 1, 1, 0, 1, 1, 2},
+        // Rung 2's lower row does not fit on folio 1: it goes on on folio 2 under a reduced header.
+        GoldenCase{"RungCutBetweenRows", "rung-cut-between-rows.lad", "rung-cut-between-rows.txt",
+                   80, 30, 12, 1, 1, 1, 0, 1, 1, 2},
+        // An 81-cell rung between two short ones on W 80: bands 0..62 and 62..118, follow and
+        // previous markers; the first band takes folios 1 and 2, the second folio 3.
+        GoldenCase{"TwoBandsMarkers", "two-bands-markers.lad", "two-bands-markers.txt", 80, 40,
+                   10, 1, 1, 1, 0, 1, 1, 3},
+        // The same at CharWidth 2: bands 0..56 and 56..100, CodeText before every text character.
+        GoldenCase{"TwoBandsMarkersCharWidth2", "two-bands-markers.lad",
+                   "two-bands-markers-cw2.txt", 80, 40, 10, 1, 1, 1, 0, 1, 2, 3},
+        // A comment with a line feed takes 3 header lines, an empty comment 2: rung 2 moves on.
+        GoldenCase{"CommentsShown", "comments.lad", "comments.txt", 80, 10, 10, 1, 1, 1, 0, 1, 1,
+                   2},
+        // Hidden comments take 2 header lines each: both rungs fit the 10 lines of folio 1.
+        GoldenCase{"CommentsHidden", "comments.lad", "comments-hidden.txt", 80, 10, 10, 1, 1, 0, 0,
+                   1, 1, 1},
+        // Every row gets a reference line naming the rung of the operand's next use.
+        GoldenCase{"ReferenceLines", "reference-lines.lad", "reference-lines.txt", 80, 60, 60, 1,
+                   1, 1, 1, 1, 1, 1}),
+    PrintGoldenCase);
+
+// Writing twice from one layout gives the same file: the header flags are cleared by the layout
+// and a second layout starts from scratch.
+TEST(TextFileWriter, SecondLayoutAndWriteGiveTheSameFile) {
+    UseReadableGlyphs();
+    CLDParser parser;
+    CLDProg* prog = LoadGolden(&parser, "rung-cut-between-rows.lad");
+    ASSERT_NE(prog, nullptr);
+    prog->GetConstraint().Set(80, 30, 12, 1, 1, 1, 0, 1);
+    std::string first = ldtest::TempDir() + "/again-1.txt";
+    std::string second = ldtest::TempDir() + "/again-2.txt";
+    LDDrawContext ctx = prog->MakeDrawContext(1);
+    ASSERT_EQ(prog->LayoutFolios(ctx), 1);
+    ASSERT_EQ(prog->WriteTextFile(first.c_str(), ctx), 1);
+    ASSERT_EQ(prog->LayoutFolios(ctx), 1);
+    ASSERT_EQ(prog->WriteTextFile(second.c_str(), ctx), 1);
+    EXPECT_EQ(ldtest::ReadFile(second), ldtest::ReadFile(first));
+    EXPECT_EQ(ldtest::ReadFile(first),
+              ldtest::ReadFile(ldtest::DataPath("golden/rung-cut-between-rows.txt")));
+    SetGlyphSettingsPath("");
+}
+
+TEST(TextFileWriter, OutputInAMissingFolderIsRefusedAndLeavesNoFile) {
+    UseReadableGlyphs();
+    CLDParser parser;
+    CLDProg* prog = LoadGolden(&parser, "one-band-one-folio.lad");
+    ASSERT_NE(prog, nullptr);
+    prog->GetConstraint().Set(80, 60, 60, 1, 1, 1, 0, 1);
+    LDDrawContext ctx = prog->MakeDrawContext(1);
+    ASSERT_EQ(prog->LayoutFolios(ctx), 1);
+    std::string out = ldtest::TempDir() + "/no-such-folder/drawing.txt";
+    EXPECT_EQ(prog->WriteTextFile(out.c_str(), ctx), 0);
+    EXPECT_FALSE(ldtest::FileExists(out));
+    SetGlyphSettingsPath("");
+}
+
+TEST(TextFileWriter, FullDeviceIsAWriteFailure) {
+    if (!ldtest::FileExists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full on this system";
+    UseReadableGlyphs();
+    CLDParser parser;
+    CLDProg* prog = LoadGolden(&parser, "one-band-one-folio.lad");
+    ASSERT_NE(prog, nullptr);
+    prog->GetConstraint().Set(80, 60, 60, 1, 1, 1, 0, 1);
+    LDDrawContext ctx = prog->MakeDrawContext(1);
+    ASSERT_EQ(prog->LayoutFolios(ctx), 1);
+    EXPECT_EQ(prog->WriteTextFile("/dev/full", ctx), -1);
+    SetGlyphSettingsPath("");
+}
+
+// WriteLine counts the characters of the text and the line end; a null file writes nothing.
+TEST(TextFileWriter, WriteLineResults) {
+    EXPECT_EQ(CLDProg::WriteLine("abc", nullptr, 1), -1);
+    std::string path = ldtest::TempDir() + "/writeline.txt";
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(CLDProg::WriteLine("abc", file, 1), 4);
+    EXPECT_EQ(CLDProg::WriteLine("de", file, 0), 2);
+    EXPECT_EQ(CLDProg::WriteLine(static_cast<const char*>(nullptr), file, 1), 0);
+    EXPECT_EQ(CLDProg::WriteLine(static_cast<const char*>(nullptr), file, 0), -1);
+    // Every call is flushed: the file holds the text before it is closed.
+    EXPECT_EQ(ldtest::ReadFile(path), "abc\nde\n");
+    std::fclose(file);
+}
+
+} // namespace
