@@ -1,0 +1,40 @@
+// The command line of the ldgraph tool: what to read, how to lay it out and where to write it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace ldcli {
+
+struct Options {
+    // Page constraint, in the order of SetConstraint.
+    int width = 80;
+    int height = 66;
+    int firstHeight = 66;
+    int showText1 = 1;
+    int showText2 = 1;
+    int showComment = 1;
+    int showReference = 0;
+    int pinTextChoice = 1; // 0 tail, 1 head, 2 the whole label
+
+    int charWidth = 1;
+
+    std::string drawingPath; // -o; empty: standard output
+    std::string xrefPath;    // -x; empty: no cross-reference
+    std::string outDir;      // --out-dir; empty: not used
+    std::string glyphsPath;  // --glyphs; empty: LDGRAPH.INI beside the executable
+    std::string encoding;    // --encoding; empty: bytes as the library writes them
+    bool foliosOnly = false;
+    bool help = false;
+    bool version = false;
+
+    std::vector<std::string> programs;
+};
+
+// Reads argv into options. On a usage error returns false with a one-line message in *error.
+bool ParseOptions(int argc, char** argv, Options* options, std::string* error);
+
+// The text of --help.
+const char* UsageText();
+
+} // namespace ldcli
