@@ -1,0 +1,539 @@
+// ldgraph-bench: the cost of the six functions on large generated programs, beside the two floors
+// of this design on the same machine and the same files:
+//   floor (a) reading the ladder file through 511-byte reads and splitting it at blanks;
+//   floor (b) writing the lines of the produced drawing with one flush per line.
+// Each program size gets LoadFile, GetNumberFolio, CreateTextFile at CharWidth 1 and 2,
+// CreateCrossReference, both floors and the peak memory of a fresh process that loads the program
+// and writes both files. A summary with the ratios follows the benchmark table.
+//
+//   ldgraph-bench [--sizes=1000,10000,100000] [--workdir=DIR] [--keep] [benchmark options]
+//
+// The programs are generated into a temporary folder (or DIR) and removed at the end unless --keep
+// is given.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "LadderGenerator.h"
+#include "ldgraph.h"
+
+namespace {
+
+// The page constraint of the measurement: a wide listing page, every text and reference line
+// shown, rung comments in the headers, the pin labels' heads.
+constexpr int kFolioWidth = 132;
+constexpr int kFolioHeight = 66;
+constexpr int kFirstFolioHeight = 60;
+
+struct Program {
+    long long rungs = 0;
+    std::string path;        // the ladder file
+    std::string drawing;     // CreateTextFile's output at CharWidth 1
+    std::string drawing2;    // at CharWidth 2
+    std::string xref;        // CreateCrossReference's output
+    std::string floorOut;    // floor (b)'s output
+    LDGeneratedStats stats;
+    bool loaded = false;
+};
+
+std::string g_WorkDir;
+std::vector<std::unique_ptr<Program>> g_Programs;
+
+long long FileSize(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : -1;
+}
+
+// Peak resident memory of this process so far, in KiB: VmHWM, or ru_maxrss when /proc is missing.
+long long PeakKiB() {
+    if (std::FILE* status = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        long long kib = -1;
+        while (std::fgets(line, sizeof line, status) != nullptr)
+            if (std::strncmp(line, "VmHWM:", 6) == 0)
+                kib = std::atoll(line + 6);
+        std::fclose(status);
+        if (kib >= 0)
+            return kib;
+    }
+    struct rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+bool LoadAndConstrain(const std::string& path) {
+    const int loaded = LoadFile(path.c_str(), 0);
+    if (loaded != 1)
+        return false;
+    return SetConstraint(path.c_str(), kFolioWidth, kFolioHeight, kFirstFolioHeight, 1, 1, 1, 1,
+                         1) == 1;
+}
+
+bool EnsureLoaded(Program* program, benchmark::State& state) {
+    if (program->loaded)
+        return true;
+    if (!LoadAndConstrain(program->path)) {
+        state.SkipWithError("LoadFile did not read the generated program");
+        return false;
+    }
+    program->loaded = true;
+    return true;
+}
+
+void Release(Program* program) {
+    if (program->loaded)
+        ReleaseProgram(program->path.c_str());
+    program->loaded = false;
+}
+
+void SetCounters(benchmark::State& state, const Program& program, long long bytes) {
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * bytes);
+    state.counters["elements/s"] =
+        benchmark::Counter(static_cast<double>(program.stats.instructions),
+                           benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_LoadFile(benchmark::State& state, Program* program) {
+    Release(program);
+    for (auto _ : state) {
+        const int result = LoadFile(program->path.c_str(), 0);
+        state.PauseTiming();
+        if (result != 1) {
+            state.SkipWithError("LoadFile did not read the generated program");
+            break;
+        }
+        ReleaseProgram(program->path.c_str());
+        state.ResumeTiming();
+    }
+    SetCounters(state, *program, FileSize(program->path));
+}
+
+// Floor (a): the same file through 511-byte reads, cut at blanks by a minimal loop.
+void BM_FloorRead(benchmark::State& state, Program* program) {
+    char buffer[512];
+    for (auto _ : state) {
+        std::FILE* file = std::fopen(program->path.c_str(), "r");
+        if (file == nullptr) {
+            state.SkipWithError("cannot open the ladder file");
+            break;
+        }
+        long long words = 0;
+        long long letters = 0;
+        bool inWord = false;
+        std::size_t got;
+        while ((got = std::fread(buffer, 1, 511, file)) > 0) {
+            for (std::size_t i = 0; i < got; ++i) {
+                const char c = buffer[i];
+                if (c == ' ') {
+                    words += inWord ? 1 : 0;
+                    inWord = false;
+                } else if (c != '\n' && c != '\r' && c != '\t') {
+                    inWord = true;
+                    ++letters;
+                }
+            }
+        }
+        std::fclose(file);
+        benchmark::DoNotOptimize(words);
+        benchmark::DoNotOptimize(letters);
+    }
+    SetCounters(state, *program, FileSize(program->path));
+}
+
+void BM_GetNumberFolio(benchmark::State& state, Program* program) {
+    if (!EnsureLoaded(program, state))
+        return;
+    int folios = 0;
+    for (auto _ : state) {
+        folios = GetNumberFolio(program->path.c_str());
+        benchmark::DoNotOptimize(folios);
+    }
+    if (folios <= 0)
+        state.SkipWithError("GetNumberFolio gave no folio");
+    state.counters["folios"] = folios;
+    SetCounters(state, *program, FileSize(program->path));
+}
+
+void BM_CreateTextFile(benchmark::State& state, Program* program, int charWidth) {
+    if (!EnsureLoaded(program, state))
+        return;
+    const std::string& out = charWidth == 1 ? program->drawing : program->drawing2;
+    for (auto _ : state) {
+        if (CreateTextFile(program->path.c_str(), out.c_str(), charWidth, 0) != 0) {
+            state.SkipWithError("CreateTextFile failed");
+            break;
+        }
+    }
+    state.counters["out_MB"] = static_cast<double>(FileSize(out)) / 1e6;
+    SetCounters(state, *program, FileSize(out));
+}
+
+// Floor (b): the lines of the drawing just produced, written with one flush per line.
+void BM_FloorWrite(benchmark::State& state, Program* program) {
+    if (FileSize(program->drawing) < 0) {
+        if (!EnsureLoaded(program, state))
+            return;
+        CreateTextFile(program->path.c_str(), program->drawing.c_str(), 1, 0);
+    }
+    std::vector<std::string> lines;
+    if (std::FILE* in = std::fopen(program->drawing.c_str(), "r")) {
+        std::string line;
+        int c;
+        while ((c = std::fgetc(in)) != EOF) {
+            if (c == '\n') {
+                lines.push_back(line);
+                line.clear();
+            } else {
+                line.push_back(static_cast<char>(c));
+            }
+        }
+        if (!line.empty())
+            lines.push_back(line);
+        std::fclose(in);
+    }
+    if (lines.empty()) {
+        state.SkipWithError("no drawing to write");
+        return;
+    }
+    for (auto _ : state) {
+        std::FILE* file = std::fopen(program->floorOut.c_str(), "w");
+        if (file == nullptr) {
+            state.SkipWithError("cannot open the floor's output");
+            break;
+        }
+        for (const std::string& line : lines) {
+            std::fwrite(line.data(), 1, line.size(), file);
+            std::fputc('\n', file);
+            std::fflush(file);
+        }
+        std::fclose(file);
+    }
+    state.counters["lines"] = static_cast<double>(lines.size());
+    SetCounters(state, *program, FileSize(program->floorOut));
+}
+
+void BM_CreateCrossReference(benchmark::State& state, Program* program) {
+    if (!EnsureLoaded(program, state))
+        return;
+    for (auto _ : state) {
+        if (CreateCrossReference(program->path.c_str(), program->xref.c_str()) != 1) {
+            state.SkipWithError("CreateCrossReference failed");
+            break;
+        }
+    }
+    state.counters["out_MB"] = static_cast<double>(FileSize(program->xref)) / 1e6;
+    SetCounters(state, *program, FileSize(program->xref));
+}
+
+std::string g_SelfPath;
+
+// Peak memory of a fresh process that loads the program, lays it out and writes both files: the
+// child prints its VmHWM before loading, after loading and at the end.
+void BM_PeakMemory(benchmark::State& state, Program* program) {
+    long long base = -1, afterLoad = -1, peak = -1;
+    for (auto _ : state) {
+        const std::string command = "'" + g_SelfPath + "' --peak-child='" + program->path + "'";
+        std::FILE* child = popen(command.c_str(), "r");
+        if (child == nullptr) {
+            state.SkipWithError("cannot start the measuring process");
+            break;
+        }
+        if (std::fscanf(child, "%lld %lld %lld", &base, &afterLoad, &peak) != 3)
+            peak = -1;
+        if (pclose(child) != 0 || peak < 0) {
+            state.SkipWithError("the measuring process failed");
+            break;
+        }
+    }
+    const double file = static_cast<double>(FileSize(program->path));
+    state.counters["file_MiB"] = file / 1048576.0;
+    state.counters["base_MiB"] = static_cast<double>(base) / 1024.0;
+    state.counters["loaded_MiB"] = static_cast<double>(afterLoad) / 1024.0;
+    state.counters["peak_MiB"] = static_cast<double>(peak) / 1024.0;
+    state.counters["peak/file"] = static_cast<double>(peak) * 1024.0 / file;
+    state.counters["(peak-base)/file"] = static_cast<double>(peak - base) * 1024.0 / file;
+}
+
+int PeakChild(const std::string& path) {
+    const long long base = PeakKiB();
+    if (!LoadAndConstrain(path))
+        return 1;
+    const long long afterLoad = PeakKiB();
+    const std::string out = path + ".peak.txt";
+    GetNumberFolio(path.c_str());
+    CreateTextFile(path.c_str(), out.c_str(), 1, 0);
+    CreateTextFile(path.c_str(), out.c_str(), 2, 0);
+    CreateCrossReference(path.c_str(), out.c_str());
+    const long long peak = PeakKiB();
+    std::remove(out.c_str());
+    std::printf("%lld %lld %lld\n", base, afterLoad, peak);
+    ReleaseProgram(nullptr);
+    return 0;
+}
+
+// Keeps every run for the summary.
+class SummaryReporter : public benchmark::ConsoleReporter {
+public:
+    explicit SummaryReporter(OutputOptions options) : ConsoleReporter(options) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.iterations == 0 || run.error_occurred)
+                continue;
+            Result& result = m_Results[run.run_name.function_name];
+            result.seconds += run.real_accumulated_time;
+            result.iterations += run.iterations;
+            for (const auto& [name, counter] : run.counters)
+                result.counters[name] = counter.value;
+        }
+    }
+
+    // Seconds per call, or a negative value when the benchmark did not run.
+    double Seconds(const std::string& name) const {
+        auto it = m_Results.find(name);
+        return it == m_Results.end() ? -1.0
+                                     : it->second.seconds / static_cast<double>(it->second.iterations);
+    }
+
+    double Counter(const std::string& name, const std::string& counter) const {
+        auto it = m_Results.find(name);
+        if (it == m_Results.end())
+            return -1.0;
+        auto c = it->second.counters.find(counter);
+        return c == it->second.counters.end() ? -1.0 : c->second;
+    }
+
+private:
+    struct Result {
+        double seconds = 0;
+        long long iterations = 0;
+        std::map<std::string, double> counters;
+    };
+    std::map<std::string, Result> m_Results;
+};
+
+std::string Name(const char* operation, const Program& program) {
+    return std::string(operation) + "/" + std::to_string(program.rungs);
+}
+
+void PrintTime(double seconds) {
+    if (seconds < 0)
+        std::printf(" %10s |", "-");
+    else
+        std::printf(" %10.3f |", seconds * 1e3);
+}
+
+void PrintRatio(double a, double b) {
+    if (a < 0 || b <= 0)
+        std::printf(" %7s |", "-");
+    else
+        std::printf(" %7.2f |", a / b);
+}
+
+const char* const kOperations[] = {"LoadFile",           "FloorRead",          "GetNumberFolio",
+                                   "CreateTextFile_cw1", "FloorWrite",         "CreateTextFile_cw2",
+                                   "CreateCrossReference"};
+
+void PrintSummary(const SummaryReporter& r) {
+    std::printf("\nSummary (times in ms per call; targets: LoadFile <= 3x floor (a), "
+                "CreateTextFile cw1 <= 3x floor (b), xref < LoadFile, peak <= 20x file)\n\n");
+    std::printf("| rungs | file MB | LoadFile | floor (a) | Load/(a) | GetNumberFolio | "
+                "Text cw1 | floor (b) | cw1/(b) | Text cw2 | Xref | Xref/Load | peak MiB | "
+                "peak/file |\n");
+    std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+    for (const auto& p : g_Programs) {
+        const double load = r.Seconds(Name("LoadFile", *p));
+        const double floorA = r.Seconds(Name("FloorRead", *p));
+        const double folio = r.Seconds(Name("GetNumberFolio", *p));
+        const double text1 = r.Seconds(Name("CreateTextFile_cw1", *p));
+        const double floorB = r.Seconds(Name("FloorWrite", *p));
+        const double text2 = r.Seconds(Name("CreateTextFile_cw2", *p));
+        const double xref = r.Seconds(Name("CreateCrossReference", *p));
+        std::printf("| %lld | %.2f |", p->rungs, static_cast<double>(p->stats.bytes) / 1e6);
+        PrintTime(load);
+        PrintTime(floorA);
+        PrintRatio(load, floorA);
+        PrintTime(folio);
+        PrintTime(text1);
+        PrintTime(floorB);
+        PrintRatio(text1, floorB);
+        PrintTime(text2);
+        PrintTime(xref);
+        PrintRatio(xref, load);
+        const double peak = r.Counter(Name("PeakMemory", *p), "peak_MiB");
+        const double ratio = r.Counter(Name("PeakMemory", *p), "peak/file");
+        if (peak < 0)
+            std::printf(" %8s | %9s |\n", "-", "-");
+        else
+            std::printf(" %8.1f | %9.2f |\n", peak, ratio);
+    }
+    // Growth from each size to the next: linear cost keeps it near the ratio of the sizes.
+    for (std::size_t i = 1; i < g_Programs.size(); ++i) {
+        const Program& small = *g_Programs[i - 1];
+        const Program& large = *g_Programs[i];
+        std::printf("\nGrowth %lld -> %lld rungs (size ratio %.1f; target for 10,000 -> 100,000: "
+                    "<= 11):\n\n| operation | time ratio |\n|---|---:|\n",
+                    small.rungs, large.rungs,
+                    static_cast<double>(large.rungs) / static_cast<double>(small.rungs));
+        for (const char* operation : kOperations) {
+            std::printf("| %s |", operation);
+            PrintRatio(r.Seconds(Name(operation, large)), r.Seconds(Name(operation, small)));
+            std::printf("\n");
+        }
+    }
+    std::printf("\nThis process's own peak (VmHWM): %.1f MiB\n",
+                static_cast<double>(PeakKiB()) / 1024.0);
+}
+
+bool ParseSizes(const char* list, std::vector<long long>* sizes) {
+    sizes->clear();
+    const char* c = list;
+    while (*c != '\0') {
+        char* end = nullptr;
+        const long long value = std::strtoll(c, &end, 10);
+        if (end == c || value <= 0)
+            return false;
+        sizes->push_back(value);
+        c = end;
+        if (*c == ',')
+            ++c;
+        else if (*c != '\0')
+            return false;
+    }
+    return !sizes->empty();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<long long> sizes = {1000, 10000, 100000};
+    bool keep = false;
+    // Our own reporter takes the console options that the library gives only to its own.
+    bool color = isatty(STDOUT_FILENO) != 0;
+    std::vector<char*> rest;
+    rest.push_back(argv[0]);
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.rfind("--peak-child=", 0) == 0)
+            return PeakChild(arg.substr(13));
+        if (arg.rfind("--sizes=", 0) == 0) {
+            if (!ParseSizes(argv[i] + 8, &sizes)) {
+                std::fprintf(stderr, "%s: --sizes takes rung counts separated by commas\n", argv[0]);
+                return 2;
+            }
+        } else if (arg.rfind("--workdir=", 0) == 0) {
+            g_WorkDir = arg.substr(10);
+        } else if (arg == "--keep") {
+            keep = true;
+        } else {
+            if (arg == "--benchmark_color=false" || arg == "--benchmark_color=no")
+                color = false;
+            else if (arg == "--benchmark_color=true" || arg == "--benchmark_color=yes")
+                color = true;
+            rest.push_back(argv[i]);
+        }
+    }
+    int restCount = static_cast<int>(rest.size());
+    benchmark::Initialize(&restCount, rest.data());
+    if (benchmark::ReportUnrecognizedArguments(restCount, rest.data()))
+        return 2;
+
+    char self[4096];
+    const ssize_t selfLength = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (selfLength > 0) {
+        self[selfLength] = '\0';
+        g_SelfPath = self;
+    }
+
+    bool madeWorkDir = false;
+    if (g_WorkDir.empty()) {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") +
+                              "/ldgraph-bench-XXXXXX";
+        std::vector<char> buffer(pattern.begin(), pattern.end());
+        buffer.push_back('\0');
+        if (mkdtemp(buffer.data()) == nullptr) {
+            std::fprintf(stderr, "%s: cannot create a temporary folder\n", argv[0]);
+            return 1;
+        }
+        g_WorkDir = buffer.data();
+        madeWorkDir = true;
+    }
+
+    for (long long rungs : sizes) {
+        auto program = std::make_unique<Program>();
+        program->rungs = rungs;
+        const std::string stem = g_WorkDir + "/ladder-" + std::to_string(rungs);
+        program->path = stem + ".lad";
+        program->drawing = stem + ".cw1.txt";
+        program->drawing2 = stem + ".cw2.txt";
+        program->xref = stem + ".xref.txt";
+        program->floorOut = stem + ".floor.txt";
+        std::FILE* file = std::fopen(program->path.c_str(), "wb");
+        CLDLadderGenerator generator;
+        if (file == nullptr || !generator.Write(file, rungs) || std::fclose(file) != 0) {
+            std::fprintf(stderr, "%s: cannot write %s\n", argv[0], program->path.c_str());
+            return 1;
+        }
+        program->stats = generator.GetStats();
+        const LDGeneratedStats& s = program->stats;
+        std::fprintf(stderr,
+                     "generated %s: %lld bytes, %lld instructions, %lld branches, %lld function "
+                     "blocks, %lld operand uses, %.1f%% repeated\n",
+                     program->path.c_str(), s.bytes, s.instructions, s.branches, s.functionBlocks,
+                     s.operandUses,
+                     100.0 * static_cast<double>(s.repeatedUses) /
+                         static_cast<double>(s.operandUses > 0 ? s.operandUses : 1));
+        g_Programs.push_back(std::move(program));
+    }
+
+    for (const auto& owned : g_Programs) {
+        Program* p = owned.get();
+        auto add = [&](const char* operation, auto&& function) {
+            return benchmark::RegisterBenchmark(Name(operation, *p).c_str(), function)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+        };
+        add("LoadFile", [p](benchmark::State& s) { BM_LoadFile(s, p); });
+        add("FloorRead", [p](benchmark::State& s) { BM_FloorRead(s, p); });
+        add("GetNumberFolio", [p](benchmark::State& s) { BM_GetNumberFolio(s, p); });
+        add("CreateTextFile_cw1", [p](benchmark::State& s) { BM_CreateTextFile(s, p, 1); });
+        add("FloorWrite", [p](benchmark::State& s) { BM_FloorWrite(s, p); });
+        add("CreateTextFile_cw2", [p](benchmark::State& s) { BM_CreateTextFile(s, p, 2); });
+        add("CreateCrossReference", [p](benchmark::State& s) { BM_CreateCrossReference(s, p); });
+        if (!g_SelfPath.empty())
+            add("PeakMemory", [p](benchmark::State& s) { BM_PeakMemory(s, p); })->Iterations(1);
+    }
+
+    SummaryReporter reporter(static_cast<benchmark::ConsoleReporter::OutputOptions>(
+        benchmark::ConsoleReporter::OO_Tabular |
+        (color ? benchmark::ConsoleReporter::OO_Color : benchmark::ConsoleReporter::OO_None)));
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    PrintSummary(reporter);
+    benchmark::Shutdown();
+
+    for (const auto& p : g_Programs)
+        Release(p.get());
+    ReleaseProgram(nullptr);
+    if (!keep) {
+        for (const auto& p : g_Programs)
+            for (const std::string* path : {&p->path, &p->drawing, &p->drawing2, &p->xref,
+                                            &p->floorOut})
+                std::remove(path->c_str());
+        if (madeWorkDir)
+            rmdir(g_WorkDir.c_str());
+    } else {
+        std::fprintf(stderr, "kept the programs and outputs in %s\n", g_WorkDir.c_str());
+    }
+    return 0;
+}
