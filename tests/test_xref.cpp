@@ -1,0 +1,145 @@
+// The cross-reference writer against golden listings: every operand used more than once, in the
+// order of its first use, with the rung and the symbol of each use.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "program/Prog.h"
+#include "reader/Parser.h"
+#include "settings/GlyphSettings.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+CLDProg* LoadGolden(CLDParser* parser, const std::string& name) {
+    std::string path = ldtest::DataPath("golden/" + name);
+    std::FILE* file = nullptr;
+    if (parser->OpenProgramFile(path.c_str(), &file) != 1) {
+        ADD_FAILURE() << "cannot open " << path;
+        return nullptr;
+    }
+    int read = parser->ReadProgram(file);
+    parser->CloseProgramFile(file);
+    EXPECT_EQ(read, 1) << path << " was not read up to its EOF";
+    return parser->FindProgram(path.c_str());
+}
+
+class CrossReference : public testing::Test {
+protected:
+    void SetUp() override { ldtest::UseDefaultGlyphs(); }
+    void TearDown() override { SetGlyphSettingsPath(""); }
+};
+
+struct XrefCase {
+    const char* name;
+    const char* input; // NAME.lad; the expected listing is NAME.xref.txt
+};
+
+std::string PrintXrefCase(const testing::TestParamInfo<XrefCase>& info) { return info.param.name; }
+
+class CrossReferenceGolden : public testing::TestWithParam<XrefCase> {
+protected:
+    void SetUp() override { ldtest::UseDefaultGlyphs(); }
+    void TearDown() override { SetGlyphSettingsPath(""); }
+};
+
+TEST_P(CrossReferenceGolden, WritesTheExpectedListing) {
+    const XrefCase& c = GetParam();
+    CLDParser parser;
+    CLDProg* prog = LoadGolden(&parser, std::string(c.input) + ".lad");
+    ASSERT_NE(prog, nullptr);
+    std::string out = ldtest::TempDir() + "/" + c.name + ".xref.txt";
+    ASSERT_EQ(prog->WriteCrossReference(out.c_str()), 1);
+    ASSERT_TRUE(ldtest::FileExists(out));
+    EXPECT_EQ(ldtest::ReadFile(out),
+              ldtest::ReadFile(ldtest::DataPath(std::string("golden/") + c.input + ".xref.txt")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Golden, CrossReferenceGolden,
+    testing::Values(
+        // Start - Motor in rungs 1 and 4 and nothing else repeated: exactly three lines.
+        XrefCase{"StartMotorRungs1And4", "xref-start-motor"},
+        // One name with two second texts is two operands; the one used once is not listed.
+        XrefCase{"TwoSecondTextsTwoOperands", "xref-two-second-texts"},
+        // The symbol of every contact and coil kind; a jump and a block list no symbol; a pin
+        // and an element without second text are never listed.
+        XrefCase{"SymbolOfEveryKind", "xref-symbols"},
+        // A coil and contacts on one operand, a ring of three uses.
+        XrefCase{"CoilAndContacts", "one-band-one-folio"},
+        XrefCase{"RingsOfTwoAndThree", "reference-lines"},
+        XrefCase{"ThreeUsesAcrossBands", "two-bands-markers"},
+        // Nothing repeats: an empty file.
+        XrefCase{"NothingRepeats", "three-rungs-two-folios"},
+        XrefCase{"SameSecondTextOtherNames", "rung-cut-between-rows"},
+        XrefCase{"SameSecondTextOtherNamesOneRowEach", "comments"}),
+    PrintXrefCase);
+
+// The listed flags are cleared before each listing, so a second call lists everything again.
+TEST_F(CrossReference, TwoCallsGiveTwoIdenticalFiles) {
+    CLDParser parser;
+    CLDProg* prog = LoadGolden(&parser, "reference-lines.lad");
+    ASSERT_NE(prog, nullptr);
+    std::string first = ldtest::TempDir() + "/xref-first.txt";
+    std::string second = ldtest::TempDir() + "/xref-second.txt";
+    ASSERT_EQ(prog->WriteCrossReference(first.c_str()), 1);
+    ASSERT_EQ(prog->WriteCrossReference(second.c_str()), 1);
+    std::string expected = ldtest::ReadFile(ldtest::DataPath("golden/reference-lines.xref.txt"));
+    EXPECT_EQ(ldtest::ReadFile(first), expected);
+    EXPECT_EQ(ldtest::ReadFile(second), expected);
+}
+
+// A layout between two listings changes nothing in them.
+TEST_F(CrossReference, ListingNeedsNoLayoutAndIgnoresIt) {
+    CLDParser parser;
+    CLDProg* prog = LoadGolden(&parser, "two-bands-markers.lad");
+    ASSERT_NE(prog, nullptr);
+    std::string before = ldtest::TempDir() + "/xref-before.txt";
+    std::string after = ldtest::TempDir() + "/xref-after.txt";
+    ASSERT_EQ(prog->WriteCrossReference(before.c_str()), 1);
+    prog->GetConstraint().Set(80, 40, 10, 1, 1, 1, 1, 1);
+    ASSERT_EQ(prog->LayoutFolios(prog->MakeDrawContext(2)), 1);
+    ASSERT_EQ(prog->WriteCrossReference(after.c_str()), 1);
+    EXPECT_EQ(ldtest::ReadFile(after), ldtest::ReadFile(before));
+}
+
+TEST_F(CrossReference, TextsOfAnyLengthAreWrittenInFull) {
+    std::string name(300, 'n');
+    std::string text2(400, 't');
+    std::string lad = "BOF\n(*a*) SOR (0,1) L1 x XIC (1,1) " + name + " " + text2 +
+                      " EOR 1 \n(*b*) SOR (0,2) L2 x OTE (2,1) " + name + " " + text2 +
+                      " EOR 2 \nEOF \n";
+    std::string path = ldtest::WriteTempFile("long-texts.lad", lad);
+    CLDParser parser;
+    std::FILE* file = nullptr;
+    ASSERT_EQ(parser.OpenProgramFile(path.c_str(), &file), 1);
+    ASSERT_EQ(parser.ReadProgram(file), 1);
+    parser.CloseProgramFile(file);
+    CLDProg* prog = parser.FindProgram(path.c_str());
+    ASSERT_NE(prog, nullptr);
+    std::string out = ldtest::TempDir() + "/long-texts.xref.txt";
+    ASSERT_EQ(prog->WriteCrossReference(out.c_str()), 1);
+    EXPECT_EQ(ldtest::ReadFile(out),
+              name + " - " + text2 + " \n\tOn rung R1 -| |-\n\tOn rung R2 -( )-\n");
+}
+
+TEST_F(CrossReference, OutputThatCannotBeOpenedWritesNothing) {
+    CLDParser parser;
+    CLDProg* prog = LoadGolden(&parser, "xref-start-motor.lad");
+    ASSERT_NE(prog, nullptr);
+    std::string out = ldtest::TempDir() + "/no-such-folder/xref.txt";
+    EXPECT_EQ(prog->WriteCrossReference(out.c_str()), 0);
+    EXPECT_FALSE(ldtest::FileExists(out));
+}
+
+TEST_F(CrossReference, FullDeviceIsAWriteFailure) {
+    if (!ldtest::FileExists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full on this system";
+    CLDParser parser;
+    CLDProg* prog = LoadGolden(&parser, "xref-start-motor.lad");
+    ASSERT_NE(prog, nullptr);
+    EXPECT_EQ(prog->WriteCrossReference("/dev/full"), -1);
+}
+
+} // namespace
