@@ -1,0 +1,356 @@
+// The program (path, rung chain, numbering, the rings of equal operands) and its page constraint.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "program/Constraint.h"
+#include "program/Prog.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+std::string Text(const char* text) { return text != nullptr ? text : "<null>"; }
+
+class ProgTest : public testing::Test {
+protected:
+    void SetUp() override { ldtest::UseDefaultGlyphs(); }
+
+    // Appends a rung holding one contact with the given texts (null: not set); returns it.
+    static CLDElt* AddContactRung(CLDProg& prog, const char* text1, const char* text2) {
+        prog.AddRung("rung");
+        CLDBranch* row = prog.GetLastRung()->GetCurrentRow();
+        row->AddContact(11);
+        CLDElt* contact = row->GetLastElement();
+        if (text1 != nullptr)
+            contact->SetText1(text1);
+        if (text2 != nullptr)
+            contact->SetText2(text2);
+        return contact;
+    }
+};
+
+// ---- Path and links ----
+
+TEST_F(ProgTest, SetPathKeepsAnExactCopy) {
+    CLDProg prog;
+    EXPECT_EQ(prog.GetPath(), nullptr);
+    std::string path = "dir/Program One.lad";
+    EXPECT_EQ(prog.SetPath(path.c_str()), 1);
+    path[0] = 'X'; // the program holds its own copy
+    EXPECT_EQ(Text(prog.GetPath()), "dir/Program One.lad");
+    EXPECT_EQ(prog.SetPath("other.lad"), 1);
+    EXPECT_EQ(Text(prog.GetPath()), "other.lad");
+}
+
+TEST_F(ProgTest, SetPathRefusesNullAndEmpty) {
+    CLDProg prog;
+    EXPECT_EQ(prog.SetPath(nullptr), 0);
+    EXPECT_EQ(prog.GetPath(), nullptr);
+    EXPECT_EQ(prog.SetPath(""), 0);
+    EXPECT_EQ(prog.GetPath(), nullptr);
+    ASSERT_EQ(prog.SetPath("kept.lad"), 1);
+    EXPECT_EQ(prog.SetPath(nullptr), 0);
+    EXPECT_EQ(prog.SetPath(""), 0);
+    EXPECT_EQ(Text(prog.GetPath()), "kept.lad");
+}
+
+TEST_F(ProgTest, LongPathIsKeptWhole) {
+    CLDProg prog;
+    std::string path(5000, 'p');
+    ASSERT_EQ(prog.SetPath(path.c_str()), 1);
+    EXPECT_EQ(Text(prog.GetPath()), path);
+}
+
+TEST_F(ProgTest, ListLinksReportWhetherTheyAreSet) {
+    CLDProg a;
+    CLDProg b;
+    EXPECT_EQ(a.SetNext(&b), 1);
+    EXPECT_EQ(b.SetPrev(&a), 1);
+    EXPECT_EQ(a.GetNext(), &b);
+    EXPECT_EQ(b.GetPrev(), &a);
+    EXPECT_EQ(a.SetNext(nullptr), 0);
+    EXPECT_EQ(a.GetNext(), nullptr);
+    EXPECT_EQ(b.SetPrev(nullptr), 0);
+    EXPECT_EQ(b.GetPrev(), nullptr);
+}
+
+// ---- Rungs ----
+
+TEST_F(ProgTest, RungsAreNumberedFromOneInOrder) {
+    CLDProg prog;
+    EXPECT_EQ(prog.GetFirstRung(), nullptr);
+    EXPECT_EQ(prog.GetLastRung(), nullptr);
+    prog.AddRung(""); // an empty comment still opens rung 1
+    for (int i = 2; i <= 10; ++i)
+        prog.AddRung(("rung " + std::to_string(i)).c_str());
+
+    std::vector<CLDRung*> rungs;
+    for (CLDRung* rung = prog.GetFirstRung(); rung != nullptr; rung = rung->GetNext())
+        rungs.push_back(rung);
+    ASSERT_EQ(rungs.size(), 10u);
+    EXPECT_EQ(Text(rungs[0]->GetComment()), "");
+    EXPECT_EQ(rungs[0]->GetPrev(), nullptr);
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(rungs[i]->GetNumber(), i + 1);
+        if (i > 0) {
+            EXPECT_EQ(rungs[i]->GetPrev(), rungs[i - 1]);
+            EXPECT_EQ(Text(rungs[i]->GetComment()), "rung " + std::to_string(i + 1));
+        }
+    }
+    EXPECT_EQ(prog.GetLastRung(), rungs[9]);
+    EXPECT_EQ(rungs[9]->GetNumber(), 10);
+}
+
+TEST_F(ProgTest, OneRungIsFirstAndLast) {
+    CLDProg prog;
+    prog.AddRung("only");
+    ASSERT_NE(prog.GetFirstRung(), nullptr);
+    EXPECT_EQ(prog.GetLastRung(), prog.GetFirstRung());
+    EXPECT_EQ(prog.GetFirstRung()->GetNumber(), 1);
+    EXPECT_EQ(prog.GetFirstRung()->GetFirstRow(), nullptr); // rows come with instructions
+}
+
+TEST_F(ProgTest, NullCommentOpensARungWithoutComment) {
+    CLDProg prog;
+    prog.AddRung("first");
+    prog.AddRung(nullptr);
+    ASSERT_NE(prog.GetLastRung(), prog.GetFirstRung());
+    EXPECT_EQ(prog.GetLastRung()->GetComment(), nullptr);
+    EXPECT_EQ(prog.GetLastRung()->GetNumber(), 2);
+}
+
+TEST_F(ProgTest, CommentIsCopiedWhole) {
+    CLDProg prog;
+    std::string comment(3000, 'c');
+    comment[1500] = '\n';
+    prog.AddRung(comment.c_str());
+    comment[0] = 'X';
+    EXPECT_EQ(Text(prog.GetLastRung()->GetComment()), std::string("c") + comment.substr(1));
+}
+
+// ---- Rings of equal operands ----
+
+TEST_F(ProgTest, ThreeUsesFormARingInRungOrder) {
+    CLDProg prog;
+    std::vector<CLDElt*> contacts;
+    for (int rung = 1; rung <= 8; ++rung) {
+        bool use = rung == 2 || rung == 5 || rung == 7;
+        contacts.push_back(AddContactRung(prog, use ? "A" : ("B" + std::to_string(rung)).c_str(),
+                                          "X"));
+    }
+    prog.LinkOperands();
+    CLDElt* r2 = contacts[1];
+    CLDElt* r5 = contacts[4];
+    CLDElt* r7 = contacts[6];
+    EXPECT_EQ(r2->GetSameOperand(), r5);
+    EXPECT_EQ(r5->GetSameOperand(), r7);
+    EXPECT_EQ(r7->GetSameOperand(), r2);
+    for (int i : {0, 2, 3, 5, 7})
+        EXPECT_EQ(contacts[i]->GetSameOperand(), nullptr) << "rung " << i + 1;
+    // Elements without texts (rails) stay unlinked.
+    EXPECT_EQ(prog.GetFirstRung()->GetFirstRow()->GetFirst()->GetSameOperand(), nullptr);
+}
+
+TEST_F(ProgTest, BothTextsMustBeEqual) {
+    CLDProg prog;
+    CLDElt* first = AddContactRung(prog, "A", "X");
+    CLDElt* other = AddContactRung(prog, "A", "Y");
+    CLDElt* third = AddContactRung(prog, "A", "X");
+    CLDElt* lower = AddContactRung(prog, "a", "X"); // case counts
+    prog.LinkOperands();
+    EXPECT_EQ(first->GetSameOperand(), third);
+    EXPECT_EQ(third->GetSameOperand(), first);
+    EXPECT_EQ(other->GetSameOperand(), nullptr);
+    EXPECT_EQ(lower->GetSameOperand(), nullptr);
+}
+
+TEST_F(ProgTest, TextsAreComparedAsAPairNotJoined) {
+    CLDProg prog;
+    CLDElt* ab = AddContactRung(prog, "AB", "C");
+    CLDElt* a = AddContactRung(prog, "A", "BC");
+    CLDElt* swapped = AddContactRung(prog, "C", "AB");
+    prog.LinkOperands();
+    EXPECT_EQ(ab->GetSameOperand(), nullptr);
+    EXPECT_EQ(a->GetSameOperand(), nullptr);
+    EXPECT_EQ(swapped->GetSameOperand(), nullptr);
+}
+
+TEST_F(ProgTest, ElementWithoutSecondTextIsNeverLinked) {
+    CLDProg prog;
+    CLDElt* noText2 = AddContactRung(prog, "A", nullptr);
+    CLDElt* full = AddContactRung(prog, "A", "X");
+    CLDElt* noText2Again = AddContactRung(prog, "A", nullptr);
+    CLDElt* noText1 = AddContactRung(prog, nullptr, "X");
+    CLDElt* noText1Again = AddContactRung(prog, nullptr, "X");
+    prog.LinkOperands();
+    for (CLDElt* e : {noText2, full, noText2Again, noText1, noText1Again})
+        EXPECT_EQ(e->GetSameOperand(), nullptr);
+}
+
+TEST_F(ProgTest, RingFollowsRowsFromTheTopThenColumns) {
+    // One rung: BST A NXB A BND A, so the first row holds A at column 2 and A after the
+    // connect-end, the row below A at column 2. Scan order: upper row left to right, then lower.
+    CLDProg prog;
+    prog.AddRung("branches");
+    CLDRung* rung = prog.GetLastRung();
+    auto addA = [&]() {
+        CLDBranch* row = rung->GetCurrentRow();
+        row->AddContact(11);
+        row->GetLastElement()->SetText1("A");
+        row->GetLastElement()->SetText2("X");
+        return row->GetLastElement();
+    };
+    rung->OpenBranch();
+    CLDElt* upperFirst = addA();
+    rung->SelectNextOpenRow();
+    rung->GetCurrentRow()->AddConnect(2);
+    CLDElt* lower = addA();
+    rung->GetCurrentRow()->CloseBranch();
+    rung->SelectOpenRow();
+    rung->GetCurrentRow()->PadToNext();
+    rung->GetCurrentRow()->AddConnectEnd(0);
+    CLDElt* upperSecond = addA();
+    CLDElt* nextRung = AddContactRung(prog, "A", "X");
+
+    ASSERT_NE(rung->GetFirstRow()->GetNext(), nullptr);
+    ASSERT_GT(upperSecond->GetColumn(), lower->GetColumn());
+    prog.LinkOperands();
+    EXPECT_EQ(upperFirst->GetSameOperand(), upperSecond);
+    EXPECT_EQ(upperSecond->GetSameOperand(), lower);
+    EXPECT_EQ(lower->GetSameOperand(), nextRung);
+    EXPECT_EQ(nextRung->GetSameOperand(), upperFirst);
+}
+
+TEST_F(ProgTest, SeveralOperandsGetSeparateRings) {
+    CLDProg prog;
+    std::vector<CLDElt*> e;
+    for (const char* name : {"A", "B", "A", "C", "B", "A", "B"})
+        e.push_back(AddContactRung(prog, name, "t"));
+    prog.LinkOperands();
+    // A: 0 -> 2 -> 5 -> 0; B: 1 -> 4 -> 6 -> 1; C alone.
+    EXPECT_EQ(e[0]->GetSameOperand(), e[2]);
+    EXPECT_EQ(e[2]->GetSameOperand(), e[5]);
+    EXPECT_EQ(e[5]->GetSameOperand(), e[0]);
+    EXPECT_EQ(e[1]->GetSameOperand(), e[4]);
+    EXPECT_EQ(e[4]->GetSameOperand(), e[6]);
+    EXPECT_EQ(e[6]->GetSameOperand(), e[1]);
+    EXPECT_EQ(e[3]->GetSameOperand(), nullptr);
+}
+
+TEST_F(ProgTest, LongTextsAreComparedWhole) {
+    CLDProg prog;
+    std::string name(1000, 'n');
+    std::string other = name;
+    other[999] = 'm';
+    CLDElt* a = AddContactRung(prog, name.c_str(), "X");
+    CLDElt* b = AddContactRung(prog, other.c_str(), "X");
+    CLDElt* c = AddContactRung(prog, name.c_str(), "X");
+    prog.LinkOperands();
+    EXPECT_EQ(a->GetSameOperand(), c);
+    EXPECT_EQ(c->GetSameOperand(), a);
+    EXPECT_EQ(b->GetSameOperand(), nullptr);
+}
+
+TEST_F(ProgTest, ProgramWithoutRungsLinksNothing) {
+    CLDProg prog;
+    prog.LinkOperands();
+    prog.AddRung("comment only");
+    prog.LinkOperands();
+    EXPECT_EQ(prog.GetFirstRung()->GetFirstRow(), nullptr);
+}
+
+TEST_F(ProgTest, ManyUsesOfOneOperandAreLinkedQuickly) {
+    const int kUses = 20000;
+    CLDProg prog;
+    std::vector<CLDElt*> uses;
+    uses.reserve(kUses);
+    for (int i = 0; i < kUses; ++i)
+        uses.push_back(AddContactRung(prog, "Start", "Motor"));
+    auto start = std::chrono::steady_clock::now();
+    prog.LinkOperands();
+    auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::seconds>(elapsed).count(), 10);
+    for (int i = 0; i < kUses; ++i)
+        ASSERT_EQ(uses[i]->GetSameOperand(), uses[(i + 1) % kUses]) << i;
+}
+
+// ---- Constraint ----
+
+TEST_F(ProgTest, ConstraintDefaults) {
+    CLDConstraint constraint;
+    EXPECT_EQ(constraint.GetOption(0), 1);
+    EXPECT_EQ(constraint.GetOption(1), 1);
+    EXPECT_EQ(constraint.GetOption(2), 1);
+    EXPECT_EQ(constraint.GetOption(3), 0);
+    EXPECT_EQ(constraint.m_bShowComment, 1);
+    EXPECT_EQ(constraint.m_nPinTextChoice, 1);
+}
+
+TEST_F(ProgTest, ConstraintStoresEveryValueUnchecked) {
+    CLDConstraint constraint;
+    constraint.Set(-80, 0, -3, 7, -1, 0, 5, 42);
+    EXPECT_EQ(constraint.GetWidth(), -80);
+    EXPECT_EQ(constraint.GetHeight(2), 0);
+    EXPECT_EQ(constraint.GetHeight(1), -3);
+    EXPECT_EQ(constraint.GetOption(0), 7);
+    EXPECT_EQ(constraint.GetOption(1), -1);
+    EXPECT_EQ(constraint.m_bShowComment, 0);
+    EXPECT_EQ(constraint.GetOption(3), 5);
+    EXPECT_EQ(constraint.m_nPinTextChoice, 42);
+}
+
+TEST_F(ProgTest, HeightOfTheFirstFolioOfABand) {
+    CLDConstraint constraint;
+    constraint.Set(80, 60, 50, 1, 1, 1, 0, 1);
+    EXPECT_EQ(constraint.GetHeight(1), 50);
+    for (int folio : {0, 2, 3, -1, 100})
+        EXPECT_EQ(constraint.GetHeight(folio), 60) << folio;
+    constraint.SetHeight(70);
+    constraint.SetWidth(90);
+    EXPECT_EQ(constraint.GetHeight(2), 70);
+    EXPECT_EQ(constraint.GetHeight(1), 50);
+    EXPECT_EQ(constraint.GetWidth(), 90);
+}
+
+TEST_F(ProgTest, OptionIndexesOutsideTheSwitches) {
+    CLDConstraint constraint;
+    constraint.Set(80, 60, 50, 9, 9, 9, 9, 9);
+    EXPECT_EQ(constraint.GetOption(2), 1); // whatever was set
+    for (int index : {4, 5, 6, 7, -1, 100})
+        EXPECT_EQ(constraint.GetOption(index), 0) << index;
+}
+
+TEST_F(ProgTest, SetDefaultsRestoresSwitchesButNotGeometry) {
+    CLDConstraint constraint;
+    constraint.Set(80, 60, 50, 0, 0, 0, 1, 2);
+    constraint.SetDefaults();
+    EXPECT_EQ(constraint.GetWidth(), 80);
+    EXPECT_EQ(constraint.GetHeight(2), 60);
+    EXPECT_EQ(constraint.GetHeight(1), 50);
+    EXPECT_EQ(constraint.GetOption(0), 1);
+    EXPECT_EQ(constraint.GetOption(1), 1);
+    EXPECT_EQ(constraint.m_bShowComment, 1);
+    EXPECT_EQ(constraint.GetOption(3), 0);
+    EXPECT_EQ(constraint.m_nPinTextChoice, 1);
+}
+
+TEST_F(ProgTest, DrawContextComesFromTheConstraint) {
+    CLDProg prog;
+    prog.GetConstraint().Set(80, 60, 50, 0, 3, 0, 1, 7);
+    EXPECT_EQ(prog.GetConstraint().GetOption(3), 1);
+    LDDrawContext ctx = prog.MakeDrawContext(2);
+    EXPECT_EQ(ctx.ShowText1, 0);
+    EXPECT_EQ(ctx.ShowText2, 3);
+    EXPECT_EQ(ctx.ShowSymbol, 1);
+    EXPECT_EQ(ctx.ShowReference, 1);
+    EXPECT_EQ(ctx.ShowComment, 0);
+    EXPECT_EQ(ctx.CharWidth, 2);
+    EXPECT_EQ(ctx.LineIndex, 0);
+    EXPECT_EQ(ctx.CellWidth, 0);
+    EXPECT_EQ(ctx.PinTextChoice, 7);
+    EXPECT_EQ(prog.MakeDrawContext(1).CharWidth, 1);
+}
+
+} // namespace
