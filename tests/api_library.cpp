@@ -185,6 +185,17 @@ TEST_F(ApiTest, FileWithoutEofStaysLoadedAndCanBeWritten) {
     EXPECT_EQ(Read(cross), kTwoUsesCrossReference);
 }
 
+TEST_F(ApiTest, LoadFileFailuresShowNothingEvenWhenAllowed) {
+    std::string noEof = DataPath("reader/no-eof.lad");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(LoadFile(nullptr, 1), -1);
+    EXPECT_EQ(LoadFile(Path("missing.lad").c_str(), 1), -1);
+    EXPECT_EQ(LoadFile(DataPath("reader/no-bof.lad").c_str(), 1), -1);
+    EXPECT_EQ(LoadFile(noEof.c_str(), 1), 65535);
+    EXPECT_EQ(LoadFile(noEof.c_str(), 1), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
 TEST_F(ApiTest, ReleaseAllThenLoadAgain) {
     std::string one = DataPath("reader/one-rung.lad");
     std::string two = Write("two.lad", kTwoUses);

@@ -415,4 +415,24 @@ TEST_F(InterpreterTest, ParallelBranchBuildsTwoAlignedRows) {
     EXPECT_EQ(rung->GetColumnCount(), 6);
 }
 
+TEST_F(InterpreterTest, BranchEndPadsTheRowItReturnsTo) {
+    // The lower branch is longer: BND pads the upper row so both connect-ends share a column.
+    Feed({"c", "BST", "XIC", "(0,0)", "A", "a", "NXB", "XIC", "(0,0)", "C", "c", "XIC", "(0,0)",
+          "D", "d", "BND"});
+    CLDBranch* upper = Prog()->GetLastRung()->GetFirstRow();
+    ASSERT_NE(upper, nullptr);
+    CLDBranch* lower = upper->GetNext();
+    ASSERT_NE(lower, nullptr);
+    EXPECT_EQ(Kinds(upper), (std::vector<int>{kKindPowerLeft, kKindConnect, 11, kKindSynchro,
+                                              kKindSynchro, kKindConnectEnd}));
+    EXPECT_EQ(Kinds(lower), (std::vector<int>{kKindSynchro, kKindConnect, 11, kKindConnectHor,
+                                              11, kKindConnectEnd}));
+    EXPECT_EQ(Text(lower->GetElementAt(2)->GetText1()), "C");
+    EXPECT_EQ(Text(lower->GetElementAt(4)->GetText1()), "D");
+    // The rung is back on the upper row: the next instruction goes there.
+    EXPECT_EQ(Feed({"OTE", "(0,0)", "Y", "y"}), kStateNeutral);
+    EXPECT_EQ(upper->GetLastElement()->GetKind(), 5);
+    EXPECT_EQ(lower->GetCount(), 6);
+}
+
 } // namespace
