@@ -7,7 +7,9 @@
 // and writes both files. A summary with the ratios follows the benchmark table.
 //
 //   ldgraph-bench [--sizes=1000,10000,100000] [--workdir=DIR] [--keep] [benchmark options]
+//   ldgraph-bench --profile=load|folio|text1|text2|xref FILE [COUNT]
 //
+// The second form repeats one operation on one ladder file, for a profiler.
 // The programs are generated into a temporary folder (or DIR) and removed at the end unless --keep
 // is given.
 #include <benchmark/benchmark.h>
@@ -280,6 +282,37 @@ int PeakChild(const std::string& path) {
     return 0;
 }
 
+// One operation repeated on one file, for a profiler: "load", "folio", "text1", "text2" or "xref".
+// The file is loaded once first (except for "load", which loads and releases it count times).
+int RunForProfile(const std::string& operation, const std::string& path, int count) {
+    const std::string out = path + ".profile.txt";
+    if (operation == "load") {
+        for (int i = 0; i < count; ++i) {
+            if (LoadFile(path.c_str(), 0) != 1)
+                return 1;
+            ReleaseProgram(path.c_str());
+        }
+        return 0;
+    }
+    if (!LoadAndConstrain(path))
+        return 1;
+    for (int i = 0; i < count; ++i) {
+        if (operation == "folio")
+            GetNumberFolio(path.c_str());
+        else if (operation == "text1")
+            CreateTextFile(path.c_str(), out.c_str(), 1, 0);
+        else if (operation == "text2")
+            CreateTextFile(path.c_str(), out.c_str(), 2, 0);
+        else if (operation == "xref")
+            CreateCrossReference(path.c_str(), out.c_str());
+        else
+            return 2;
+    }
+    std::remove(out.c_str());
+    ReleaseProgram(nullptr);
+    return 0;
+}
+
 // Keeps every run for the summary.
 class SummaryReporter : public benchmark::ConsoleReporter {
 public:
@@ -426,6 +459,11 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         if (arg.rfind("--peak-child=", 0) == 0)
             return PeakChild(arg.substr(13));
+        if (arg.rfind("--profile=", 0) == 0 && i + 1 < argc) {
+            // --profile=OPERATION FILE [COUNT]
+            const int count = i + 2 < argc ? std::atoi(argv[i + 2]) : 1;
+            return RunForProfile(arg.substr(10), argv[i + 1], count > 0 ? count : 1);
+        }
         if (arg.rfind("--sizes=", 0) == 0) {
             if (!ParseSizes(argv[i] + 8, &sizes)) {
                 std::fprintf(stderr, "%s: --sizes takes rung counts separated by commas\n", argv[0]);
