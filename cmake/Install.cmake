@@ -1,0 +1,68 @@
+# Installation: the shared library with its header, the command-line tool, the bundled examples,
+# a CMake package (find_package(ldgraph) gives ldgraph::ldgraph) and a pkg-config file.
+include(CMakePackageConfigHelpers)
+
+set(LDGRAPH_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/ldgraph)
+
+install(TARGETS ldgraph EXPORT ldgraphTargets
+    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+    PUBLIC_HEADER DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+
+if(TARGET ldgraph_cli)
+    install(TARGETS ldgraph_cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+
+install(FILES
+    ${CMAKE_CURRENT_SOURCE_DIR}/examples/ascii.ini
+    ${CMAKE_CURRENT_SOURCE_DIR}/examples/motor-start-stop.lad
+    ${CMAKE_CURRENT_SOURCE_DIR}/examples/tank-fill.lad
+    ${CMAKE_CURRENT_SOURCE_DIR}/examples/conveyor-line.lad
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/ldgraph/examples)
+install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# The CMake package.
+install(EXPORT ldgraphTargets
+    NAMESPACE ldgraph::
+    FILE ldgraphTargets.cmake
+    DESTINATION ${LDGRAPH_CMAKE_DIR})
+
+file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/ldgraphConfig.cmake.in [=[
+@PACKAGE_INIT@
+
+include("${CMAKE_CURRENT_LIST_DIR}/ldgraphTargets.cmake")
+check_required_components(ldgraph)
+]=])
+configure_package_config_file(
+    ${CMAKE_CURRENT_BINARY_DIR}/ldgraphConfig.cmake.in
+    ${CMAKE_CURRENT_BINARY_DIR}/ldgraphConfig.cmake
+    INSTALL_DESTINATION ${LDGRAPH_CMAKE_DIR})
+write_basic_package_version_file(
+    ${CMAKE_CURRENT_BINARY_DIR}/ldgraphConfigVersion.cmake
+    VERSION ${PROJECT_VERSION}
+    COMPATIBILITY SameMajorVersion)
+install(FILES
+    ${CMAKE_CURRENT_BINARY_DIR}/ldgraphConfig.cmake
+    ${CMAKE_CURRENT_BINARY_DIR}/ldgraphConfigVersion.cmake
+    DESTINATION ${LDGRAPH_CMAKE_DIR})
+
+# The pkg-config file finds the prefix from its own place, so the installed tree can be moved
+# (and installed with --prefix) without editing it.
+file(RELATIVE_PATH LDGRAPH_PC_TO_PREFIX
+    /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
+string(REGEX REPLACE "/$" "" LDGRAPH_PC_TO_PREFIX "${LDGRAPH_PC_TO_PREFIX}")
+file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/ldgraph.pc CONTENT [=[
+prefix=${pcfiledir}/@LDGRAPH_PC_TO_PREFIX@
+exec_prefix=${prefix}
+libdir=${prefix}/@CMAKE_INSTALL_LIBDIR@
+includedir=${prefix}/@CMAKE_INSTALL_INCLUDEDIR@
+
+Name: ldgraph
+Description: Character drawings and cross-references of ladder-diagram programs
+Version: @PROJECT_VERSION@
+Libs: -L${libdir} -lldgraph
+Cflags: -I${includedir}
+]=] @ONLY)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/ldgraph.pc
+    DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
