@@ -1,0 +1,228 @@
+// Whole programs on several bands: read, laid out and written, every contact, coil, jump and
+// block must appear in the drawing exactly once, on the folio the layout gave it.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "program/Prog.h"
+#include "reader/Parser.h"
+#include "settings/GlyphSettings.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+std::size_t Count(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+// Builds programs from rung shapes, giving every element a first text of its own (e001, e002,
+// ...) so that each can be found in the drawing.
+class ProgramBuilder {
+public:
+    // N: a contact and a coil (26 cells). W: seven contacts and a coil (87 cells, two bands at
+    // W 80). P: a parallel pair of contacts, then a coil. Q: P whose top row goes on with six
+    // contacts into the second band. V: a parallel pair of seven contacts each, both rows in
+    // the second band. J: a contact and a jump. F: a contact, a block and a coil. R: a return
+    // after six contacts (the return in the second band).
+    void AddRung(char shape) {
+        ++m_nRungs;
+        m_Text += "(*c*) SOR (0," + std::to_string(m_nRungs) + ") L" + std::to_string(m_nRungs) +
+                  " x";
+        switch (shape) {
+        case 'N': Element("XIC"); Element("OTE"); break;
+        case 'W': Elements("XIC", 7); Element("OTE"); break;
+        case 'P':
+            m_Text += " BST"; Element("XIC"); m_Text += " NXB"; Element("XIC"); m_Text += " BND";
+            Element("OTE");
+            break;
+        case 'Q':
+            m_Text += " BST"; Element("XIC"); m_Text += " NXB"; Element("XIC"); m_Text += " BND";
+            Elements("XIC", 6); Element("OTE");
+            break;
+        case 'V':
+            m_Text += " BST"; Elements("XIC", 7); m_Text += " NXB"; Elements("XIC", 7);
+            m_Text += " BND"; Element("OTE");
+            break;
+        case 'J': Elements("XIC", 6); Element("JMP"); break;
+        case 'F':
+            Element("XIC");
+            m_Text += " FB (5,1) " + NewName() + " Blk ( IN p x ; Q q y )";
+            Element("OTE");
+            break;
+        case 'R': Elements("XIC", 6); m_Text += " RET x"; ++m_nReturns; break;
+        }
+        m_Text += " EOR 1 \n";
+    }
+    std::string Text() const { return "BOF\n" + m_Text + "EOF \n"; }
+    const std::vector<std::string>& Names() const { return m_Names; }
+    int Returns() const { return m_nReturns; }
+
+private:
+    std::string NewName() {
+        char name[16];
+        std::snprintf(name, sizeof name, "e%03d", static_cast<int>(m_Names.size()) + 1);
+        m_Names.push_back(name);
+        return name;
+    }
+    void Element(const char* mnemonic) {
+        m_Text += std::string(" ") + mnemonic + " (1,1) " + NewName() + " s";
+    }
+    void Elements(const char* mnemonic, int n) {
+        for (int i = 0; i < n; ++i)
+            Element(mnemonic);
+    }
+
+    std::string m_Text;
+    std::vector<std::string> m_Names;
+    int m_nRungs = 0;
+    int m_nReturns = 0;
+};
+
+struct BandsCase {
+    const char* name;
+    const char* shapes; // one letter per rung
+    int width, height, firstHeight, showReference, charWidth;
+};
+
+std::string PrintBandsCase(const testing::TestParamInfo<BandsCase>& info) {
+    return info.param.name;
+}
+
+class EveryElementOnce : public testing::TestWithParam<BandsCase> {
+protected:
+    void SetUp() override {
+        SetGlyphSettingsPath(ldtest::DataPath("golden/readable-glyphs.ini"));
+        LoadGlyphSettings();
+    }
+    void TearDown() override { SetGlyphSettingsPath(""); }
+};
+
+TEST_P(EveryElementOnce, OnSeveralBands) {
+    const BandsCase& c = GetParam();
+    ProgramBuilder builder;
+    for (const char* shape = c.shapes; *shape != '\0'; ++shape)
+        builder.AddRung(*shape);
+    std::string path = ldtest::WriteTempFile(std::string(c.name) + ".lad", builder.Text());
+    CLDParser parser;
+    std::FILE* file = nullptr;
+    ASSERT_EQ(parser.OpenProgramFile(path.c_str(), &file), 1);
+    ASSERT_EQ(parser.ReadProgram(file), 1);
+    parser.CloseProgramFile(file);
+    CLDProg* prog = parser.FindProgram(path.c_str());
+    ASSERT_NE(prog, nullptr);
+    prog->GetConstraint().Set(c.width, c.height, c.firstHeight, 1, 1, 1, c.showReference, 1);
+    LDDrawContext ctx = prog->MakeDrawContext(c.charWidth);
+    ASSERT_EQ(prog->LayoutFolios(ctx), 1);
+    ASSERT_GE(prog->GetBandCount(), 2);
+    std::string out = ldtest::TempDir() + "/" + c.name + ".txt";
+    ASSERT_EQ(prog->WriteTextFile(out.c_str(), ctx), 1);
+    std::string text = ldtest::ReadFile(out);
+
+    // Each folio's part of the file, to check that an element is drawn where it was placed.
+    std::vector<std::string> folios(1);
+    for (int f = 1; f <= prog->GetFolioCount(); ++f) {
+        std::string header = "###FOLIO " + std::to_string(f) + "\n";
+        std::size_t at = text.find(header);
+        ASSERT_NE(at, std::string::npos) << header;
+        std::size_t end = text.find("###FOLIO " + std::to_string(f + 1) + "\n", at);
+        folios.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
+    }
+    for (CLDRung* rung = prog->GetFirstRung(); rung != nullptr; rung = rung->GetNext()) {
+        for (CLDBranch* row = rung->GetFirstRow(); row != nullptr; row = row->GetNext()) {
+            for (int column = 0; column < row->GetCount(); ++column) {
+                CLDElt* e = row->GetElementAt(column);
+                const char* text1 = e->GetText1();
+                if (text1 == nullptr || text1[0] != 'e')
+                    continue;
+                // At CharWidth 2 every text character follows a CodeText glyph.
+                std::string name;
+                for (const char* ch = text1; *ch != '\0'; ++ch)
+                    name += (c.charWidth == 2 ? "\"" : "") + std::string(1, *ch);
+                EXPECT_EQ(Count(text, name), 1u) << name << " (rung " << rung->GetNumber()
+                                                 << ", column " << column << ")";
+                int folio = e->GetFolio();
+                ASSERT_GE(folio, 1) << name << " is on no folio";
+                ASSERT_LT(static_cast<std::size_t>(folio), folios.size()) << name;
+                EXPECT_EQ(Count(folios[folio], name), 1u) << name << " not drawn on folio "
+                                                           << folio;
+            }
+        }
+    }
+    EXPECT_EQ(Count(text, "@"), static_cast<std::size_t>(builder.Returns()));
+}
+
+// W 80 leaves bands 0..62 and 62..118 (0..56 and 56..100 at CharWidth 2). Rungs are 5 lines
+// (N, W, J, R), 8 lines (P, Q, V) or 10 lines (F) with their 2 header lines.
+INSTANTIATE_TEST_SUITE_P(
+    Programs, EveryElementOnce,
+    testing::Values(
+        // Each band spreads over several folios, the rungs of every folio fit.
+        BandsCase{"WideRungsTwoPerFolio", "WWWWW", 80, 10, 10, 0, 1},
+        BandsCase{"WideAndNarrowRungs", "NWNWNW", 80, 15, 10, 0, 1},
+        BandsCase{"WideAndNarrowRungsCharWidth2", "NWNWNW", 80, 15, 10, 0, 2},
+        // The goldens' shape: short, wide, short; band 0 on two folios.
+        BandsCase{"ShortWideShort", "NWN", 80, 40, 10, 0, 1},
+        // A rung cut between rows in the first band, whose top row alone reaches the second.
+        BandsCase{"TopRowIntoTheSecondBand", "WQ", 80, 30, 12, 0, 1},
+        // Blocks, jumps and returns in the second band, reference lines on.
+        BandsCase{"JumpsReturnsBlocks", "NJFRNJ", 80, 20, 15, 1, 1},
+        // Programs that lose drawing (see also SmallestLoss below). Every band on one folio:
+        // folio 1 ends where folio 2 starts, in rung 1's first row, so the whole first band is
+        // printed as the header of rung 1 alone.
+        BandsCase{"WideRungsOneFolioPerBand", "WNW", 80, 40, 40, 0, 1},
+        // In the second band, rung 2's columns are moved whole to folio 5, and rung 3, which
+        // shares a folio with rung 2's lower row in the first band (not a folio start), starts
+        // folio 6: the end of folio 5 walks back to rung 2's first row, where folio 5 starts,
+        // and folio 5 gets no line.
+        BandsCase{"TopRowsIntoTheSecondBand", "WQWQ", 80, 12, 12, 0, 1}),
+    PrintBandsCase);
+
+class SmallestLoss : public testing::Test {
+protected:
+    void SetUp() override {
+        SetGlyphSettingsPath(ldtest::DataPath("golden/readable-glyphs.ini"));
+        LoadGlyphSettings();
+    }
+    void TearDown() override { SetGlyphSettingsPath(""); }
+
+    static std::string Write(const std::string& name, int height, int firstHeight) {
+        std::string path = ldtest::DataPath("golden/" + name + ".lad");
+        CLDParser parser;
+        std::FILE* file = nullptr;
+        EXPECT_EQ(parser.OpenProgramFile(path.c_str(), &file), 1);
+        EXPECT_EQ(parser.ReadProgram(file), 1);
+        parser.CloseProgramFile(file);
+        CLDProg* prog = parser.FindProgram(path.c_str());
+        if (prog == nullptr)
+            return "";
+        prog->GetConstraint().Set(80, height, firstHeight, 1, 1, 1, 0, 1);
+        LDDrawContext ctx = prog->MakeDrawContext(1);
+        EXPECT_EQ(prog->LayoutFolios(ctx), 1);
+        std::string out = ldtest::TempDir() + "/" + name + ".txt";
+        EXPECT_EQ(prog->WriteTextFile(out.c_str(), ctx), 1);
+        return ldtest::ReadFile(out);
+    }
+};
+
+// One rung of 81 cells on W 80: its first band on folio 1 with the follow marker, its second
+// band on folio 2 with the previous marker.
+TEST_F(SmallestLoss, OneWideRungIsDrawnOnBothFolios) {
+    EXPECT_EQ(Write("one-wide-rung", 40, 40),
+              ldtest::ReadFile(ldtest::DataPath("golden/one-wide-rung.txt")));
+}
+
+// A rung cut between its rows on both bands, then a narrow rung that shares the folio of the
+// cut rung's lower row.
+TEST_F(SmallestLoss, NarrowRungAfterACutRungIsDrawn) {
+    std::string text = Write("cut-rung-then-narrow", 12, 7);
+    for (const char* name : {"A1", "A7", "B1", "B7", "Y1", "N1", "N2"})
+        EXPECT_EQ(Count(text, name), 1u) << name;
+    EXPECT_EQ(Count(text, "R2\t(*Narrow*)L2\n"), 1u);
+}
+
+} // namespace
