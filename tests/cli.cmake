@@ -104,6 +104,15 @@ ldgraph_cli_test(encoding.cp437 RC 0
     ARGS --encoding CP437 ${LDGRAPH_EXAMPLES}/motor-start-stop.lad
     STDOUT ${LDGRAPH_CLI_DIR}/motor-start-stop.cp437.txt)
 
+# Every element is drawn somewhere. The rung below has rows of 68 cells at most, so it is laid
+# out on one band, but its columns (each as wide as its widest row) add up to 93 cells: contact C,
+# coil Y and the end of rung lie right of the band's end and are printed nowhere. Disabled until
+# the band count is taken from the column widths rather than from the widest row.
+ldgraph_cli_test(every-column-drawn RC 0
+    ARGS --glyphs ${LDGRAPH_ASCII} ${LDGRAPH_CLI_DIR}/wide-column.lad
+    STDOUT_REGEX "cccccccccccccccccccccccccccccc.*12345678")
+set_tests_properties(cli.every-column-drawn PROPERTIES DISABLED TRUE)
+
 # --- Help and version ---------------------------------------------------------------------------
 ldgraph_cli_test(help RC 0 ARGS --help STDOUT_REGEX "^usage: ldgraph \\[options\\] PROGRAM")
 ldgraph_cli_test(version RC 0 ARGS --version STDOUT_REGEX "^ldgraph ${PROJECT_VERSION}\n$")
