@@ -7,9 +7,9 @@
  *
  * Every function returns a 32-bit signed integer. Paths are null-terminated 8-bit strings in the
  * host's code page; a program is named by the exact bytes of the path it was loaded from. The value
- * 65535 is the positive number hexadecimal FFFF, distinct from -1. A report flag of zero never shows
- * a message box; non-zero allows one. Calls must not overlap: the library is called from one thread
- * at a time.
+ * 65535 is the positive number hexadecimal FFFF, distinct from -1. A report flag of zero never
+ * shows a message box; non-zero allows one. Calls must not overlap: the library is called from one
+ * thread at a time.
  */
 #ifndef LDGRAPH_H
 #define LDGRAPH_H
@@ -55,10 +55,9 @@ LDGRAPH_API int LDGRAPH_CALL LoadFile(const char* path, int reportFlag);
  * (0 the part after the last colon, 1 the part before it, any other value the whole label).
  *   1  stored
  *   0  nothing is loaded, or no program with this path */
-LDGRAPH_API int LDGRAPH_CALL SetConstraint(const char* path, int width, int height,
-                                           int firstHeight, int showText1, int showText2,
-                                           int showComment, int showReference,
-                                           int pinTextChoice);
+LDGRAPH_API int LDGRAPH_CALL SetConstraint(const char* path, int width, int height, int firstHeight,
+                                           int showText1, int showText2, int showComment,
+                                           int showReference, int pinTextChoice);
 
 /* Releases one program, or every program and the reader with a null path.
  *   with a path:      1 released, 0 no such program, -1 nothing was ever loaded

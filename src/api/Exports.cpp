@@ -50,16 +50,15 @@ LDGRAPH_API int LDGRAPH_CALL LoadFile(const char* path, int reportFlag) {
     }
 }
 
-LDGRAPH_API int LDGRAPH_CALL SetConstraint(const char* path, int width, int height,
-                                           int firstHeight, int showText1, int showText2,
-                                           int showComment, int showReference,
-                                           int pinTextChoice) {
+LDGRAPH_API int LDGRAPH_CALL SetConstraint(const char* path, int width, int height, int firstHeight,
+                                           int showText1, int showText2, int showComment,
+                                           int showReference, int pinTextChoice) {
     try {
         CLDProg* program = FindLoaded(path);
         if (program == nullptr)
             return 0;
-        program->GetConstraint().Set(width, height, firstHeight, showText1, showText2,
-                                     showComment, showReference, pinTextChoice);
+        program->GetConstraint().Set(width, height, firstHeight, showText1, showText2, showComment,
+                                     showReference, pinTextChoice);
         return 1;
     } catch (...) {
         return 0;

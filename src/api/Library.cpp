@@ -11,9 +11,13 @@ namespace {
 std::unique_ptr<CLDParser> g_pReader;
 } // namespace
 
-CLDParser* GetReader() { return g_pReader.get(); }
+CLDParser* GetReader() {
+    return g_pReader.get();
+}
 
-void SetReader(std::unique_ptr<CLDParser> reader) { g_pReader = std::move(reader); }
+void SetReader(std::unique_ptr<CLDParser> reader) {
+    g_pReader = std::move(reader);
+}
 
 void ReportError(const char* caption, const char* text, int reportFlag) {
     ldplatform::LDPlatform& platform = ldplatform::GetPlatform();

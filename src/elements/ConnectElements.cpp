@@ -24,7 +24,9 @@ char ConnectEndGlyph(int type) {
 }
 
 // Types 2 and 3 have a line arriving from above.
-bool HasLineFromAbove(int type) { return type == 2 || type == 3; }
+bool HasLineFromAbove(int type) {
+    return type == 2 || type == 3;
+}
 
 } // namespace
 
@@ -39,8 +41,12 @@ CLDEltConnect::CLDEltConnect(int type) : m_nConnectType(type) {
     m_nSymbolWidth = 1;
 }
 
-void CLDEltConnect::DrawText1Line(LDDrawContext ctx, std::string* line) { DrawBlank(ctx, line); }
-void CLDEltConnect::DrawText2Line(LDDrawContext ctx, std::string* line) { DrawBlank(ctx, line); }
+void CLDEltConnect::DrawText1Line(LDDrawContext ctx, std::string* line) {
+    DrawBlank(ctx, line);
+}
+void CLDEltConnect::DrawText2Line(LDDrawContext ctx, std::string* line) {
+    DrawBlank(ctx, line);
+}
 
 void CLDEltConnect::DrawBlank(LDDrawContext ctx, std::string* line) {
     if (line == nullptr)
@@ -73,9 +79,13 @@ int CLDEltConnect::DrawVerticalLink(std::string* line) {
     return 1;
 }
 
-int CLDEltConnect::GetMinSymbolWidth() { return 1; }
+int CLDEltConnect::GetMinSymbolWidth() {
+    return 1;
+}
 
-void CLDEltConnect::SetConnectType(int type) { m_nConnectType = type; }
+void CLDEltConnect::SetConnectType(int type) {
+    m_nConnectType = type;
+}
 
 // ---- CLDEltConnectEnd
 
@@ -130,11 +140,17 @@ int CLDEltConnectEnd::DrawVerticalLink(std::string* line) {
     return 1;
 }
 
-int CLDEltConnectEnd::GetMinSymbolWidth() { return 2; }
+int CLDEltConnectEnd::GetMinSymbolWidth() {
+    return 2;
+}
 
-void CLDEltConnectEnd::SetConnectType(int type) { m_nConnectType = type; }
+void CLDEltConnectEnd::SetConnectType(int type) {
+    m_nConnectType = type;
+}
 
-int CLDEltConnectEnd::GetConnectType() { return m_nConnectType; }
+int CLDEltConnectEnd::GetConnectType() {
+    return m_nConnectType;
+}
 
 // ---- CLDEltConnectHor
 
@@ -157,7 +173,9 @@ int CLDEltConnectHor::DrawSymbolLine(LDDrawContext ctx, std::string* line) {
     return 0;
 }
 
-int CLDEltConnectHor::GetMinSymbolWidth() { return 4; }
+int CLDEltConnectHor::GetMinSymbolWidth() {
+    return 4;
+}
 
 // ---- CLDEltConnectVert
 

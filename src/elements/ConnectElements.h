@@ -6,7 +6,7 @@
 
 // Opening of a parallel group: type 1 on its top row, 2 on its lowest row, 3 between.
 class CLDEltConnect : public CLDElt {
-public:
+  public:
     explicit CLDEltConnect(int type);
     void DrawText1Line(LDDrawContext ctx, std::string* line) override;
     void DrawText2Line(LDDrawContext ctx, std::string* line) override;
@@ -17,14 +17,14 @@ public:
     virtual void SetConnectType(int type);
     int GetConnectType() const { return m_nConnectType; }
 
-private:
+  private:
     int m_nConnectType;
 };
 
 // Closing of a parallel group: type 1 on a row without parent, 2 on a lower row, 3 on a nested
 // group's top row.
 class CLDEltConnectEnd : public CLDElt {
-public:
+  public:
     explicit CLDEltConnectEnd(int type);
     void DrawText1Line(LDDrawContext ctx, std::string* line) override;
     void DrawText2Line(LDDrawContext ctx, std::string* line) override;
@@ -35,13 +35,13 @@ public:
     virtual void SetConnectType(int type);
     virtual int GetConnectType();
 
-private:
+  private:
     int m_nConnectType;
 };
 
 // Horizontal link between two adjacent symbols.
 class CLDEltConnectHor : public CLDElt {
-public:
+  public:
     CLDEltConnectHor();
     int DrawSymbolLine(LDDrawContext ctx, std::string* line) override;
     int GetMinSymbolWidth() override;
@@ -49,7 +49,7 @@ public:
 
 // A column through which the vertical line of a group passes on an inserted row.
 class CLDEltConnectVert : public CLDElt {
-public:
+  public:
     CLDEltConnectVert();
     void DrawText1Line(LDDrawContext ctx, std::string* line) override;
     void DrawText2Line(LDDrawContext ctx, std::string* line) override;

@@ -93,7 +93,9 @@ int CLDElt::DrawSymbolLine(LDDrawContext ctx, std::string* line) {
     return n;
 }
 
-int CLDElt::DrawVerticalLink(std::string*) { return 0; }
+int CLDElt::DrawVerticalLink(std::string*) {
+    return 0;
+}
 
 void CLDElt::DrawBlank(LDDrawContext ctx, std::string* line) {
     AppendCells(line, nullptr, ctx.CharWidth, ctx.CharWidth * ctx.CellWidth);
@@ -162,10 +164,18 @@ int CLDElt::DrawLine(LDDrawContext ctx, std::string* line, int lineKind) {
     return lineKind;
 }
 
-int CLDElt::GetSymbolHeight() { return m_nSymbolHeight; }
-int CLDElt::GetText2Lines() { return m_nText2Lines; }
-int CLDElt::GetText1Lines() { return m_nText1Lines; }
-int CLDElt::GetHeight() { return GetText2Lines() + GetText1Lines() + GetSymbolHeight(); }
+int CLDElt::GetSymbolHeight() {
+    return m_nSymbolHeight;
+}
+int CLDElt::GetText2Lines() {
+    return m_nText2Lines;
+}
+int CLDElt::GetText1Lines() {
+    return m_nText1Lines;
+}
+int CLDElt::GetHeight() {
+    return GetText2Lines() + GetText1Lines() + GetSymbolHeight();
+}
 
 int CLDElt::GetWidth() {
     return std::max({m_nText1Width, m_nText2Width, GetMinSymbolWidth()}) + 1;
@@ -177,14 +187,30 @@ int CLDElt::GetMinSymbolWidth() {
     return m_nSymbolWidth;
 }
 
-int CLDElt::GetText1Span() { return m_nText1Span; }
-int CLDElt::GetText2Span() { return m_nText2Span; }
-int CLDElt::GetMeasuredSymbolWidth() { return m_nMeasuredSymbolWidth; }
-int CLDElt::SetText1(const char* text) { return StoreNonEmpty(&m_pszText1, text); }
-const char* CLDElt::GetText1() { return TextOrNull(m_pszText1); }
-void CLDElt::SetSymbolHeight(int lines) { m_nSymbolHeight = lines; }
-int CLDElt::SetText2(const char* text) { return StoreNonEmpty(&m_pszText2, text); }
-const char* CLDElt::GetText2() { return TextOrNull(m_pszText2); }
+int CLDElt::GetText1Span() {
+    return m_nText1Span;
+}
+int CLDElt::GetText2Span() {
+    return m_nText2Span;
+}
+int CLDElt::GetMeasuredSymbolWidth() {
+    return m_nMeasuredSymbolWidth;
+}
+int CLDElt::SetText1(const char* text) {
+    return StoreNonEmpty(&m_pszText1, text);
+}
+const char* CLDElt::GetText1() {
+    return TextOrNull(m_pszText1);
+}
+void CLDElt::SetSymbolHeight(int lines) {
+    m_nSymbolHeight = lines;
+}
+int CLDElt::SetText2(const char* text) {
+    return StoreNonEmpty(&m_pszText2, text);
+}
+const char* CLDElt::GetText2() {
+    return TextOrNull(m_pszText2);
+}
 
 int CLDElt::Measure(LDDrawContext ctx) {
     if (m_pszText1) {

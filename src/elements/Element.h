@@ -11,13 +11,17 @@
 // An owned text that may be absent: absent (null) and empty are different states.
 using LDText = std::optional<std::string>;
 
-inline const char* TextOrNull(const LDText& text) { return text ? text->c_str() : nullptr; }
+inline const char* TextOrNull(const LDText& text) {
+    return text ? text->c_str() : nullptr;
+}
 
 // Number of 32-character text lines of a text of the given length.
-inline int TextLinesOf(std::size_t length) { return static_cast<int>((length + 31) / 32); }
+inline int TextLinesOf(std::size_t length) {
+    return static_cast<int>((length + 31) / 32);
+}
 
 class CLDElt {
-public:
+  public:
     CLDElt();
     virtual ~CLDElt();
     CLDElt(const CLDElt&) = delete;
@@ -68,7 +72,7 @@ public:
     void ClearListed() { m_bListed = 0; }
     int LinkSameOperand(CLDElt* other);
 
-protected:
+  protected:
     // Blank run of n cells: AppendCells with no text, span charWidth x n.
     void AppendBlanks(std::string* line, LDDrawContext ctx, int n);
 

@@ -19,7 +19,9 @@ std::string SliceOf(const char* text, int index) {
                           : std::string();
 }
 
-int LengthOf(const char* text) { return text != nullptr ? static_cast<int>(std::strlen(text)) : 0; }
+int LengthOf(const char* text) {
+    return text != nullptr ? static_cast<int>(std::strlen(text)) : 0;
+}
 
 // Where symbol line `row` falls among the pins of one side.
 struct PinAtRow {
@@ -63,7 +65,9 @@ std::string OuterText(CLDInputOutput* pin, const PinAtRow& at, LDDrawContext ctx
 
 } // namespace
 
-CLDFBlock::CLDFBlock() { m_nKind = kKindFBlock; }
+CLDFBlock::CLDFBlock() {
+    m_nKind = kKindFBlock;
+}
 
 CLDFBlock::~CLDFBlock() = default;
 
@@ -127,8 +131,12 @@ void CLDFBlock::AddPin(Pins& pins, CLDInputOutput*& first) {
     pins.push_back(std::move(pin));
 }
 
-void CLDFBlock::AddInput() { AddPin(m_Inputs, m_pFirstInput); }
-void CLDFBlock::AddOutput() { AddPin(m_Outputs, m_pFirstOutput); }
+void CLDFBlock::AddInput() {
+    AddPin(m_Inputs, m_pFirstInput);
+}
+void CLDFBlock::AddOutput() {
+    AddPin(m_Outputs, m_pFirstOutput);
+}
 
 CLDInputOutput* CLDFBlock::LastPin(int input) {
     const Pins& pins = input != 0 ? m_Inputs : m_Outputs;
@@ -159,20 +167,27 @@ int CLDFBlock::SetPinText2(const char* text, int input) {
     return 1;
 }
 
-CLDInputOutput* CLDFBlock::GetLastInput() { return LastPin(1); }
-CLDInputOutput* CLDFBlock::GetLastOutput() { return LastPin(0); }
-int CLDFBlock::GetInputCount() { return static_cast<int>(m_Inputs.size()); }
-int CLDFBlock::GetOutputCount() { return static_cast<int>(m_Outputs.size()); }
+CLDInputOutput* CLDFBlock::GetLastInput() {
+    return LastPin(1);
+}
+CLDInputOutput* CLDFBlock::GetLastOutput() {
+    return LastPin(0);
+}
+int CLDFBlock::GetInputCount() {
+    return static_cast<int>(m_Inputs.size());
+}
+int CLDFBlock::GetOutputCount() {
+    return static_cast<int>(m_Outputs.size());
+}
 
 CLDInputOutput* CLDFBlock::GetInput(int index) {
     return index >= 0 && index < GetInputCount() ? m_Inputs[static_cast<std::size_t>(index)].get()
-                                                  : nullptr;
+                                                 : nullptr;
 }
 
 CLDInputOutput* CLDFBlock::GetOutput(int index) {
-    return index >= 0 && index < GetOutputCount()
-               ? m_Outputs[static_cast<std::size_t>(index)].get()
-               : nullptr;
+    return index >= 0 && index < GetOutputCount() ? m_Outputs[static_cast<std::size_t>(index)].get()
+                                                  : nullptr;
 }
 
 int CLDFBlock::GetPinsHeight(LDDrawContext ctx, CLDInputOutput* firstPin) {
@@ -337,8 +352,8 @@ int CLDFBlock::DrawSymbolLine(LDDrawContext ctx, std::string* line) {
     AppendGlyph(line, g.BorderLeft);
     // Inside: the input label left-aligned, the output label right-aligned.
     int nIn = 0;
-    const char* inLabel = input != nullptr && inAt.part == 1 ? input->GetLabel(ctx.PinTextChoice)
-                                                              : nullptr;
+    const char* inLabel =
+        input != nullptr && inAt.part == 1 ? input->GetLabel(ctx.PinTextChoice) : nullptr;
     if (inLabel != nullptr) {
         nIn = LengthOf(inLabel) + 1;
         AppendCells(line, inLabel, ctx.CharWidth, ctx.CharWidth * (nIn - 1));
@@ -346,9 +361,8 @@ int CLDFBlock::DrawSymbolLine(LDDrawContext ctx, std::string* line) {
     }
     const PinAtRow outAt = LocatePin(m_pFirstOutput, r);
     CLDInputOutput* output = GetOutput(outAt.index);
-    const char* outLabel = output != nullptr && outAt.part == 1
-                               ? output->GetLabel(ctx.PinTextChoice)
-                               : nullptr;
+    const char* outLabel =
+        output != nullptr && outAt.part == 1 ? output->GetLabel(ctx.PinTextChoice) : nullptr;
     const int nOut = LengthOf(outLabel);
     AppendBlanks(line, ctx, m_nBoxWidth - nOut - nIn);
     if (outLabel != nullptr)

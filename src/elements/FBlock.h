@@ -9,7 +9,7 @@
 #include "elements/InputOutput.h"
 
 class CLDFBlock : public CLDElt {
-public:
+  public:
     CLDFBlock();
     ~CLDFBlock() override;
 
@@ -49,7 +49,7 @@ public:
     CLDInputOutput* GetFirstOutput() const { return m_pFirstOutput; }
     int GetBoxWidth() const { return m_nBoxWidth; }
 
-private:
+  private:
     using Pins = std::vector<std::unique_ptr<CLDInputOutput>>;
     void AddPin(Pins& pins, CLDInputOutput*& first);
     CLDInputOutput* LastPin(int input);

@@ -32,7 +32,9 @@ int CLDEltPowerLeft::DrawSymbolLine(LDDrawContext ctx, std::string* line) {
     return 0;
 }
 
-int CLDEltPowerLeft::GetMinSymbolWidth() { return 2; }
+int CLDEltPowerLeft::GetMinSymbolWidth() {
+    return 2;
+}
 
 // ---- CLDEndOfRung
 
@@ -101,9 +103,13 @@ int CLDEltSynchro::DrawSymbolLine(LDDrawContext ctx, std::string* line) {
     return 0;
 }
 
-int CLDEltSynchro::GetMinSymbolWidth() { return 2; }
+int CLDEltSynchro::GetMinSymbolWidth() {
+    return 2;
+}
 
-int CLDEltSynchro::IsBlank() { return m_bBlank; }
+int CLDEltSynchro::IsBlank() {
+    return m_bBlank;
+}
 
 // ---- CLDEltJump
 
@@ -139,9 +145,13 @@ int CLDEltJump::DrawSymbolLine(LDDrawContext ctx, std::string* line) {
     return 0;
 }
 
-int CLDEltJump::GetWidth() { return GetMinSymbolWidth() + m_nText1Width + 1; }
+int CLDEltJump::GetWidth() {
+    return GetMinSymbolWidth() + m_nText1Width + 1;
+}
 
-int CLDEltJump::GetMinSymbolWidth() { return 2; }
+int CLDEltJump::GetMinSymbolWidth() {
+    return 2;
+}
 
 int CLDEltJump::SetText1(const char* text) {
     if (text == nullptr)

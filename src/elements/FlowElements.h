@@ -5,21 +5,21 @@
 #include "elements/Element.h"
 
 class CLDEltPowerLeft : public CLDElt {
-public:
+  public:
     CLDEltPowerLeft();
     int DrawSymbolLine(LDDrawContext ctx, std::string* line) override;
     int GetMinSymbolWidth() override;
 };
 
 class CLDEndOfRung : public CLDElt {
-public:
+  public:
     CLDEndOfRung();
     int DrawSymbolLine(LDDrawContext ctx, std::string* line) override;
 };
 
 // A jump, drawn with its label (its first text) on the wire line.
 class CLDEltJump : public CLDElt {
-public:
+  public:
     CLDEltJump();
     void DrawText1Line(LDDrawContext ctx, std::string* line) override;
     int DrawSymbolLine(LDDrawContext ctx, std::string* line) override;
@@ -30,20 +30,20 @@ public:
 };
 
 class CLDEltReturn : public CLDElt {
-public:
+  public:
     CLDEltReturn();
     int DrawSymbolLine(LDDrawContext ctx, std::string* line) override;
 };
 
 // Filler: wired (draws the wire through its cell) or blank (draws nothing).
 class CLDEltSynchro : public CLDElt {
-public:
+  public:
     explicit CLDEltSynchro(int wired);
     int DrawSymbolLine(LDDrawContext ctx, std::string* line) override;
     int GetMinSymbolWidth() override;
     virtual int IsBlank();
 
-private:
+  private:
     int m_bBlank;
 };
 

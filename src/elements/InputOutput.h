@@ -5,7 +5,7 @@
 #include "elements/Element.h"
 
 class CLDInputOutput {
-public:
+  public:
     CLDInputOutput() = default;
     virtual ~CLDInputOutput() = default;
     CLDInputOutput(const CLDInputOutput&) = delete;
@@ -30,7 +30,7 @@ public:
     // 0: the tail, 1: the head, any other value: the whole label; each may be null.
     const char* GetLabel(int choice) const;
 
-private:
+  private:
     CLDInputOutput* m_pNext = nullptr;
     LDText m_pszText1;
     LDText m_pszText2;

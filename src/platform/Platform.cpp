@@ -11,7 +11,9 @@ LDPlatform& NativePlatform(); // defined by the platform's own file
 namespace {
 LDPlatform* g_pSubstitute = nullptr;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
 
 std::string Trim(const std::string& text) {
     std::size_t begin = 0;
@@ -65,8 +67,8 @@ bool FindValue(const char* section, const char* key, const char* fileName, std::
         std::string text = Trim(line);
         if (!text.empty() && text[0] == '[') {
             std::size_t close = text.find(']');
-            std::string name = Trim(text.substr(1, close == std::string::npos ? std::string::npos
-                                                                              : close - 1));
+            std::string name =
+                Trim(text.substr(1, close == std::string::npos ? std::string::npos : close - 1));
             // Only the first section of that name is read.
             if (inSection)
                 return false;
@@ -82,8 +84,7 @@ bool FindValue(const char* section, const char* key, const char* fileName, std::
         if (!EqualNoCase(Trim(text.substr(0, equals)), key))
             continue;
         std::string found = Trim(text.substr(equals + 1));
-        if (found.size() >= 2 && (found[0] == '"' || found[0] == '\'') &&
-            found.back() == found[0])
+        if (found.size() >= 2 && (found[0] == '"' || found[0] == '\'') && found.back() == found[0])
             found = found.substr(1, found.size() - 2);
         *value = found;
         return true;
@@ -93,16 +94,20 @@ bool FindValue(const char* section, const char* key, const char* fileName, std::
 
 } // namespace
 
-int ReadProfileString(const char* section, const char* key, const char* def, char* buffer,
-                      int size, const char* fileName) {
+int ReadProfileString(const char* section, const char* key, const char* def, char* buffer, int size,
+                      const char* fileName) {
     std::string value;
     if (!FindValue(section, key, fileName, &value))
         value = def != nullptr ? def : "";
     return CopyOut(value, buffer, size);
 }
 
-LDPlatform& GetPlatform() { return g_pSubstitute != nullptr ? *g_pSubstitute : NativePlatform(); }
+LDPlatform& GetPlatform() {
+    return g_pSubstitute != nullptr ? *g_pSubstitute : NativePlatform();
+}
 
-void SetPlatform(LDPlatform* platform) { g_pSubstitute = platform; }
+void SetPlatform(LDPlatform* platform) {
+    g_pSubstitute = platform;
+}
 
 } // namespace ldplatform

@@ -10,7 +10,7 @@ namespace ldplatform {
 using WindowHandle = void*;
 
 class LDPlatform {
-public:
+  public:
     virtual ~LDPlatform() = default;
 
     // Full file name of the executable that started the process (not of this library).
@@ -39,7 +39,7 @@ LDPlatform& GetPlatform();
 void SetPlatform(LDPlatform* platform);
 
 // The native profile reader, shared by the Linux layer and the tests of its rules.
-int ReadProfileString(const char* section, const char* key, const char* def, char* buffer,
-                      int size, const char* fileName);
+int ReadProfileString(const char* section, const char* key, const char* def, char* buffer, int size,
+                      const char* fileName);
 
 } // namespace ldplatform

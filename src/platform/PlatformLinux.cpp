@@ -12,7 +12,7 @@ namespace ldplatform {
 namespace {
 
 class LinuxPlatform : public LDPlatform {
-public:
+  public:
     std::string ModuleFileName() override {
         std::vector<char> buffer(4096);
         for (;;) {
@@ -25,8 +25,8 @@ public:
         }
     }
 
-    int ProfileString(const char* section, const char* key, const char* def, char* buffer,
-                      int size, const char* fileName) override {
+    int ProfileString(const char* section, const char* key, const char* def, char* buffer, int size,
+                      const char* fileName) override {
         return ReadProfileString(section, key, def, buffer, size, fileName);
     }
 

@@ -3,7 +3,7 @@
 #pragma once
 
 class CLDConstraint {
-public:
+  public:
     CLDConstraint() { SetDefaults(); }
     virtual ~CLDConstraint() = default;
 

@@ -68,8 +68,7 @@ int CLDProg::PlaceRungInBand(CLDRung* rung, int start, int end, int folio) {
     return placed;
 }
 
-int CLDProg::PlaceRungByRows(CLDRung* rung, int start, int end, int height, int* folio,
-                             int* fill) {
+int CLDProg::PlaceRungByRows(CLDRung* rung, int start, int end, int height, int* folio, int* fill) {
     const int startFolio = *folio;
     const int startFill = *fill;
     int resultFolio = startFolio;
@@ -168,11 +167,11 @@ int CLDProg::LayoutFolios(LDDrawContext ctx) {
         int fill = 0;
         int placed = 0;
         for (CLDRung* rung = m_pFirstRung; rung != nullptr; rung = rung->GetNext()) {
-            const long long inBand = static_cast<long long>(folio) - static_cast<long long>(j) *
-                                                                         m_nBandFolios;
+            const long long inBand =
+                static_cast<long long>(folio) - static_cast<long long>(j) * m_nBandFolios;
             const int height = m_Constraint.GetHeight(inBand == 1 ? 1 : 2);
-            const long long lines =
-                static_cast<long long>(rung->GetHeight(showReference)) + HeaderLinesOf(rung, m_Constraint);
+            const long long lines = static_cast<long long>(rung->GetHeight(showReference)) +
+                                    HeaderLinesOf(rung, m_Constraint);
             if (lines + fill > height) {
                 if (j == 0)
                     rung->SetFolioStart(1);

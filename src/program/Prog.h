@@ -12,7 +12,7 @@
 #include "rung/Rung.h"
 
 class CLDProg {
-public:
+  public:
     CLDProg() = default;
     virtual ~CLDProg();
     CLDProg(const CLDProg&) = delete;
@@ -68,7 +68,7 @@ public:
     int WriteCrossReference(const char* path);
     void ClearListed();
 
-private:
+  private:
     void IndexFolioStarts();
 
     LDText m_pszPath;

@@ -43,11 +43,14 @@ struct Coil {
 constexpr Coil kContacts[] = {{"XIC", 11}, {"XIO", 12}, {"XIP", 13}, {"XIF", 14}, {"XIL", 16}};
 constexpr Coil kCoils[] = {{"OTE", 5}, {"OTO", 6}, {"OTP", 10}, {"OTF", 8}, {"OTR", 7}, {"OTS", 9}};
 
-bool Is(const char* token, const char* mnemonic) { return std::strcmp(token, mnemonic) == 0; }
+bool Is(const char* token, const char* mnemonic) {
+    return std::strcmp(token, mnemonic) == 0;
+}
 
 CLDFBlock* AsBlock(CLDElt* element) {
-    return element != nullptr && element->GetKind() == kKindFBlock ? static_cast<CLDFBlock*>(element)
-                                                                   : nullptr;
+    return element != nullptr && element->GetKind() == kKindFBlock
+               ? static_cast<CLDFBlock*>(element)
+               : nullptr;
 }
 
 } // namespace
@@ -79,8 +82,7 @@ int CLDParser::ParseInstruction(const char* token) {
         }
     }
     const bool known = Is(token, "FB") || Is(token, "BST") || Is(token, "NXB") ||
-                       Is(token, "BND") || Is(token, "EOR") || Is(token, "JMP") ||
-                       Is(token, "RET");
+                       Is(token, "BND") || Is(token, "EOR") || Is(token, "JMP") || Is(token, "RET");
     if (!known) {
         // Any other token opens a new rung, with the token as its comment.
         program->AddRung(token);

@@ -16,7 +16,7 @@ enum LDReaderState {
 };
 
 class CLDParser {
-public:
+  public:
     CLDParser() = default;
     virtual ~CLDParser();
     CLDParser(const CLDParser&) = delete;
@@ -45,7 +45,7 @@ public:
     // Size of the reading window; a token longer than it makes the window grow.
     static constexpr int kWindowSize = 511;
 
-private:
+  private:
     CLDProg* m_pFirstProg = nullptr;
     CLDProg* m_pCurProg = nullptr;
     CLDProg* m_pLastProg = nullptr;

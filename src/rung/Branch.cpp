@@ -52,7 +52,9 @@ void CLDBranch::AppendLinked(std::unique_ptr<CLDElt> element) {
     AppendElement(std::move(element));
 }
 
-void CLDBranch::AppendSynchro(int wired) { AppendElement(std::make_unique<CLDEltSynchro>(wired)); }
+void CLDBranch::AppendSynchro(int wired) {
+    AppendElement(std::make_unique<CLDEltSynchro>(wired));
+}
 
 int CLDBranch::NeedsLink(CLDElt* element) {
     if (element == nullptr)
@@ -67,15 +69,25 @@ void CLDBranch::AddContact(int kind) {
     AppendLinked(std::move(element));
 }
 
-void CLDBranch::AddCoil(int kind) { AddContact(kind); }
+void CLDBranch::AddCoil(int kind) {
+    AddContact(kind);
+}
 
-void CLDBranch::AddFunctionBlock() { AppendLinked(std::make_unique<CLDFBlock>()); }
+void CLDBranch::AddFunctionBlock() {
+    AppendLinked(std::make_unique<CLDFBlock>());
+}
 
-void CLDBranch::AddJump() { AppendElement(std::make_unique<CLDEltJump>()); }
+void CLDBranch::AddJump() {
+    AppendElement(std::make_unique<CLDEltJump>());
+}
 
-void CLDBranch::AddReturn() { AppendElement(std::make_unique<CLDEltReturn>()); }
+void CLDBranch::AddReturn() {
+    AppendElement(std::make_unique<CLDEltReturn>());
+}
 
-void CLDBranch::AddConnectVert() { AppendElement(std::make_unique<CLDEltConnectVert>()); }
+void CLDBranch::AddConnectVert() {
+    AppendElement(std::make_unique<CLDEltConnectVert>());
+}
 
 void CLDBranch::AddEndOfRung() {
     if (IsJumpOrReturn(GetLastElement()))
@@ -324,4 +336,6 @@ int CLDBranch::GetTotalWidth() {
     return width;
 }
 
-int CLDBranch::GetHeight() { return MeasuredText2Lines() + MeasuredText1Lines() + MeasuredSymbolHeight(); }
+int CLDBranch::GetHeight() {
+    return MeasuredText2Lines() + MeasuredText1Lines() + MeasuredSymbolHeight();
+}

@@ -9,7 +9,7 @@
 #include "elements/Element.h"
 
 class CLDBranch {
-public:
+  public:
     // A rung number other than -1 starts the row with the left power rail carrying that number.
     explicit CLDBranch(int rungNumber);
     virtual ~CLDBranch();
@@ -63,7 +63,7 @@ public:
     int MeasuredText2Lines();
     int MeasuredSymbolHeight();
 
-private:
+  private:
     void AppendElement(std::unique_ptr<CLDElt> element);
     // Appends a filler built with the given wiring state, without lengthening the ancestors.
     void AppendSynchro(int wired);

@@ -248,7 +248,9 @@ int CLDRung::GetCommentHeaderLines() {
     return m_pszComment->find('\n') != std::string::npos ? 3 : 2;
 }
 
-int CLDRung::GetHeaderLines() { return 2; }
+int CLDRung::GetHeaderLines() {
+    return 2;
+}
 
 int CLDRung::GetTotalSymbolHeight() {
     int height = 0;
@@ -404,8 +406,7 @@ std::string CLDRung::DrawCell(CLDBranch* row, LDDrawContext ctx, int firstColumn
             AppendGlyph(&cell, g_Glyphs.Link);
             marked = true;
         } else {
-            element->AppendCells(&cell, nullptr, ctx.CharWidth,
-                                 ctx.CharWidth * (digits + 1));
+            element->AppendCells(&cell, nullptr, ctx.CharWidth, ctx.CharWidth * (digits + 1));
         }
     }
     if (!marked && kind == kLineReference) {

@@ -13,7 +13,7 @@
 #include "rung/Branch.h"
 
 class CLDRung {
-public:
+  public:
     CLDRung();
     virtual ~CLDRung();
     CLDRung(const CLDRung&) = delete;
@@ -76,7 +76,7 @@ public:
     // Measures every row for the context, then keeps the column widths for the drawing.
     void Measure(LDDrawContext ctx);
 
-private:
+  private:
     CLDBranch* NewRow(int rungNumber);
     void InvalidateWidths() { m_bWidthsKept = false; }
     int ComputeColumnWidth(int column);

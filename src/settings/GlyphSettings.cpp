@@ -73,7 +73,9 @@ std::string GetGlyphSettingsPath() {
 #endif
 }
 
-void SetGlyphSettingsPath(const std::string& path) { g_SettingsPathOverride = path; }
+void SetGlyphSettingsPath(const std::string& path) {
+    g_SettingsPathOverride = path;
+}
 
 void LoadGlyphSettings() {
     const std::string path = GetGlyphSettingsPath();
@@ -82,8 +84,8 @@ void LoadGlyphSettings() {
     LDGlyphTable table = {};
     for (const LDGlyphKey& key : g_GlyphKeys) {
         value[1] = '\0';
-        int length = platform.ProfileString(kSection, key.name, "", value, kValueBuffer,
-                                            path.c_str());
+        int length =
+            platform.ProfileString(kSection, key.name, "", value, kValueBuffer, path.c_str());
         // The glyph is the value's second character: a one-character value gives the terminator.
         table.*key.slot = length == 0 ? static_cast<char>(key.defaultValue) : value[1];
     }
