@@ -151,6 +151,12 @@ ldgraph_cli_test(error.output-folder-missing RC 1
 ldgraph_cli_test(error.xref-folder-missing RC 1
     ARGS -o drawing.txt -x no-such-folder/xref.txt ${LAMP}
     STDERR_REGEX "^ldgraph: no-such-folder/xref.txt: cannot be written: No such file or directory\n$")
+# A write that fails when the file is closed (the device is full).
+if(EXISTS /dev/full)
+    ldgraph_cli_test(error.output-device-full RC 1
+        ARGS -o /dev/full ${LAMP}
+        STDERR_REGEX "^ldgraph: /dev/full: cannot be written: No space left on device\n$")
+endif()
 # No character for the bytes above 127 of the default glyphs.
 ldgraph_cli_test(error.encoding-cannot-convert RC 1
     ARGS --encoding ASCII -o drawing.txt ${LDGRAPH_EXAMPLES}/motor-start-stop.lad
