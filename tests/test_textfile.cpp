@@ -93,6 +93,10 @@ INSTANTIATE_TEST_SUITE_P(
         // The same at CharWidth 2: bands 0..56 and 56..100, CodeText before every text character.
         GoldenCase{"TwoBandsMarkersCharWidth2", "two-bands-markers.lad",
                    "two-bands-markers-cw2.txt", 80, 40, 10, 1, 1, 1, 0, 1, 2, 3},
+        // Both rows of a parallel pair reach the second band: markers on the lower row too; the
+        // second band's first folio (3) receives no element and holds its header alone.
+        GoldenCase{"TwoBandsLowerRowMarkers", "two-bands-lower-row-markers.lad",
+                   "two-bands-lower-row-markers.txt", 80, 40, 13, 1, 1, 1, 0, 1, 1, 4},
         // A comment with a line feed takes 3 header lines, an empty comment 2: rung 2 moves on.
         GoldenCase{"CommentsShown", "comments.lad", "comments.txt", 80, 10, 10, 1, 1, 1, 0, 1, 1,
                    2},

@@ -73,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Nothing repeats: an empty file.
         XrefCase{"NothingRepeats", "three-rungs-two-folios"},
         XrefCase{"SameSecondTextOtherNames", "rung-cut-between-rows"},
-        XrefCase{"SameSecondTextOtherNamesOneRowEach", "comments"}),
+        XrefCase{"SameSecondTextOtherNamesOneRowEach", "comments"},
+        XrefCase{"SameSecondTextOtherNamesTwoRows", "two-bands-lower-row-markers"}),
     PrintXrefCase);
 
 // The listed flags are cleared before each listing, so a second call lists everything again.
