@@ -2,6 +2,7 @@
 // block must appear in the drawing exactly once, on the folio the layout gave it.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -223,6 +224,44 @@ TEST_F(SmallestLoss, NarrowRungAfterACutRungIsDrawn) {
     for (const char* name : {"A1", "A7", "B1", "B7", "Y1", "N1", "N2"})
         EXPECT_EQ(Count(text, name), 1u) << name;
     EXPECT_EQ(Count(text, "R2\t(*Narrow*)L2\n"), 1u);
+}
+
+// A long program on many folios is written in time that grows with its drawing: every folio's
+// start is found without scanning the whole program again.
+TEST(LargeProgram, TwentyThousandRungsOnTwentyThousandFolios) {
+    ldtest::UseDefaultGlyphs();
+    std::string text = "BOF\n";
+    for (int i = 1; i <= 20000; ++i) {
+        std::string n = std::to_string(i);
+        text += "(*c*) SOR (0,1) L" + n + " x XIC (1,1) A" + n + " x XIO (1,2) B" + n +
+                " x OTE (2,1) Y" + n + " x EOR 1 \n";
+    }
+    text += "EOF \n";
+    std::string path = ldtest::WriteTempFile("twenty-thousand.lad", text);
+    auto start = std::chrono::steady_clock::now();
+    CLDParser parser;
+    std::FILE* file = nullptr;
+    ASSERT_EQ(parser.OpenProgramFile(path.c_str(), &file), 1);
+    ASSERT_EQ(parser.ReadProgram(file), 1);
+    parser.CloseProgramFile(file);
+    CLDProg* prog = parser.FindProgram(path.c_str());
+    ASSERT_NE(prog, nullptr);
+    // Rungs of 5 lines on folios of 10: folio 1 takes two; a rung moved row by row leaves a
+    // fill of 7 (its text lines count twice), so every later rung has a folio of its own.
+    prog->GetConstraint().Set(80, 10, 10, 1, 1, 1, 0, 1);
+    LDDrawContext ctx = prog->MakeDrawContext(1);
+    ASSERT_EQ(prog->LayoutFolios(ctx), 1);
+    EXPECT_EQ(prog->GetFolioCount(), 19999);
+    std::string out = ldtest::TempDir() + "/twenty-thousand.txt";
+    ASSERT_EQ(prog->WriteTextFile(out.c_str(), ctx), 1);
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // A quadratic search of the folio starts takes minutes here.
+    EXPECT_LT(seconds, 60.0);
+    std::string drawing = ldtest::ReadFile(out);
+    EXPECT_EQ(Count(drawing, "###FOLIO "), 19999u);
+    EXPECT_EQ(Count(drawing, "-|\\|-"), 20000u);
+    EXPECT_NE(drawing.find("###FOLIO 19999\n\nR20000\t(*c*)L20000\n"), std::string::npos);
 }
 
 } // namespace
