@@ -113,6 +113,15 @@ ldgraph_cli_test(every-column-drawn RC 0
     STDOUT_REGEX "cccccccccccccccccccccccccccccc.*12345678")
 set_tests_properties(cli.every-column-drawn PROPERTIES DISABLED TRUE)
 
+# The conveyor line on the default folios: band 0 is one folio (all four rungs), band 1 another.
+# Disabled: the first folio ends where the first element of the next folio lies, and that
+# element is in the next band, so folio 1 stops after the header of rung 1 and the left part of
+# rung 2, rung 3 and rung 4 are drawn nowhere.
+ldgraph_cli_test(example.conveyor-line-default-folios RC 0
+    ARGS --glyphs ${LDGRAPH_ASCII} ${LDGRAPH_EXAMPLES}/conveyor-line.lad
+    STDOUT ${LDGRAPH_CLI_DIR}/conveyor-line.default.txt)
+set_tests_properties(cli.example.conveyor-line-default-folios PROPERTIES DISABLED TRUE)
+
 # --- Help and version ---------------------------------------------------------------------------
 ldgraph_cli_test(help RC 0 ARGS --help STDOUT_REGEX "^usage: ldgraph \\[options\\] PROGRAM")
 ldgraph_cli_test(version RC 0 ARGS --version STDOUT_REGEX "^ldgraph ${PROJECT_VERSION}\n$")
