@@ -71,6 +71,12 @@ foreach(case
         STDOUT ${LDGRAPH_CLI_DIR}/${expected}
         FILES xref.txt=${LDGRAPH_CLI_DIR}/lamp-test.xref.txt)
 endforeach()
+# Which part of a pin label the block shows; the whole labels widen the box.
+foreach(choice head tail full)
+    ldgraph_cli_test(pin-text.${choice} RC 0
+        ARGS --glyphs ${LDGRAPH_ASCII} --pin-text ${choice} ${LDGRAPH_CLI_DIR}/timer.lad
+        STDOUT ${LDGRAPH_CLI_DIR}/timer.${choice}.txt)
+endforeach()
 ldgraph_cli_test(xref-to-stdout RC 0
     ARGS --glyphs ${LDGRAPH_ASCII} -o drawing.txt -x - ${LAMP}
     STDOUT ${LDGRAPH_CLI_DIR}/lamp-test.xref.txt
