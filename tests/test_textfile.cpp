@@ -80,6 +80,11 @@ INSTANTIATE_TEST_SUITE_P(
         // Comments off: the headers carry the number and the label only.
         GoldenCase{"OneBandCommentsHidden", "one-band-one-folio.lad",
                    "one-band-one-folio-no-comments.txt", 80, 60, 60, 1, 1, 0, 0, 1, 1, 1},
+        // Texts off: their lines are kept, blank; a switch of 2 prints no text either.
+        GoldenCase{"OneBandTextsHidden", "one-band-one-folio.lad",
+                   "one-band-one-folio-texts-hidden.txt", 80, 60, 60, 0, 0, 1, 0, 1, 1, 1},
+        GoldenCase{"OneBandTextSwitchesOfTwo", "one-band-one-folio.lad",
+                   "one-band-one-folio-texts-hidden.txt", 80, 60, 60, 2, 2, 1, 0, 1, 1, 1},
         // Three rungs of 10 lines: 1 and 2 fill 20 of 25 lines, rung 3 opens folio 2.
         GoldenCase{"ThreeRungsTwoFolios", "three-rungs-two-folios.lad",
                    "three-rungs-two-folios.txt", 80, 30, 25, 1, 1, 1, 0, 1, 1, 2},
