@@ -62,7 +62,9 @@ bool ParseInt(const std::string& text, int* value) {
 
 } // namespace
 
-const char* UsageText() { return kUsage; }
+const char* UsageText() {
+    return kUsage;
+}
 
 bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
     Options& o = *options;
@@ -201,9 +203,9 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
             *error = "unknown option " + name;
             return false;
         }
-        if (value.empty() && (name == "-o" || name == "--output" || name == "-x" ||
-                              name == "--xref" || name == "--out-dir" || name == "--glyphs" ||
-                              name == "--encoding")) {
+        if (value.empty() &&
+            (name == "-o" || name == "--output" || name == "-x" || name == "--xref" ||
+             name == "--out-dir" || name == "--glyphs" || name == "--encoding")) {
             *error = name + " needs a value";
             return false;
         }

@@ -16,9 +16,8 @@ namespace {
 
 // One conversion descriptor, closed on every way out.
 class Converter {
-public:
-    explicit Converter(const std::string& codePage)
-        : m_cd(iconv_open("UTF-8", codePage.c_str())) {}
+  public:
+    explicit Converter(const std::string& codePage) : m_cd(iconv_open("UTF-8", codePage.c_str())) {}
     ~Converter() {
         if (IsOpen())
             iconv_close(m_cd);
@@ -29,7 +28,7 @@ public:
     bool IsOpen() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
     iconv_t Get() const { return m_cd; }
 
-private:
+  private:
     iconv_t m_cd;
 };
 

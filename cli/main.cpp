@@ -47,12 +47,14 @@ void Warning(const std::string& message) {
     std::fprintf(stderr, "ldgraph: warning: %s\n", message.c_str());
 }
 
-std::string Cause(int error) { return std::strerror(error); }
+std::string Cause(int error) {
+    return std::strerror(error);
+}
 
 // A file of our own in the temporary folder, which the library writes and we then copy on.
 // Removed when it goes out of scope.
 class TempFile {
-public:
+  public:
     TempFile() {
         std::error_code ec;
         fs::path folder = fs::temp_directory_path(ec);
@@ -82,7 +84,7 @@ public:
     bool IsReady() const { return !m_path.empty(); }
     const std::string& Path() const { return m_path; }
 
-private:
+  private:
     std::string m_path;
 };
 
@@ -121,7 +123,7 @@ bool WriteWhole(const std::string& path, const std::string& bytes, std::string* 
 }
 
 class Tool {
-public:
+  public:
     explicit Tool(const ldcli::Options& options) : m_o(options) {}
 
     int Run() {
@@ -136,7 +138,7 @@ public:
         return status;
     }
 
-private:
+  private:
     const ldcli::Options& m_o;
     std::set<std::string> m_written; // --out-dir files already written by this run
 
@@ -153,9 +155,8 @@ private:
     }
 
     std::string PageText() const {
-        return "--width " + std::to_string(m_o.width) + ", --height " +
-               std::to_string(m_o.height) + ", --first-height " +
-               std::to_string(m_o.firstHeight);
+        return "--width " + std::to_string(m_o.width) + ", --height " + std::to_string(m_o.height) +
+               ", --first-height " + std::to_string(m_o.firstHeight);
     }
 
     // Recodes when asked, then writes to the destination.
@@ -225,8 +226,9 @@ private:
             drawingTo = (fs::path(m_o.outDir) / (name + ".txt")).string();
             xrefTo = (fs::path(m_o.outDir) / (name + ".xref.txt")).string();
             if (!m_written.insert(drawingTo).second) {
-                Error(path + ": " + drawingTo + " was already written for another program of "
-                             "the same name");
+                Error(path + ": " + drawingTo +
+                      " was already written for another program of "
+                      "the same name");
                 return kExitFailed;
             }
         }
