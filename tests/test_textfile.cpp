@@ -110,7 +110,13 @@ INSTANTIATE_TEST_SUITE_P(
                    1, 1, 1},
         // Every row gets a reference line naming the rung of the operand's next use.
         GoldenCase{"ReferenceLines", "reference-lines.lad", "reference-lines.txt", 80, 60, 60, 1,
-                   1, 1, 1, 1, 1, 1}),
+                   1, 1, 1, 1, 1, 1},
+        // Under a parallel pair the vertical lines pass through the top row's reference line.
+        GoldenCase{"ReferenceLinesParallelRows", "reference-lines-parallel.lad",
+                   "reference-lines-parallel.txt", 80, 60, 60, 1, 1, 1, 1, 1, 1, 1},
+        // A middle row's reference line carries the one vertical line of the row below.
+        GoldenCase{"ReferenceLinesThreeRows", "reference-lines-three-rows.lad",
+                   "reference-lines-three-rows.txt", 80, 60, 60, 1, 1, 1, 1, 1, 1, 1}),
     PrintGoldenCase);
 
 // Writing twice from one layout gives the same file: the header flags are cleared by the layout

@@ -69,12 +69,15 @@ INSTANTIATE_TEST_SUITE_P(
         // A coil and contacts on one operand, a ring of three uses.
         XrefCase{"CoilAndContacts", "one-band-one-folio"},
         XrefCase{"RingsOfTwoAndThree", "reference-lines"},
+        // The lower row's use comes after the top row's uses of its rung.
+        XrefCase{"TopRowBeforeLowerRow", "reference-lines-parallel"},
         XrefCase{"ThreeUsesAcrossBands", "two-bands-markers"},
         // Nothing repeats: an empty file.
         XrefCase{"NothingRepeats", "three-rungs-two-folios"},
         XrefCase{"SameSecondTextOtherNames", "rung-cut-between-rows"},
         XrefCase{"SameSecondTextOtherNamesOneRowEach", "comments"},
-        XrefCase{"SameSecondTextOtherNamesTwoRows", "two-bands-lower-row-markers"}),
+        XrefCase{"SameSecondTextOtherNamesTwoRows", "two-bands-lower-row-markers"},
+        XrefCase{"SameSecondTextOtherNamesThreeRows", "reference-lines-three-rows"}),
     PrintXrefCase);
 
 // The listed flags are cleared before each listing, so a second call lists everything again.
