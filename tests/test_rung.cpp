@@ -1,0 +1,739 @@
+// The rung: links and numbering, comment and label, the choice of the row that receives each
+// instruction (BST, NXB, BND), its measures and its folio bookkeeping.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "elements/ConnectElements.h"
+#include "elements/FBlock.h"
+#include "elements/FlowElements.h"
+#include "rung/Branch.h"
+#include "rung/Rung.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+// One word per element, left to right: "rail", "C1".."C3" (connect and its type), "E1".."E3"
+// (connect-end), "link", "vert", "blank"/"wired" (fillers), "eor", "ret", "jump:L", "fb", and
+// "kind:text" for contacts and coils.
+std::string Describe(CLDBranch& row) {
+    std::ostringstream out;
+    int index = 0;
+    for (CLDElt* e = row.GetFirst(); e != nullptr; e = e->GetNext(), ++index) {
+        if (row.GetElementAt(index) != e || e->GetColumn() != index)
+            ADD_FAILURE() << "element " << index << " is out of line";
+        if (index > 0)
+            out << ' ';
+        switch (e->GetKind()) {
+        case kKindPowerLeft: out << "rail"; break;
+        case kKindConnect: out << 'C' << static_cast<CLDEltConnect*>(e)->GetConnectType(); break;
+        case kKindConnectEnd:
+            out << 'E' << static_cast<CLDEltConnectEnd*>(e)->GetConnectType();
+            break;
+        case kKindConnectHor: out << "link"; break;
+        case kKindConnectVert: out << "vert"; break;
+        case kKindSynchro:
+            out << (static_cast<CLDEltSynchro*>(e)->IsBlank() != 0 ? "blank" : "wired");
+            break;
+        case kKindEndOfRung: out << "eor"; break;
+        case kKindReturn: out << "ret"; break;
+        case kKindJump: out << "jump"; break;
+        case kKindFBlock: out << "fb"; break;
+        default:
+            out << e->GetKind();
+            if (e->GetText1() != nullptr)
+                out << ':' << e->GetText1();
+        }
+    }
+    if (row.GetCount() != index)
+        ADD_FAILURE() << "GetCount() is " << row.GetCount() << " for " << index << " elements";
+    return out.str();
+}
+
+std::vector<CLDBranch*> Rows(CLDRung& rung) {
+    std::vector<CLDBranch*> rows;
+    for (CLDBranch* r = rung.GetFirstRow(); r != nullptr; r = r->GetNext())
+        rows.push_back(r);
+    return rows;
+}
+
+std::vector<std::string> DescribeRows(CLDRung& rung) {
+    std::vector<std::string> rows;
+    for (CLDBranch* r : Rows(rung))
+        rows.push_back(Describe(*r));
+    return rows;
+}
+
+// Builds a rung the way the instruction interpreter does: "XIC A", "OTE Y", "JMP L", "FB",
+// "BST", "NXB", "BND", "EOR"; "FB" calls setupBlock on the new block.
+void Build(CLDRung& rung, const std::vector<std::string>& tokens,
+           const std::function<void(CLDFBlock&)>& setupBlock = {}) {
+    for (const std::string& token : tokens) {
+        std::istringstream words(token);
+        std::string mnemonic, text1;
+        words >> mnemonic >> text1;
+        if (mnemonic == "BST") {
+            rung.OpenBranch();
+        } else if (mnemonic == "NXB") {
+            rung.SelectNextOpenRow();
+            rung.GetCurrentRow()->AddConnect(2);
+        } else if (mnemonic == "BND") {
+            rung.GetCurrentRow()->CloseBranch();
+            rung.SelectOpenRow();
+            rung.GetCurrentRow()->PadToNext();
+            rung.GetCurrentRow()->AddConnectEnd(0);
+        } else if (mnemonic == "EOR") {
+            rung.GetCurrentRow()->AddEndOfRung();
+            rung.UpdateColumnCount();
+        } else {
+            CLDBranch* row = rung.GetCurrentRow();
+            if (mnemonic == "XIC")
+                row->AddContact(11);
+            else if (mnemonic == "OTE")
+                row->AddCoil(5);
+            else if (mnemonic == "JMP")
+                row->AddJump();
+            else if (mnemonic == "FB")
+                row->AddFunctionBlock();
+            else
+                FAIL() << "unknown token " << token;
+            if (!text1.empty())
+                row->GetLastElement()->SetText1(text1.c_str());
+            if (mnemonic == "FB" && setupBlock)
+                setupBlock(*static_cast<CLDFBlock*>(row->GetLastElement()));
+        }
+    }
+}
+
+const std::vector<std::string> kTwoRowGroup = {"BST", "XIC A", "NXB",   "XIC B",
+                                               "BND", "OTE Y", "EOR"};
+
+// A block 15 cells wide (input side 2, box 5, output side 2) and 3 symbol lines high, with
+// one line above its box and two for the top border and its first text (PinTextChoice 0).
+void SmallBlock(CLDFBlock& fb) {
+    fb.SetText1("TON");
+    fb.SetText2("T4");
+    fb.AddInput();
+    fb.SetPinLabel("IN", 1);
+    fb.SetPinText1("A", 1);
+    fb.AddOutput();
+    fb.SetPinLabel("Q", 0);
+    fb.SetPinText1("Y", 0);
+}
+
+LDDrawContext BlockContext() {
+    LDDrawContext ctx;
+    ctx.PinTextChoice = 0;
+    return ctx;
+}
+
+class RungTest : public ::testing::Test {
+protected:
+    void SetUp() override { ldtest::UseDefaultGlyphs(); }
+};
+
+// ---------------------------------------------------------------------------------------------
+// Construction, links, comment and label
+
+TEST_F(RungTest, NewRungIsEmpty) {
+    CLDRung rung;
+    EXPECT_EQ(rung.GetNumber(), -1);
+    EXPECT_EQ(rung.GetColumnCount(), 0);
+    EXPECT_EQ(rung.GetFirstRow(), nullptr);
+    EXPECT_EQ(rung.GetCurrentRowField(), nullptr);
+    EXPECT_EQ(rung.GetNext(), nullptr);
+    EXPECT_EQ(rung.GetPrev(), nullptr);
+    EXPECT_EQ(rung.GetComment(), nullptr);
+    EXPECT_EQ(rung.GetLabel(), nullptr);
+    EXPECT_EQ(rung.IsHeaderWritten(), 0);
+    EXPECT_EQ(rung.IsFolioStart(), 0);
+    EXPECT_EQ(rung.GetOperandNumbers(), std::make_pair(0, 0));
+}
+
+TEST_F(RungTest, OperandNumbersAndFlags) {
+    CLDRung rung;
+    rung.SetOperandNumbers(3, 4);
+    EXPECT_EQ(rung.GetOperandNumbers(), std::make_pair(3, 4));
+    rung.SetHeaderWritten(1);
+    rung.SetFolioStart(1);
+    EXPECT_EQ(rung.IsHeaderWritten(), 1);
+    EXPECT_EQ(rung.IsFolioStart(), 1);
+}
+
+TEST_F(RungTest, SetNextNumbersTheFollowingRungOnce) {
+    CLDRung first, second, third;
+    first.SetNumber(1);
+    EXPECT_EQ(first.SetNext(&second), 1);
+    EXPECT_EQ(first.GetNext(), &second);
+    EXPECT_EQ(second.GetNumber(), 2);
+    EXPECT_EQ(second.SetNext(&third), 1);
+    EXPECT_EQ(third.GetNumber(), 3);
+
+    CLDRung stranger;
+    EXPECT_EQ(first.SetNext(&stranger), 0);
+    EXPECT_EQ(first.GetNext(), &second);
+    EXPECT_EQ(stranger.GetNumber(), -1);
+    EXPECT_EQ(second.GetNumber(), 2);
+
+    second.SetPrev(&first);
+    EXPECT_EQ(second.GetPrev(), &first);
+}
+
+TEST_F(RungTest, CommentAndLabelAreCopied) {
+    CLDRung rung;
+    std::string text = "Start pump";
+    rung.SetComment(text.c_str());
+    rung.SetLabel("L1");
+    text[0] = 'X';
+    EXPECT_STREQ(rung.GetComment(), "Start pump");
+    EXPECT_STREQ(rung.GetLabel(), "L1");
+    rung.SetComment(nullptr);
+    rung.SetLabel(nullptr);
+    EXPECT_STREQ(rung.GetComment(), "Start pump");
+    EXPECT_STREQ(rung.GetLabel(), "L1");
+    rung.SetComment("");
+    rung.SetLabel("");
+    EXPECT_STREQ(rung.GetComment(), "");
+    EXPECT_STREQ(rung.GetLabel(), "");
+}
+
+TEST_F(RungTest, CommentHeaderLines) {
+    const struct {
+        const char* comment; // null: no comment
+        int lines;
+    } kCases[] = {{nullptr, 1}, {"Start pump", 2}, {"", 2}, {"first\nsecond", 3}, {"\n", 3}};
+    for (const auto& c : kCases) {
+        CLDRung rung;
+        rung.SetComment(c.comment);
+        EXPECT_EQ(rung.GetCommentHeaderLines(), c.lines)
+            << (c.comment != nullptr ? c.comment : "(none)");
+        EXPECT_EQ(rung.GetHeaderLines(), 2);
+    }
+}
+
+TEST_F(RungTest, CommentAndLabelCells) {
+    CLDRung rung;
+    EXPECT_EQ(rung.GetCommentCells(1), nullptr);
+    EXPECT_EQ(rung.GetLabelCells(2), nullptr);
+    rung.SetComment("AB");
+    rung.SetLabel("L7");
+    const struct {
+        bool comment;
+        int charWidth;
+        const char* cells;
+    } kCases[] = {
+        {true, 1, "AB"},      {true, 2, "\"A\"B"}, {true, 3, "\"\"A\"\"B"},
+        {false, 1, "L7"},     {false, 2, "\"L\"7"},
+    };
+    for (const auto& c : kCases) {
+        std::unique_ptr<std::string> cells =
+            c.comment ? rung.GetCommentCells(c.charWidth) : rung.GetLabelCells(c.charWidth);
+        ASSERT_NE(cells, nullptr);
+        EXPECT_EQ(*cells, c.cells) << (c.comment ? "comment" : "label") << " at " << c.charWidth;
+    }
+    rung.SetComment("");
+    std::unique_ptr<std::string> empty = rung.GetCommentCells(2);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(*empty, "");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Choosing the row
+
+TEST_F(RungTest, GetCurrentRowCreatesTheFirstRowWithTheRail) {
+    CLDRung rung;
+    rung.SetNumber(6);
+    CLDBranch* row = rung.GetCurrentRow();
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(rung.GetFirstRow(), row);
+    EXPECT_EQ(rung.GetCurrentRowField(), row);
+    EXPECT_EQ(Describe(*row), "rail");
+    EXPECT_EQ(row->GetFirst()->GetRung(), 6);
+    EXPECT_EQ(rung.GetCurrentRow(), row);
+}
+
+TEST_F(RungTest, CreateFirstRowIsFirstAndCurrent) {
+    CLDRung rung;
+    rung.SetNumber(2);
+    CLDBranch* row = rung.CreateFirstRow();
+    EXPECT_EQ(rung.GetFirstRow(), row);
+    EXPECT_EQ(rung.GetCurrentRowField(), row);
+    EXPECT_EQ(row->GetFirst()->GetRung(), 2);
+}
+
+TEST_F(RungTest, ClimbingPastTheTopLeavesNoCurrentRow) {
+    CLDRung rung;
+    rung.SetNumber(1);
+    Build(rung, {"XIC A", "BND"});
+    EXPECT_EQ(rung.GetCurrentRowField(), nullptr);
+    EXPECT_EQ(rung.GetCurrentRow(), rung.GetFirstRow());
+    EXPECT_EQ(rung.GetCurrentRowField(), nullptr);
+    EXPECT_EQ(rung.GetFirstRow()->IsOpen(), 0);
+    // The following instructions still go to the first row.
+    Build(rung, {"OTE Y", "EOR"});
+    EXPECT_EQ(DescribeRows(rung), (std::vector<std::string>{"rail 11:A E1 5:Y eor"}));
+}
+
+TEST_F(RungTest, SelectNextOpenRowWithoutOpenRowBelowKeepsTheCurrentRow) {
+    CLDRung rung;
+    rung.SetNumber(1);
+    Build(rung, {"BST", "XIC A", "NXB", "XIC B", "BND"});
+    CLDBranch* first = rung.GetFirstRow();
+    ASSERT_EQ(rung.GetCurrentRowField(), first);
+    rung.SelectNextOpenRow(); // the only row below is closed
+    EXPECT_EQ(rung.GetCurrentRowField(), first);
+}
+
+TEST_F(RungTest, RowSelectionWithoutRowsDoesNothing) {
+    CLDRung rung;
+    rung.SelectNextOpenRow();
+    rung.SelectOpenRow();
+    rung.SelectParentRow();
+    EXPECT_EQ(rung.GetFirstRow(), nullptr);
+    EXPECT_EQ(rung.GetCurrentRowField(), nullptr);
+}
+
+TEST_F(RungTest, NxbMovesToTheFirstOpenRowBelow) {
+    CLDRung rung;
+    rung.SetNumber(1);
+    Build(rung, {"BST", "XIC A", "NXB", "BST", "XIC B"});
+    std::vector<CLDBranch*> rows = Rows(rung);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rung.GetCurrentRowField(), rows[1]);
+    rung.SelectNextOpenRow();
+    EXPECT_EQ(rung.GetCurrentRowField(), rows[2]);
+    rung.SelectParentRow();
+    EXPECT_EQ(rung.GetCurrentRowField(), rows[1]);
+    rung.SelectParentRow();
+    EXPECT_EQ(rung.GetCurrentRowField(), rows[0]);
+}
+
+TEST_F(RungTest, OpenBranchCreatesTheRowsWhenTheRungHasNone) {
+    CLDRung rung;
+    rung.SetNumber(4);
+    rung.OpenBranch();
+    std::vector<CLDBranch*> rows = Rows(rung);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(Describe(*rows[0]), "rail C1");
+    EXPECT_EQ(Describe(*rows[1]), "blank C2");
+    EXPECT_EQ(rung.GetCurrentRowField(), rows[0]);
+    EXPECT_EQ(rows[1]->GetParent(), rows[0]);
+    EXPECT_EQ(rows[1]->IsOpen(), 1);
+    EXPECT_EQ(rows[1]->IsWired(), 1);
+    // The new row's elements carry the rung number like the first row's.
+    for (CLDElt* e = rows[1]->GetFirst(); e != nullptr; e = e->GetNext())
+        EXPECT_EQ(e->GetRung(), 4);
+}
+
+TEST_F(RungTest, OpenBranchBelowAnOpenRowGoesToTheBottom) {
+    // The second BST finds an open row below the current one: the new row goes below the
+    // bottom row, which becomes its parent, and that row's type 2 connect turns to type 3.
+    CLDRung rung;
+    rung.SetNumber(1);
+    Build(rung, {"BST", "BST"});
+    std::vector<CLDBranch*> rows = Rows(rung);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(DescribeRows(rung), (std::vector<std::string>{"rail C1", "blank C3", "blank C2"}));
+    EXPECT_EQ(rows[2]->GetParent(), rows[1]);
+    EXPECT_EQ(rung.GetCurrentRowField(), rows[0]);
+
+    Build(rung, {"XIC A", "NXB", "XIC B", "BND", "NXB", "XIC C", "BND", "OTE Y", "EOR"});
+    EXPECT_EQ(DescribeRows(rung), (std::vector<std::string>{"rail C1 11:A E1 5:Y eor",
+                                                            "blank C3 11:B E2",
+                                                            "blank C2 11:C E2"}));
+}
+
+TEST_F(RungTest, CloseBranchFillsClosedRowsBetweenTheRowAndTheOpenAncestor) {
+    // The last BND climbs from the bottom row over its closed parent: that parent is brought
+    // to the bottom row's length less one with blank fillers (it is closed).
+    CLDRung rung;
+    rung.SetNumber(1);
+    Build(rung, {"BST", "BST", "XIC A", "NXB", "XIC B", "BND", "NXB", "XIC C", "XIC D", "JMP L",
+                 "BND"});
+    EXPECT_EQ(DescribeRows(rung), (std::vector<std::string>{"rail C1 11:A E1",
+                                                            "blank C3 11:B E2 blank",
+                                                            "blank C2 11:C link 11:D jump"}));
+}
+
+TEST_F(RungTest, OpenBranchReusesAClosedRowBelow) {
+    // Two groups in series: the second BST reopens the lower row of the first group.
+    CLDRung rung;
+    rung.SetNumber(1);
+    Build(rung, {"BST", "XIC A", "NXB", "XIC B", "BND", "BST"});
+    std::vector<CLDBranch*> rows = Rows(rung);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1]->IsOpen(), 1);
+    EXPECT_EQ(rows[1]->IsWired(), 1);
+    EXPECT_EQ(rung.GetCurrentRowField(), rows[0]);
+
+    Build(rung, {"XIC C", "NXB", "XIC D", "BND", "OTE Y", "EOR"});
+    EXPECT_EQ(Rows(rung).size(), 2u);
+    EXPECT_EQ(DescribeRows(rung), (std::vector<std::string>{"rail C1 11:A E1 11:C E1 5:Y eor",
+                                                            "blank C2 11:B E2 11:D E2"}));
+    EXPECT_EQ(rung.GetColumnCount(), 8);
+}
+
+TEST_F(RungTest, ReusedRowIsFilledWithBlanksUpToTheNewGroup) {
+    CLDRung rung;
+    rung.SetNumber(1);
+    Build(rung, {"BST", "XIC A", "NXB", "XIC B", "BND", "XIC C", "XIC D", "BST", "XIC E", "NXB",
+                 "XIC F", "BND"});
+    EXPECT_EQ(DescribeRows(rung),
+              (std::vector<std::string>{"rail C1 11:A E1 11:C link 11:D C1 11:E E1",
+                                        "blank C2 11:B E2 blank blank blank C2 11:F E2"}));
+}
+
+TEST_F(RungTest, ReusingARowWhoseParentIsNotTheFirstRow) {
+    CLDRung rung;
+    rung.SetNumber(1);
+    Build(rung, {"BST", "XIC A", "NXB", "BST", "XIC B", "NXB", "XIC C", "BND", "BST"});
+    std::vector<CLDBranch*> rows = Rows(rung);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rung.GetCurrentRowField(), rows[1]);
+    // The parent gets no second connect (it ends with its connect-end) and is left unwired;
+    // the reused row is open and wired again.
+    EXPECT_EQ(Describe(*rows[1]), "blank C3 11:B E3");
+    EXPECT_EQ(rows[1]->IsWired(), 0);
+    EXPECT_EQ(rows[2]->IsOpen(), 1);
+    EXPECT_EQ(rows[2]->IsWired(), 1);
+
+    Build(rung, {"XIC D", "NXB", "XIC E", "BND", "BND"});
+    EXPECT_EQ(DescribeRows(rung), (std::vector<std::string>{"rail C1 11:A wired wired E1",
+                                                            "blank C3 11:B E3 11:D E3",
+                                                            "blank C2 11:C E2 11:E E2"}));
+}
+
+TEST_F(RungTest, OpenBranchAfterClimbingPastTheTopStartsFromTheFirstRow) {
+    CLDRung rung;
+    rung.SetNumber(1);
+    Build(rung, {"XIC A", "BND", "BST"});
+    std::vector<CLDBranch*> rows = Rows(rung);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rung.GetCurrentRowField(), rows[0]);
+    EXPECT_EQ(rows[1]->GetParent(), rows[0]);
+    // The new row is aligned with the first row, less its last connect-end.
+    EXPECT_EQ(Describe(*rows[0]), "rail 11:A E1");
+    EXPECT_EQ(Describe(*rows[1]), "blank blank C2");
+
+    Build(rung, {"XIC B", "NXB", "XIC C", "BND", "EOR"});
+    EXPECT_EQ(DescribeRows(rung), (std::vector<std::string>{"rail 11:A E1 11:B E1 eor",
+                                                            "blank blank C2 11:C E2"}));
+    EXPECT_EQ(rung.GetColumnCount(), 6);
+}
+
+TEST_F(RungTest, UpdateColumnCountTakesTheLongestRow) {
+    CLDRung empty;
+    empty.UpdateColumnCount();
+    EXPECT_EQ(empty.GetColumnCount(), 0);
+
+    CLDRung rung;
+    rung.SetNumber(1);
+    Build(rung, kTwoRowGroup); // rows of 6 and 4 elements
+    EXPECT_EQ(rung.GetColumnCount(), 6);
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Builds depth nested BST followed by one two-branch group and checks the rows; fails as soon
+// as the build passes the time bound.
+void CheckNestedBst(int depth, double bound) {
+    auto start = std::chrono::steady_clock::now();
+    {
+        CLDRung rung;
+        rung.SetNumber(1);
+        for (int i = 1; i <= depth; ++i) {
+            rung.OpenBranch();
+            if (i % 1000 == 0 && SecondsSince(start) > bound)
+                FAIL() << "only " << i << " nested BST built in " << SecondsSince(start) << " s";
+        }
+        Build(rung, {"XIC A", "NXB", "XIC B", "BND", "EOR"});
+        rung.Measure(LDDrawContext());
+        std::vector<CLDBranch*> rows = Rows(rung);
+        ASSERT_EQ(rows.size(), static_cast<std::size_t>(depth) + 1);
+        EXPECT_EQ(Describe(*rows[0]), "rail C1 11:A E1 eor");
+        EXPECT_EQ(Describe(*rows[1]), "blank C3 11:B E2");
+        EXPECT_EQ(Describe(*rows[2]), "blank C3");
+        EXPECT_EQ(Describe(*rows.back()), "blank C2");
+        EXPECT_EQ(rows.back()->GetParent(), rows[rows.size() - 2]);
+        EXPECT_EQ(rung.GetColumnCount(), 5);
+        // Three lines per row; the bottom row's blank filler does not count in column 0.
+        EXPECT_EQ(rung.GetColumnHeight(0, 0), 3 * depth);
+        EXPECT_EQ(rung.GetHeight(0), 3 * depth + 3);
+    }
+    EXPECT_LT(SecondsSince(start), bound);
+}
+
+TEST_F(RungTest, NestedBstChainTheirRows) { CheckNestedBst(1000, 60.0); }
+
+TEST_F(RungTest, AHundredThousandNestedBstBuildInLinearTime) {
+    // Generous for a linear build under the sanitizers.
+    CheckNestedBst(100000, 5.0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Measures
+
+TEST_F(RungTest, MeasuresOfATwoRowGroup) {
+    CLDRung rung;
+    rung.SetNumber(1);
+    Build(rung, kTwoRowGroup);
+    rung.Measure(LDDrawContext());
+    std::vector<CLDBranch*> rows = Rows(rung);
+    ASSERT_EQ(rows.size(), 2u);
+
+    const int widths[] = {3, 3, 6, 3, 6, 6};
+    for (int c = 0; c < 6; ++c)
+        EXPECT_EQ(rung.GetColumnWidth(c), widths[c]) << "column " << c;
+    EXPECT_EQ(rung.GetColumnWidth(6), -1);
+    EXPECT_EQ(rung.GetColumnWidth(-1), -1);
+    EXPECT_EQ(rung.GetWidth(), 27);
+
+    // Each row: one text-1 line, one text-2 line, one symbol line (and one reference line).
+    // Column 0 of the bottom row holds a blank filler, which counts nothing.
+    const int heights[] = {3, 6, 6, 6, 3, 3};
+    for (int c = 0; c < 6; ++c) {
+        EXPECT_EQ(rung.GetColumnHeight(c, 0), heights[c]) << "column " << c;
+        EXPECT_EQ(rung.GetColumnHeight(c, 1), heights[c] / 3 * 4) << "column " << c;
+    }
+    EXPECT_EQ(rung.GetColumnHeight(6, 0), -1);
+    EXPECT_EQ(rung.GetColumnHeight(-1, 0), -1);
+    EXPECT_EQ(rung.GetHeight(0), 6);
+    EXPECT_EQ(rung.GetHeight(1), 8);
+    EXPECT_EQ(rung.GetTotalSymbolHeight(), 2);
+}
+
+TEST_F(RungTest, HeightBetweenRows) {
+    CLDRung rung;
+    rung.SetNumber(1);
+    Build(rung, kTwoRowGroup);
+    rung.Measure(LDDrawContext());
+    std::vector<CLDBranch*> rows = Rows(rung);
+    ASSERT_EQ(rows.size(), 2u);
+    const struct {
+        CLDBranch* from;
+        int allText1, allText2, showReference;
+        CLDBranch* until;
+        int height;
+    } kCases[] = {
+        {rows[0], 1, 1, 0, nullptr, 6}, {rows[0], 1, 1, 1, nullptr, 8},
+        {rows[0], 1, 1, 0, rows[1], 3}, {rows[0], 1, 1, 1, rows[1], 4},
+        {rows[1], 1, 1, 0, nullptr, 3}, {rows[1], 1, 1, 1, nullptr, 4},
+        // Only blocks' text lines count: each row adds its symbol line alone.
+        {rows[0], 0, 0, 0, nullptr, 2}, {rows[0], 1, 0, 0, nullptr, 4},
+    };
+    for (const auto& c : kCases)
+        EXPECT_EQ(rung.GetHeightBetween(c.from, c.allText1, c.allText2, c.showReference, c.until),
+                  c.height)
+            << "from row " << (c.from == rows[0] ? 0 : 1) << ", until "
+            << (c.until == nullptr ? "the bottom" : "row 1") << ", texts " << c.allText1
+            << c.allText2 << ", reference " << c.showReference;
+}
+
+TEST_F(RungTest, HeightBetweenCountsTextLinesOfRowsWithoutAnElementThere) {
+    // Column 4 holds only a block 5 symbol lines high, after the group; the second row has no
+    // element there, yet adds its two text lines to that column, unlike GetColumnHeight.
+    CLDRung rung;
+    rung.SetNumber(1);
+    Build(rung, {"BST", "XIC A", "NXB", "XIC B", "BND", "FB", "EOR"}, [](CLDFBlock& fb) {
+        fb.AddInput();
+        fb.SetPinLabel("IN1", 1);
+        fb.AddInput();
+        fb.SetPinLabel("IN2", 1);
+    });
+    rung.Measure(LDDrawContext());
+    std::vector<CLDBranch*> rows = Rows(rung);
+    ASSERT_EQ(DescribeRows(rung),
+              (std::vector<std::string>{"rail C1 11:A E1 fb eor", "blank C2 11:B E2"}));
+    EXPECT_EQ(rung.GetColumnHeight(4, 0), 7);
+    EXPECT_EQ(rung.GetColumnHeight(4, 1), 8);
+    EXPECT_EQ(rung.GetHeight(0), 7);
+    EXPECT_EQ(rung.GetHeightBetween(rows[0], 1, 1, 0, nullptr), 9);
+    EXPECT_EQ(rung.GetHeightBetween(rows[0], 1, 1, 1, nullptr), 11);
+}
+
+TEST_F(RungTest, MeasuresOfAGroupHoldingAFunctionBlock) {
+    CLDRung rung;
+    rung.SetNumber(1);
+    Build(rung, {"BST", "FB", "NXB", "XIC B", "BND", "OTE Y", "EOR"}, SmallBlock);
+    rung.Measure(BlockContext());
+    std::vector<CLDBranch*> rows = Rows(rung);
+    ASSERT_EQ(rows.size(), 2u);
+    ASSERT_EQ(Describe(*rows[0]), "rail C1 fb E1 5:Y eor");
+
+    const int widths[] = {3, 3, 15, 3, 6, 6};
+    for (int c = 0; c < 6; ++c)
+        EXPECT_EQ(rung.GetColumnWidth(c), widths[c]) << "column " << c;
+    EXPECT_EQ(rung.GetWidth(), 36);
+    // First row: 1 text-1 line, 2 text-2 lines (the block's), 3 symbol lines inside the group.
+    const int heights[] = {4, 9, 9, 9, 4, 4};
+    for (int c = 0; c < 6; ++c)
+        EXPECT_EQ(rung.GetColumnHeight(c, 0), heights[c]) << "column " << c;
+    EXPECT_EQ(rung.GetHeight(0), 9);
+    EXPECT_EQ(rung.GetHeightBetween(rows[0], 1, 1, 0, nullptr), 9);
+    // Counting the block's text lines only: the second row adds its symbol line alone.
+    EXPECT_EQ(rung.GetHeightBetween(rows[0], 0, 0, 0, nullptr), 7);
+    EXPECT_EQ(rung.GetTotalSymbolHeight(), 4);
+
+    int index = -1;
+    EXPECT_EQ(rung.GetRowMeasure(rows[0], 0, 0, &index), 1);
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(rung.GetRowMeasure(rows[0], 1, 0, &index), 2);
+    EXPECT_EQ(rung.GetRowMeasure(rows[0], 0, 1, &index), 1);
+    EXPECT_EQ(rung.GetRowMeasure(rows[0], 1, 1, &index), 2);
+    EXPECT_EQ(rung.GetRowMeasure(rows[1], 1, 1, &index), 0);
+    index = -1;
+    // The connect in column 1 was raised to the block's height and comes first.
+    EXPECT_EQ(rung.GetRowMeasure(rows[0], 2, 0, &index), 3);
+    EXPECT_EQ(index, 1);
+    EXPECT_EQ(rung.GetRowMeasure(rows[1], 2, 0, &index), 1);
+    EXPECT_EQ(index, 0);
+    index = -1;
+    EXPECT_EQ(rung.GetRowMeasure(nullptr, 2, 0, &index), 0);
+    EXPECT_EQ(index, 0);
+    index = -1;
+    EXPECT_EQ(rung.GetRowMeasure(nullptr, 0, 0, &index), 0);
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(rung.GetRowMeasure(rows[0], 3, 0, &index), 0);
+    EXPECT_EQ(rung.GetRowMeasure(rows[0], -1, 0, &index), 0);
+}
+
+TEST_F(RungTest, ColumnWidthsFollowANewMeasure) {
+    CLDRung rung;
+    rung.SetNumber(1);
+    Build(rung, {"XIC A", "OTE Y", "EOR"});
+    rung.Measure(LDDrawContext());
+    EXPECT_EQ(rung.GetColumnWidth(1), 6);
+    rung.GetFirstRow()->GetElementAt(1)->SetText1("Longer");
+    rung.Measure(LDDrawContext());
+    EXPECT_EQ(rung.GetColumnWidth(1), 7);
+    EXPECT_EQ(rung.GetWidth(), 3 + 7 + 5 + 6 + 6);
+}
+
+TEST_F(RungTest, RungWithoutRowsMeasuresZero) {
+    CLDRung rung;
+    rung.SetComment("only a comment");
+    rung.Measure(LDDrawContext());
+    EXPECT_EQ(rung.GetColumnCount(), 0);
+    EXPECT_EQ(rung.GetWidth(), 0);
+    EXPECT_EQ(rung.GetHeight(0), 0);
+    EXPECT_EQ(rung.GetHeight(1), 0);
+    EXPECT_EQ(rung.GetTotalSymbolHeight(), 0);
+    EXPECT_EQ(rung.GetColumnWidth(0), -1);
+    EXPECT_EQ(rung.GetColumnHeight(0, 0), -1);
+    EXPECT_EQ(rung.GetHeightBetween(rung.GetFirstRow(), 1, 1, 0, nullptr), 0);
+    EXPECT_EQ(rung.GetFolioColumnStart(rung.GetFirstRow(), 1), -1);
+    EXPECT_EQ(rung.GetFolioColumnEnd(rung.GetFirstRow(), 1), -1);
+    EXPECT_EQ(rung.SetColumnFolio(1, 0), 0);
+    EXPECT_EQ(rung.GetFirstRow(), nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Folio bookkeeping
+
+TEST_F(RungTest, ColumnFoliosAndFolioColumns) {
+    CLDRung rung;
+    rung.SetNumber(1);
+    Build(rung, kTwoRowGroup);
+    std::vector<CLDBranch*> rows = Rows(rung);
+    ASSERT_EQ(rows.size(), 2u);
+    const int set[] = {2, 2, 2, 2, 1, 1};
+    for (int c = 0; c < 6; ++c)
+        EXPECT_EQ(rung.SetColumnFolio(c < 3 ? 1 : 2, c), set[c]) << "column " << c;
+    EXPECT_EQ(rung.SetColumnFolio(2, 6), 0);
+    EXPECT_EQ(rung.SetColumnFolio(2, -1), 0);
+
+    const struct {
+        CLDBranch* row;
+        int folio, start, end;
+    } kCases[] = {
+        {rows[0], 1, 0, 3},  {rows[0], 2, 3, 6},  {rows[1], 1, 0, 3},
+        {rows[1], 2, 3, 4},  {rows[0], 3, -1, -1}, {nullptr, 1, -1, -1},
+    };
+    for (const auto& c : kCases) {
+        EXPECT_EQ(rung.GetFolioColumnStart(c.row, c.folio), c.start) << "folio " << c.folio;
+        EXPECT_EQ(rung.GetFolioColumnEnd(c.row, c.folio), c.end) << "folio " << c.folio;
+    }
+
+    // Start and end come from the first and the last element on the folio.
+    rung.SetColumnFolio(2, 1);
+    EXPECT_EQ(rung.GetFolioColumnStart(rows[0], 1), 0);
+    EXPECT_EQ(rung.GetFolioColumnEnd(rows[0], 1), 3);
+    EXPECT_EQ(rung.GetFolioColumnStart(rows[0], 2), 1);
+    EXPECT_EQ(rung.GetFolioColumnEnd(rows[0], 2), 6);
+}
+
+TEST_F(RungTest, MarkerAndFollowFolios) {
+    CLDRung rung;
+    rung.SetNumber(1);
+    Build(rung, {"BST", "XIC A", "NXB", "XIC C", "XIC D", "BND", "OTE Y", "EOR"});
+    std::vector<CLDBranch*> rows = Rows(rung);
+    ASSERT_EQ(DescribeRows(rung),
+              (std::vector<std::string>{"rail C1 11:A wired wired E1 5:Y eor",
+                                        "blank C2 11:C link 11:D E2"}));
+    for (int c = 0; c < 8; ++c)
+        rung.SetColumnFolio(c + 1, c); // column c on folio c + 1
+    CLDBranch& top = *rows[0];
+    CLDBranch& low = *rows[1];
+    const struct {
+        const char* name;
+        CLDElt* element;
+        int marker, follow;
+    } kCases[] = {
+        {"none", nullptr, -1, -1},
+        {"rail", top.GetElementAt(0), 1, 2},
+        {"connect", top.GetElementAt(1), -1, 3},
+        {"contact", top.GetElementAt(2), 3, 4},
+        {"wired filler", top.GetElementAt(3), 4, 5},
+        {"connect-end", top.GetElementAt(5), 6, -1},
+        {"coil", top.GetElementAt(6), 7, 8},
+        {"end of rung, last of its row", top.GetElementAt(7), 8, -1},
+        {"blank filler", low.GetElementAt(0), -1, -1},
+        {"lower connect", low.GetElementAt(1), -1, 3},
+        {"link", low.GetElementAt(3), 4, 5},
+        {"lower connect-end", low.GetElementAt(5), 6, -1},
+    };
+    for (const auto& c : kCases) {
+        EXPECT_EQ(rung.GetMarkerFolio(c.element), c.marker) << c.name;
+        EXPECT_EQ(rung.GetFollowFolio(c.element), c.follow) << c.name;
+    }
+    // A next element on no folio gives its -1.
+    top.GetElementAt(7)->SetFolio(-1);
+    EXPECT_EQ(rung.GetFollowFolio(top.GetElementAt(6)), -1);
+}
+
+TEST_F(RungTest, MinSymbolWidthOfAnElement) {
+    CLDRung rung;
+    rung.SetNumber(1);
+    Build(rung, {"BST", "XIC A", "NXB", "XIC B", "BND"});
+    CLDBranch* top = rung.GetFirstRow();
+    EXPECT_EQ(rung.GetMinSymbolWidthOf(nullptr), 0);
+    EXPECT_EQ(rung.GetMinSymbolWidthOf(top->GetElementAt(0)), 2); // rail
+    EXPECT_EQ(rung.GetMinSymbolWidthOf(top->GetElementAt(1)), 1); // connect
+    EXPECT_EQ(rung.GetMinSymbolWidthOf(top->GetElementAt(2)), 5); // contact
+    EXPECT_EQ(rung.GetMinSymbolWidthOf(top->GetElementAt(3)), 2); // connect-end
+}
+
+TEST_F(RungTest, ClearListedClearsEveryRow) {
+    CLDRung rung;
+    rung.SetNumber(1);
+    Build(rung, kTwoRowGroup);
+    for (CLDBranch* row : Rows(rung))
+        for (CLDElt* e = row->GetFirst(); e != nullptr; e = e->GetNext())
+            e->SetListed(1);
+    rung.WalkRows();
+    rung.ClearListed();
+    for (CLDBranch* row : Rows(rung))
+        for (CLDElt* e = row->GetFirst(); e != nullptr; e = e->GetNext())
+            EXPECT_EQ(e->IsListed(), 0);
+    EXPECT_EQ(DescribeRows(rung),
+              (std::vector<std::string>{"rail C1 11:A E1 5:Y eor", "blank C2 11:B E2"}));
+}
+
+} // namespace
