@@ -42,9 +42,13 @@ std::string ReadFile(const std::string& path) {
     return text.str();
 }
 
-bool FileExists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+bool FileExists(const std::string& path) {
+    return access(path.c_str(), F_OK) == 0;
+}
 
-std::string Golden(const std::string& name) { return std::string(LDGRAPH_TEST_DATA) + "/golden/" + name; }
+std::string Golden(const std::string& name) {
+    return std::string(LDGRAPH_TEST_DATA) + "/golden/" + name;
+}
 
 std::size_t Count(const std::string& text, const std::string& what) {
     std::size_t n = 0;
@@ -55,7 +59,7 @@ std::size_t Count(const std::string& text, const std::string& what) {
 
 // Every test starts and ends without a reader.
 class OutputExports : public testing::Test {
-protected:
+  protected:
     void SetUp() override { ReleaseProgram(nullptr); }
     void TearDown() override { ReleaseProgram(nullptr); }
 
@@ -171,8 +175,7 @@ TEST_P(Refusal, CreateTextFileRefusesAndLeavesTheOutputAlone) {
     // two-bands-markers: its widest rung is 81 cells, so it needs later bands.
     std::string path = Load("two-bands-markers.lad");
     if (c.set) {
-        ASSERT_EQ(SetConstraint(path.c_str(), c.width, c.height, c.firstHeight, 1, 1, 1, 0, 1),
-                  1);
+        ASSERT_EQ(SetConstraint(path.c_str(), c.width, c.height, c.firstHeight, 1, 1, 1, 0, 1), 1);
     }
     EXPECT_EQ(GetNumberFolio(path.c_str()), c.folios);
 
@@ -381,8 +384,8 @@ TEST_F(OutputExports, RealisticProgramEndToEnd) {
 
     // Every rung: its full header once, its rail once.
     for (int i = 1; i <= program.rungs; ++i) {
-        std::string header = "\nR" + std::to_string(i) + "\t(*Rung " + std::to_string(i) +
-                             "*)Lab" + std::to_string(i) + "\n";
+        std::string header = "\nR" + std::to_string(i) + "\t(*Rung " + std::to_string(i) + "*)Lab" +
+                             std::to_string(i) + "\n";
         EXPECT_EQ(Count(text, header), 1u) << "rung " << i;
     }
     EXPECT_EQ(Count(text, "\xD1"), static_cast<std::size_t>(program.rungs));

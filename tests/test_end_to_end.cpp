@@ -24,38 +24,64 @@ std::size_t Count(const std::string& text, const std::string& what) {
 // Builds programs from rung shapes, giving every element a first text of its own (e001, e002,
 // ...) so that each can be found in the drawing.
 class ProgramBuilder {
-public:
-    // N: a contact and a coil (26 cells). W: seven contacts and a coil (87 cells, two bands at
+  public:
+    // N: a contact and a coil (26 cells). W: seven contacts and a coil (92 cells, two bands at
     // W 80). P: a parallel pair of contacts, then a coil. Q: P whose top row goes on with six
     // contacts into the second band. V: a parallel pair of seven contacts each, both rows in
-    // the second band. J: a contact and a jump. F: a contact, a block and a coil. R: a return
-    // after six contacts (the return in the second band).
+    // the second band. J: six contacts and a jump, R: six contacts and a return (the jump and
+    // the return in the second band). F: a contact, a block and a coil.
     void AddRung(char shape) {
         ++m_nRungs;
-        m_Text += "(*c*) SOR (0," + std::to_string(m_nRungs) + ") L" + std::to_string(m_nRungs) +
-                  " x";
+        m_Text +=
+            "(*c*) SOR (0," + std::to_string(m_nRungs) + ") L" + std::to_string(m_nRungs) + " x";
         switch (shape) {
-        case 'N': Element("XIC"); Element("OTE"); break;
-        case 'W': Elements("XIC", 7); Element("OTE"); break;
+        case 'N':
+            Element("XIC");
+            Element("OTE");
+            break;
+        case 'W':
+            Elements("XIC", 7);
+            Element("OTE");
+            break;
         case 'P':
-            m_Text += " BST"; Element("XIC"); m_Text += " NXB"; Element("XIC"); m_Text += " BND";
+            m_Text += " BST";
+            Element("XIC");
+            m_Text += " NXB";
+            Element("XIC");
+            m_Text += " BND";
             Element("OTE");
             break;
         case 'Q':
-            m_Text += " BST"; Element("XIC"); m_Text += " NXB"; Element("XIC"); m_Text += " BND";
-            Elements("XIC", 6); Element("OTE");
+            m_Text += " BST";
+            Element("XIC");
+            m_Text += " NXB";
+            Element("XIC");
+            m_Text += " BND";
+            Elements("XIC", 6);
+            Element("OTE");
             break;
         case 'V':
-            m_Text += " BST"; Elements("XIC", 7); m_Text += " NXB"; Elements("XIC", 7);
-            m_Text += " BND"; Element("OTE");
+            m_Text += " BST";
+            Elements("XIC", 7);
+            m_Text += " NXB";
+            Elements("XIC", 7);
+            m_Text += " BND";
+            Element("OTE");
             break;
-        case 'J': Elements("XIC", 6); Element("JMP"); break;
+        case 'J':
+            Elements("XIC", 6);
+            Element("JMP");
+            break;
         case 'F':
             Element("XIC");
             m_Text += " FB (5,1) " + NewName() + " Blk ( IN p x ; Q q y )";
             Element("OTE");
             break;
-        case 'R': Elements("XIC", 6); m_Text += " RET x"; ++m_nReturns; break;
+        case 'R':
+            Elements("XIC", 6);
+            m_Text += " RET x";
+            ++m_nReturns;
+            break;
         }
         m_Text += " EOR 1 \n";
     }
@@ -63,7 +89,7 @@ public:
     const std::vector<std::string>& Names() const { return m_Names; }
     int Returns() const { return m_nReturns; }
 
-private:
+  private:
     std::string NewName() {
         char name[16];
         std::snprintf(name, sizeof name, "e%03d", static_cast<int>(m_Names.size()) + 1);
@@ -95,7 +121,7 @@ std::string PrintBandsCase(const testing::TestParamInfo<BandsCase>& info) {
 }
 
 class EveryElementOnce : public testing::TestWithParam<BandsCase> {
-protected:
+  protected:
     void SetUp() override {
         SetGlyphSettingsPath(ldtest::DataPath("golden/readable-glyphs.ini"));
         LoadGlyphSettings();
@@ -144,13 +170,13 @@ TEST_P(EveryElementOnce, OnSeveralBands) {
                 std::string name;
                 for (const char* ch = text1; *ch != '\0'; ++ch)
                     name += (c.charWidth == 2 ? "\"" : "") + std::string(1, *ch);
-                EXPECT_EQ(Count(text, name), 1u) << name << " (rung " << rung->GetNumber()
-                                                 << ", column " << column << ")";
+                EXPECT_EQ(Count(text, name), 1u)
+                    << name << " (rung " << rung->GetNumber() << ", column " << column << ")";
                 int folio = e->GetFolio();
                 ASSERT_GE(folio, 1) << name << " is on no folio";
                 ASSERT_LT(static_cast<std::size_t>(folio), folios.size()) << name;
-                EXPECT_EQ(Count(folios[folio], name), 1u) << name << " not drawn on folio "
-                                                           << folio;
+                EXPECT_EQ(Count(folios[folio], name), 1u)
+                    << name << " not drawn on folio " << folio;
             }
         }
     }
@@ -184,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
     PrintBandsCase);
 
 class SmallestLoss : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         SetGlyphSettingsPath(ldtest::DataPath("golden/readable-glyphs.ini"));
         LoadGlyphSettings();

@@ -82,7 +82,7 @@ std::vector<int> RowFolios(CLDProg* prog, int rung, int row) {
 }
 
 class Layout : public testing::Test {
-protected:
+  protected:
     void SetUp() override { ldtest::UseDefaultGlyphs(); }
     void TearDown() override { SetGlyphSettingsPath(""); }
 
@@ -104,15 +104,17 @@ struct BandCase {
     std::vector<int> folios; // of the row's elements
 };
 
-std::string PrintBandCase(const testing::TestParamInfo<BandCase>& info) { return info.param.name; }
+std::string PrintBandCase(const testing::TestParamInfo<BandCase>& info) {
+    return info.param.name;
+}
 
 class BandBounds : public Layout, public testing::WithParamInterface<BandCase> {};
 
 TEST_P(BandBounds, CutsTheColumnsIntoBands) {
     const BandCase& c = GetParam();
     CLDParser parser;
-    CLDProg* prog = LoadText(&parser, std::string(c.name) + ".lad",
-                             Program({RungOfContacts(1, c.lengths)}));
+    CLDProg* prog =
+        LoadText(&parser, std::string(c.name) + ".lad", Program({RungOfContacts(1, c.lengths)}));
     ASSERT_NE(prog, nullptr);
     ASSERT_EQ(LayOut(prog, c.width, 50, 50, c.charWidth), 1);
     EXPECT_EQ(prog->GetWidestRung(), c.rungWidth);
@@ -137,15 +139,30 @@ INSTANTIATE_TEST_SUITE_P(
         BandCase{"Width69CharWidth2", {26, 27}, 69, 80, 2, {0, 56, 56, 100}, {1, 1, 1, 2, 2}},
         // Right edges 3, 30, 35, 62, 67, 73, 79: the column ending at 62 is taken by both bands
         // and keeps the second band's folio.
-        BandCase{"EdgeOnTheBoundGoesToTheNextBand", {26, 26, 5}, 79, 80, 1, {0, 62, 62, 118},
+        BandCase{"EdgeOnTheBoundGoesToTheNextBand",
+                 {26, 26, 5},
+                 79,
+                 80,
+                 1,
+                 {0, 62, 62, 118},
                  {1, 1, 1, 2, 2, 2, 2}},
         // 130 cells: the division gives 2 bands, but the second ends at 118; a third band
         // (118..174) takes the last two columns (right edges 124 and 130).
-        BandCase{"BandsAddedUntilTheWidestRungIsCovered", {32, 32, 32, 6}, 130, 80, 1,
-                 {0, 62, 62, 118, 118, 174}, {1, 1, 1, 2, 2, 2, 2, 3, 3}},
+        BandCase{"BandsAddedUntilTheWidestRungIsCovered",
+                 {32, 32, 32, 6},
+                 130,
+                 80,
+                 1,
+                 {0, 62, 62, 118, 118, 174},
+                 {1, 1, 1, 2, 2, 2, 2, 3, 3}},
         // 156 cells need 3 bands by the division, and the third (118..174) covers them.
-        BandCase{"ThreeBandsByTheDivision", {32, 32, 32, 32}, 156, 80, 1,
-                 {0, 62, 62, 118, 118, 174}, {1, 1, 1, 2, 2, 2, 2, 3, 3}}),
+        BandCase{"ThreeBandsByTheDivision",
+                 {32, 32, 32, 32},
+                 156,
+                 80,
+                 1,
+                 {0, 62, 62, 118, 118, 174},
+                 {1, 1, 1, 2, 2, 2, 2, 3, 3}}),
     PrintBandCase);
 
 // Part of the three-rung example: 10 rung lines each (8 drawing lines and 2 header lines), H1 25,
@@ -223,11 +240,11 @@ TEST_F(Layout, FirstFolioOfEachBandUsesTheFirstHeight) {
 // (8 + 5, 11 + 5, 14 + 5 <= 19): the whole rung goes to folio 2 rather than staying on folio 1.
 TEST_F(Layout, RungWhoseRowsAllFitMovesWholeToTheNextFolio) {
     CLDParser parser;
-    CLDProg* prog = LoadText(
-        &parser, "three-rows-references.lad",
-        Program({"(*a*) SOR (0,1) L1 x XIC (1,1) Go Cmd EOR 1",
-                 "(*b*) SOR (0,2) L2 x BST XIC (1,2) A1 Sig NXB BST XIC (1,3) B1 Sig NXB "
-                 "XIC (1,4) C1 Sig BND BND OTE (2,1) Y1 Out EOR 2"}));
+    CLDProg* prog =
+        LoadText(&parser, "three-rows-references.lad",
+                 Program({"(*a*) SOR (0,1) L1 x XIC (1,1) Go Cmd EOR 1",
+                          "(*b*) SOR (0,2) L2 x BST XIC (1,2) A1 Sig NXB BST XIC (1,3) B1 Sig NXB "
+                          "XIC (1,4) C1 Sig BND BND OTE (2,1) Y1 Out EOR 2"}));
     ASSERT_NE(prog, nullptr);
     ASSERT_EQ(LayOut(prog, 80, 30, 19, 1, 1), 1);
     EXPECT_EQ(RungAt(prog, 2)->GetHeight(1), 12);
@@ -323,8 +340,8 @@ class Refusal : public Layout, public testing::WithParamInterface<RefusalCase> {
 TEST_P(Refusal, LayoutAcceptsOrRefusesTheConstraint) {
     const RefusalCase& c = GetParam();
     CLDParser parser;
-    CLDProg* prog = LoadText(&parser, std::string(c.name) + ".lad",
-                             Program({RungOfContacts(1, c.lengths)}));
+    CLDProg* prog =
+        LoadText(&parser, std::string(c.name) + ".lad", Program({RungOfContacts(1, c.lengths)}));
     ASSERT_NE(prog, nullptr);
     EXPECT_EQ(LayOut(prog, c.width, c.height, c.firstHeight, c.charWidth), c.result);
 }

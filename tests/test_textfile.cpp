@@ -47,7 +47,7 @@ std::string PrintGoldenCase(const testing::TestParamInfo<GoldenCase>& info) {
 }
 
 class TextFileGolden : public testing::TestWithParam<GoldenCase> {
-protected:
+  protected:
     void SetUp() override { UseReadableGlyphs(); }
     void TearDown() override { SetGlyphSettingsPath(""); }
 };
@@ -93,8 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
                    80, 30, 12, 1, 1, 1, 0, 1, 1, 2},
         // An 81-cell rung between two short ones on W 80: bands 0..62 and 62..118, follow and
         // previous markers; the first band takes folios 1 and 2, the second folio 3.
-        GoldenCase{"TwoBandsMarkers", "two-bands-markers.lad", "two-bands-markers.txt", 80, 40,
-                   10, 1, 1, 1, 0, 1, 1, 3},
+        GoldenCase{"TwoBandsMarkers", "two-bands-markers.lad", "two-bands-markers.txt", 80, 40, 10,
+                   1, 1, 1, 0, 1, 1, 3},
         // The same at CharWidth 2: bands 0..56 and 56..100, CodeText before every text character.
         GoldenCase{"TwoBandsMarkersCharWidth2", "two-bands-markers.lad",
                    "two-bands-markers-cw2.txt", 80, 40, 10, 1, 1, 1, 0, 1, 2, 3},
@@ -109,8 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
         GoldenCase{"CommentsHidden", "comments.lad", "comments-hidden.txt", 80, 10, 10, 1, 1, 0, 0,
                    1, 1, 1},
         // Every row gets a reference line naming the rung of the operand's next use.
-        GoldenCase{"ReferenceLines", "reference-lines.lad", "reference-lines.txt", 80, 60, 60, 1,
-                   1, 1, 1, 1, 1, 1},
+        GoldenCase{"ReferenceLines", "reference-lines.lad", "reference-lines.txt", 80, 60, 60, 1, 1,
+                   1, 1, 1, 1, 1},
         // Under a parallel pair the vertical lines pass through the top row's reference line.
         GoldenCase{"ReferenceLinesParallelRows", "reference-lines-parallel.lad",
                    "reference-lines-parallel.txt", 80, 60, 60, 1, 1, 1, 1, 1, 1, 1},

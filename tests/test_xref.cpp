@@ -26,7 +26,7 @@ CLDProg* LoadGolden(CLDParser* parser, const std::string& name) {
 }
 
 class CrossReference : public testing::Test {
-protected:
+  protected:
     void SetUp() override { ldtest::UseDefaultGlyphs(); }
     void TearDown() override { SetGlyphSettingsPath(""); }
 };
@@ -36,10 +36,12 @@ struct XrefCase {
     const char* input; // NAME.lad; the expected listing is NAME.xref.txt
 };
 
-std::string PrintXrefCase(const testing::TestParamInfo<XrefCase>& info) { return info.param.name; }
+std::string PrintXrefCase(const testing::TestParamInfo<XrefCase>& info) {
+    return info.param.name;
+}
 
 class CrossReferenceGolden : public testing::TestWithParam<XrefCase> {
-protected:
+  protected:
     void SetUp() override { ldtest::UseDefaultGlyphs(); }
     void TearDown() override { SetGlyphSettingsPath(""); }
 };
