@@ -196,6 +196,24 @@ TEST_F(RungDrawTest, SeriesRungAtCharWidthTwo) {
                   });
 }
 
+TEST_F(RungDrawTest, TextOfTwoLinesGivesTheRowTwoTextLines) {
+    // A first text of 40 characters: the contact's column is 33 wide and the row has two
+    // text-1 lines; the coil's one line leaves its second line blank.
+    CLDRung rung;
+    rung.SetNumber(1);
+    Build(rung, {"XIC abcdefghijklmnopqrstuvwxyz012345ABCDEFGH", "OTE Y", "EOR"});
+    LDDrawContext ctx;
+    rung.Measure(ctx);
+    OneFolio(rung);
+    ExpectDrawing(rung, ctx,
+                  {
+                      "   abcdefghijklmnopqrstuvwxyz012345      Y           ",
+                      "   ABCDEFGH                                          ",
+                      "                                                     ",
+                      "[---| |-----------------------------------( )--#     ",
+                  });
+}
+
 TEST_F(RungDrawTest, TwoRowGroup) {
     // Columns 3, 3, 6, 3, 6, 6. The lower row's vertical line runs through its text lines to
     // its connect glyph; its connect-end has nothing after it, so no wire follows it.
