@@ -113,6 +113,29 @@ TEST_F(OutputExports, DefaultGlyphsGolden) {
     EXPECT_EQ(ReadFile(xref), ReadFile(Golden("default-glyphs.xref.txt")));
 }
 
+// A file that ends before its EOF keeps what was read: it is laid out and written like the
+// complete file, and two programs loaded side by side are written each from its own model.
+TEST_F(OutputExports, ProgramWithoutEofIsWrittenBesideTheCompleteOne) {
+    std::string complete = Load("default-glyphs.lad");
+    std::string text = ReadFile(complete);
+    std::size_t eof = text.rfind("EOF");
+    ASSERT_NE(eof, std::string::npos);
+    std::string cut = WriteTempFile("default-glyphs-no-eof.lad", text.substr(0, eof));
+    ASSERT_EQ(LoadFile(cut.c_str(), 0), 65535);
+    ASSERT_EQ(SetConstraint(cut.c_str(), 80, 60, 60, 1, 1, 1, 0, 1), 1);
+    ASSERT_EQ(SetConstraint(complete.c_str(), 80, 5, 5, 1, 1, 1, 0, 1), 1);
+    EXPECT_EQ(GetNumberFolio(cut.c_str()), 1);
+    std::string out = TempDir() + "/no-eof.txt";
+    std::string xref = TempDir() + "/no-eof.xref.txt";
+    EXPECT_EQ(CreateTextFile(cut.c_str(), out.c_str(), 1, 0), 0);
+    EXPECT_EQ(CreateCrossReference(cut.c_str(), xref.c_str()), 1);
+    EXPECT_EQ(ReadFile(out), ReadFile(Golden("default-glyphs.txt")));
+    EXPECT_EQ(ReadFile(xref), ReadFile(Golden("default-glyphs.xref.txt")));
+    // The complete program on folios of 5 lines: rungs 1 and 2 (5 lines each) on folios 1 and
+    // 2, rung 3 (8 lines) with its top row on folio 3 and its lower row on folio 4.
+    EXPECT_EQ(GetNumberFolio(complete.c_str()), 4);
+}
+
 TEST_F(OutputExports, FolioCountIsStableAndFollowsTheConstraint) {
     std::string path = Load("three-rungs-two-folios.lad");
     ASSERT_EQ(SetConstraint(path.c_str(), 80, 30, 25, 1, 1, 1, 0, 1), 1);
