@@ -161,7 +161,7 @@ std::vector<int> SymbolHeights(CLDBranch& row) {
 }
 
 class BranchTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ldtest::UseDefaultGlyphs(); }
 };
 
@@ -391,14 +391,11 @@ TEST_F(BranchTest, AddConnectEndTypeAndRefusals) {
         int flag;
         const char* row;
     } kCases[] = {
-        {"no parent: type 1", false, [](CLDBranch& r) { r.AddContact(11); }, none, 0,
-         "11 E1"},
+        {"no parent: type 1", false, [](CLDBranch& r) { r.AddContact(11); }, none, 0, "11 E1"},
         {"no parent, flag 1: type 1", false, [](CLDBranch& r) { r.AddContact(11); }, none, 1,
          "11 E1"},
-        {"parent, flag 1: type 2", true, [](CLDBranch& r) { r.AddContact(11); }, none, 1,
-         "11 E2"},
-        {"parent, flag 0: type 3", true, [](CLDBranch& r) { r.AddContact(11); }, none, 0,
-         "11 E3"},
+        {"parent, flag 1: type 2", true, [](CLDBranch& r) { r.AddContact(11); }, none, 1, "11 E2"},
+        {"parent, flag 0: type 3", true, [](CLDBranch& r) { r.AddContact(11); }, none, 0, "11 E3"},
         {"empty row: type 2 first element", false, [](CLDBranch&) {}, none, 0, "E2"},
         {"already closed", false,
          [](CLDBranch& r) {
@@ -431,8 +428,7 @@ TEST_F(BranchTest, AddConnectEndTypeAndRefusals) {
              r.AddSynchro();
          },
          none, 0, "11 wired E1"},
-        {"row below ends with a jump past fillers", false,
-         [](CLDBranch& r) { r.AddContact(11); },
+        {"row below ends with a jump past fillers", false, [](CLDBranch& r) { r.AddContact(11); },
          [](CLDBranch& b) {
              b.AddContact(11);
              b.AddJump();
@@ -773,7 +769,7 @@ TEST_F(BranchTest, CountRange) {
         CLDBranch* row;
         int from, to, expected;
     } kCases[] = {
-        {&four, 2, 5, 1}, {&four, 0, 4, 3}, {&four, 0, 2, 1}, {&four, 3, 4, 0},
+        {&four, 2, 5, 1},  {&four, 0, 4, 3},   {&four, 0, 2, 1}, {&four, 3, 4, 0},
         {&four, 4, 6, -1}, {&four, -1, 3, -1}, {&two, 2, 5, -1}, {&two, 0, 9, 1},
     };
     for (const auto& c : kCases)

@@ -110,7 +110,7 @@ void Build(CLDRung& rung, const std::vector<std::string>& tokens,
     }
 }
 
-const std::vector<std::string> kTwoRowGroup = {"BST", "XIC A", "NXB",   "XIC B",
+const std::vector<std::string> kTwoRowGroup = {"BST", "XIC A", "NXB", "XIC B",
                                                "BND", "OTE Y", "EOR"};
 
 // A block 15 cells wide (input side 2, box 5, output side 2) and 3 symbol lines high, with
@@ -133,7 +133,7 @@ LDDrawContext BlockContext() {
 }
 
 class RungTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ldtest::UseDefaultGlyphs(); }
 };
 
@@ -227,8 +227,8 @@ TEST_F(RungTest, CommentAndLabelCells) {
         int charWidth;
         const char* cells;
     } kCases[] = {
-        {true, 1, "AB"},      {true, 2, "\"A\"B"}, {true, 3, "\"\"A\"\"B"},
-        {false, 1, "L7"},     {false, 2, "\"L\"7"},
+        {true, 1, "AB"},  {true, 2, "\"A\"B"},  {true, 3, "\"\"A\"\"B"},
+        {false, 1, "L7"}, {false, 2, "\"L\"7"},
     };
     for (const auto& c : kCases) {
         std::unique_ptr<std::string> cells =
@@ -343,9 +343,9 @@ TEST_F(RungTest, OpenBranchBelowAnOpenRowGoesToTheBottom) {
     EXPECT_EQ(rung.GetCurrentRowField(), rows[0]);
 
     Build(rung, {"XIC A", "NXB", "XIC B", "BND", "NXB", "XIC C", "BND", "OTE Y", "EOR"});
-    EXPECT_EQ(DescribeRows(rung), (std::vector<std::string>{"rail C1 11:A E1 5:Y eor",
-                                                            "blank C3 11:B E2",
-                                                            "blank C2 11:C E2"}));
+    EXPECT_EQ(DescribeRows(rung),
+              (std::vector<std::string>{"rail C1 11:A E1 5:Y eor", "blank C3 11:B E2",
+                                        "blank C2 11:C E2"}));
 }
 
 TEST_F(RungTest, CloseBranchFillsClosedRowsBetweenTheRowAndTheOpenAncestor) {
@@ -353,11 +353,11 @@ TEST_F(RungTest, CloseBranchFillsClosedRowsBetweenTheRowAndTheOpenAncestor) {
     // to the bottom row's length less one with blank fillers (it is closed).
     CLDRung rung;
     rung.SetNumber(1);
-    Build(rung, {"BST", "BST", "XIC A", "NXB", "XIC B", "BND", "NXB", "XIC C", "XIC D", "JMP L",
-                 "BND"});
-    EXPECT_EQ(DescribeRows(rung), (std::vector<std::string>{"rail C1 11:A E1",
-                                                            "blank C3 11:B E2 blank",
-                                                            "blank C2 11:C link 11:D jump"}));
+    Build(rung,
+          {"BST", "BST", "XIC A", "NXB", "XIC B", "BND", "NXB", "XIC C", "XIC D", "JMP L", "BND"});
+    EXPECT_EQ(DescribeRows(rung),
+              (std::vector<std::string>{"rail C1 11:A E1", "blank C3 11:B E2 blank",
+                                        "blank C2 11:C link 11:D jump"}));
 }
 
 TEST_F(RungTest, OpenBranchReusesAClosedRowBelow) {
@@ -403,9 +403,9 @@ TEST_F(RungTest, ReusingARowWhoseParentIsNotTheFirstRow) {
     EXPECT_EQ(rows[2]->IsWired(), 1);
 
     Build(rung, {"XIC D", "NXB", "XIC E", "BND", "BND"});
-    EXPECT_EQ(DescribeRows(rung), (std::vector<std::string>{"rail C1 11:A wired wired E1",
-                                                            "blank C3 11:B E3 11:D E3",
-                                                            "blank C2 11:C E2 11:E E2"}));
+    EXPECT_EQ(DescribeRows(rung),
+              (std::vector<std::string>{"rail C1 11:A wired wired E1", "blank C3 11:B E3 11:D E3",
+                                        "blank C2 11:C E2 11:E E2"}));
 }
 
 TEST_F(RungTest, OpenBranchAfterClimbingPastTheTopStartsFromTheFirstRow) {
@@ -421,8 +421,8 @@ TEST_F(RungTest, OpenBranchAfterClimbingPastTheTopStartsFromTheFirstRow) {
     EXPECT_EQ(Describe(*rows[1]), "blank blank C2");
 
     Build(rung, {"XIC B", "NXB", "XIC C", "BND", "EOR"});
-    EXPECT_EQ(DescribeRows(rung), (std::vector<std::string>{"rail 11:A E1 11:B E1 eor",
-                                                            "blank blank C2 11:C E2"}));
+    EXPECT_EQ(DescribeRows(rung),
+              (std::vector<std::string>{"rail 11:A E1 11:B E1 eor", "blank blank C2 11:C E2"}));
     EXPECT_EQ(rung.GetColumnCount(), 6);
 }
 
@@ -470,7 +470,9 @@ void CheckNestedBst(int depth, double bound) {
     EXPECT_LT(SecondsSince(start), bound);
 }
 
-TEST_F(RungTest, NestedBstChainTheirRows) { CheckNestedBst(1000, 60.0); }
+TEST_F(RungTest, NestedBstChainTheirRows) {
+    CheckNestedBst(1000, 60.0);
+}
 
 TEST_F(RungTest, AHundredThousandNestedBstBuildInLinearTime) {
     // Generous for a linear build under the sanitizers.
@@ -522,11 +524,15 @@ TEST_F(RungTest, HeightBetweenRows) {
         CLDBranch* until;
         int height;
     } kCases[] = {
-        {rows[0], 1, 1, 0, nullptr, 6}, {rows[0], 1, 1, 1, nullptr, 8},
-        {rows[0], 1, 1, 0, rows[1], 3}, {rows[0], 1, 1, 1, rows[1], 4},
-        {rows[1], 1, 1, 0, nullptr, 3}, {rows[1], 1, 1, 1, nullptr, 4},
+        {rows[0], 1, 1, 0, nullptr, 6},
+        {rows[0], 1, 1, 1, nullptr, 8},
+        {rows[0], 1, 1, 0, rows[1], 3},
+        {rows[0], 1, 1, 1, rows[1], 4},
+        {rows[1], 1, 1, 0, nullptr, 3},
+        {rows[1], 1, 1, 1, nullptr, 4},
         // Only blocks' text lines count: each row adds its symbol line alone.
-        {rows[0], 0, 0, 0, nullptr, 2}, {rows[0], 1, 0, 0, nullptr, 4},
+        {rows[0], 0, 0, 0, nullptr, 2},
+        {rows[0], 1, 0, 0, nullptr, 4},
     };
     for (const auto& c : kCases)
         EXPECT_EQ(rung.GetHeightBetween(c.from, c.allText1, c.allText2, c.showReference, c.until),
@@ -653,8 +659,8 @@ TEST_F(RungTest, ColumnFoliosAndFolioColumns) {
         CLDBranch* row;
         int folio, start, end;
     } kCases[] = {
-        {rows[0], 1, 0, 3},  {rows[0], 2, 3, 6},  {rows[1], 1, 0, 3},
-        {rows[1], 2, 3, 4},  {rows[0], 3, -1, -1}, {nullptr, 1, -1, -1},
+        {rows[0], 1, 0, 3}, {rows[0], 2, 3, 6},   {rows[1], 1, 0, 3},
+        {rows[1], 2, 3, 4}, {rows[0], 3, -1, -1}, {nullptr, 1, -1, -1},
     };
     for (const auto& c : kCases) {
         EXPECT_EQ(rung.GetFolioColumnStart(c.row, c.folio), c.start) << "folio " << c.folio;
@@ -674,9 +680,8 @@ TEST_F(RungTest, MarkerAndFollowFolios) {
     rung.SetNumber(1);
     Build(rung, {"BST", "XIC A", "NXB", "XIC C", "XIC D", "BND", "OTE Y", "EOR"});
     std::vector<CLDBranch*> rows = Rows(rung);
-    ASSERT_EQ(DescribeRows(rung),
-              (std::vector<std::string>{"rail C1 11:A wired wired E1 5:Y eor",
-                                        "blank C2 11:C link 11:D E2"}));
+    ASSERT_EQ(DescribeRows(rung), (std::vector<std::string>{"rail C1 11:A wired wired E1 5:Y eor",
+                                                            "blank C2 11:C link 11:D E2"}));
     for (int c = 0; c < 8; ++c)
         rung.SetColumnFolio(c + 1, c); // column c on folio c + 1
     CLDBranch& top = *rows[0];

@@ -53,7 +53,9 @@ std::vector<std::string> Pic(const std::vector<std::string>& pictures) {
     return lines;
 }
 
-std::string Blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
+std::string Blanks(int n) {
+    return std::string(static_cast<std::size_t>(n), ' ');
+}
 
 std::vector<CLDBranch*> Rows(CLDRung& rung) {
     std::vector<CLDBranch*> rows;
@@ -154,7 +156,7 @@ void SmallBlock(CLDFBlock& fb) {
 }
 
 class RungDrawTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ldtest::UseDefaultGlyphs(); }
     void TearDown() override { ldtest::UseDefaultGlyphs(); }
 };
@@ -237,11 +239,12 @@ TEST_F(RungDrawTest, TwoRowGroup) {
 TEST_F(RungDrawTest, NestedGroup) {
     CLDRung rung;
     rung.SetNumber(1);
-    Build(rung, {"BST", "XIC A", "NXB", "BST", "XIC B", "NXB", "XIC C", "BND", "BND", "OTE Y",
-                 "EOR"});
+    Build(rung,
+          {"BST", "XIC A", "NXB", "BST", "XIC B", "NXB", "XIC C", "BND", "BND", "OTE Y", "EOR"});
     LDDrawContext ctx;
     rung.Measure(ctx);
     OneFolio(rung);
+    // clang-format off
     const std::vector<std::string> pictures = {
         "      A        Y           ",
         "                           ",
@@ -253,6 +256,7 @@ TEST_F(RungDrawTest, NestedGroup) {
         "   ?        ?              ",
         "   %---| |--=              ",
     };
+    // clang-format on
     ExpectDrawing(rung, ctx, pictures);
 
     // A folio that starts at the middle row draws from that row's top line.
@@ -324,8 +328,8 @@ TEST_F(RungDrawTest, NestedGroupWithReferenceLines) {
     // the lower row's connect and connect-end; the bottom row's reference line stays blank.
     CLDRung rung;
     rung.SetNumber(1);
-    Build(rung, {"BST", "XIC A", "NXB", "BST", "XIC B", "NXB", "XIC C", "BND", "BND", "OTE Y",
-                 "EOR"});
+    Build(rung,
+          {"BST", "XIC A", "NXB", "BST", "XIC B", "NXB", "XIC C", "BND", "BND", "OTE Y", "EOR"});
     LDDrawContext ctx;
     ctx.ShowReference = 1;
     rung.Measure(ctx);
@@ -354,8 +358,8 @@ TEST_F(RungDrawTest, JumpAndReturnInBranches) {
     // on its wire line; its label line above stays blank.
     CLDRung rung;
     rung.SetNumber(1);
-    Build(rung, {"BST", "XIC A", "NXB", "JMP LBL", "BND", "BST", "XIC B", "NXB", "RET", "BND",
-                 "EOR"});
+    Build(rung,
+          {"BST", "XIC A", "NXB", "JMP LBL", "BND", "BST", "XIC B", "NXB", "RET", "BND", "EOR"});
     ASSERT_EQ(Rows(rung).size(), 2u);
     ASSERT_EQ(rung.GetColumnCount(), 6);
     LDDrawContext ctx;
