@@ -4,7 +4,11 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "ldgraph.h"
+#include "platform/Platform.h"
 #include "program/Prog.h"
 #include "reader/Parser.h"
 #include "settings/GlyphSettings.h"
@@ -181,6 +185,93 @@ TEST(TextFileWriter, WriteLineResults) {
     // Every call is flushed: the file holds the text before it is closed.
     EXPECT_EQ(ldtest::ReadFile(path), "abc\nde\n");
     std::fclose(file);
+}
+
+// A platform that records the message boxes and has at most one open window.
+class RecordingPlatform : public ldplatform::LDPlatform {
+  public:
+    std::string ModuleFileName() override { return "/nonexistent/host"; }
+    int ProfileString(const char* section, const char* key, const char* def, char* buffer, int size,
+                      const char* fileName) override {
+        return ldplatform::ReadProfileString(section, key, def, buffer, size, fileName);
+    }
+    ldplatform::WindowHandle FindWindowByCaption(const char* caption) override {
+        if (caption != nullptr && m_OpenCaption == caption)
+            return &m_Window;
+        return nullptr;
+    }
+    void FocusWindow(ldplatform::WindowHandle) override { ++m_Focused; }
+    void ShowErrorBox(const char* caption, const char* text) override {
+        m_Boxes.emplace_back(caption, text);
+    }
+
+    std::string m_OpenCaption;
+    int m_Window = 0;
+    int m_Focused = 0;
+    std::vector<std::pair<std::string, std::string>> m_Boxes;
+};
+
+class CreateTextFileReport : public testing::Test {
+  protected:
+    void SetUp() override {
+        ReleaseProgram(nullptr);
+        ldplatform::SetPlatform(&m_Platform);
+        SetGlyphSettingsPath(ldtest::DataPath("golden/readable-glyphs.ini"));
+    }
+    void TearDown() override {
+        ReleaseProgram(nullptr);
+        ldplatform::SetPlatform(nullptr);
+        SetGlyphSettingsPath("");
+    }
+    RecordingPlatform m_Platform;
+};
+
+const std::pair<std::string, std::string> kNotLoadedBox{
+    "Create Text File ERROR", "You must load program file, before create text"};
+
+// Nothing loaded and an unknown path are reported when the flag allows it.
+TEST_F(CreateTextFileReport, LookupFailuresAreReported) {
+    std::string out = ldtest::TempDir() + "/report.txt";
+    EXPECT_EQ(CreateTextFile("any.lad", out.c_str(), 1, 0), 65535);
+    EXPECT_TRUE(m_Platform.m_Boxes.empty());
+    EXPECT_EQ(CreateTextFile("any.lad", out.c_str(), 1, 1), 65535);
+    ASSERT_EQ(m_Platform.m_Boxes.size(), 1u);
+    EXPECT_EQ(m_Platform.m_Boxes[0], kNotLoadedBox);
+
+    std::string path = ldtest::DataPath("golden/one-band-one-folio.lad");
+    ASSERT_EQ(LoadFile(path.c_str(), 0), 1);
+    EXPECT_EQ(CreateTextFile("other.lad", out.c_str(), 1, 0), 0);
+    EXPECT_EQ(m_Platform.m_Boxes.size(), 1u);
+    EXPECT_EQ(CreateTextFile("other.lad", out.c_str(), 1, 1), 0);
+    ASSERT_EQ(m_Platform.m_Boxes.size(), 2u);
+    EXPECT_EQ(m_Platform.m_Boxes[1], kNotLoadedBox);
+    // A box with that caption still open is focused, and no second box is shown.
+    m_Platform.m_OpenCaption = "Create Text File ERROR";
+    EXPECT_EQ(CreateTextFile("other.lad", out.c_str(), 1, 1), 0);
+    EXPECT_EQ(m_Platform.m_Boxes.size(), 2u);
+    EXPECT_EQ(m_Platform.m_Focused, 1);
+    EXPECT_FALSE(ldtest::FileExists(out));
+}
+
+// Refusals and output failures give 65535 without any report, whatever the flag.
+TEST_F(CreateTextFileReport, RefusalsAndFailuresAreNotReported) {
+    std::string path = ldtest::DataPath("golden/one-band-one-folio.lad");
+    ASSERT_EQ(LoadFile(path.c_str(), 1), 1);
+    std::string out = ldtest::TempDir() + "/refused.txt";
+    EXPECT_EQ(CreateTextFile(path.c_str(), out.c_str(), 1, 1), 65535); // never set
+    ASSERT_EQ(SetConstraint(path.c_str(), 80, 0, 60, 1, 1, 1, 0, 1), 1);
+    EXPECT_EQ(CreateTextFile(path.c_str(), out.c_str(), 1, 1), 65535); // zero height
+    ASSERT_EQ(SetConstraint(path.c_str(), 80, 60, 60, 1, 1, 1, 0, 1), 1);
+    EXPECT_EQ(CreateTextFile(path.c_str(), out.c_str(), 0, 1), 65535); // CharWidth 0
+    EXPECT_FALSE(ldtest::FileExists(out));
+    std::string missing = ldtest::TempDir() + "/no-such-folder/out.txt";
+    EXPECT_EQ(CreateTextFile(path.c_str(), missing.c_str(), 1, 1), 65535);
+    EXPECT_TRUE(m_Platform.m_Boxes.empty());
+    // The same program is then written as the golden says.
+    EXPECT_EQ(CreateTextFile(path.c_str(), out.c_str(), 1, 1), 0);
+    EXPECT_EQ(ldtest::ReadFile(out),
+              ldtest::ReadFile(ldtest::DataPath("golden/one-band-one-folio.txt")));
+    EXPECT_TRUE(m_Platform.m_Boxes.empty());
 }
 
 } // namespace
