@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -106,6 +107,17 @@ void SetCounters(benchmark::State& state, const Program& program, long long byte
 
 void BM_LoadFile(benchmark::State& state, Program* program) {
     Release(program);
+    // The first load of a process faults the whole model in; it is kept apart as cold_ms so that
+    // the timed loads measure the steady state.
+    const auto coldStart = std::chrono::steady_clock::now();
+    if (LoadFile(program->path.c_str(), 0) != 1) {
+        state.SkipWithError("LoadFile did not read the generated program");
+        return;
+    }
+    state.counters["cold_ms"] =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - coldStart)
+            .count();
+    ReleaseProgram(program->path.c_str());
     for (auto _ : state) {
         const int result = LoadFile(program->path.c_str(), 0);
         state.PauseTiming();
