@@ -206,7 +206,11 @@ INSTANTIATE_TEST_SUITE_P(
         // shares a folio with rung 2's lower row in the first band (not a folio start), starts
         // folio 6: the end of folio 5 walks back to rung 2's first row, where folio 5 starts,
         // and folio 5 gets no line.
-        BandsCase{"TopRowsIntoTheSecondBand", "WQWQ", 80, 12, 12, 0, 1}),
+        BandsCase{"TopRowsIntoTheSecondBand", "WQWQ", 80, 12, 12, 0, 1},
+        // The smallest of that kind: rung 1's top row is moved whole to folio 4 in the second
+        // band, rung 2 (not a folio start) opens folio 5, and the end of folio 4 walks back to
+        // rung 1's first row, where folio 4 starts.
+        BandsCase{"TopRowIntoTheSecondBandThenWide", "QW", 80, 12, 7, 0, 1}),
     PrintBandsCase);
 
 class SmallestLoss : public testing::Test {
