@@ -103,7 +103,8 @@ void CLDElt::DrawBlank(LDDrawContext ctx, std::string* line) {
 
 void CLDElt::DrawReference(LDDrawContext ctx, std::string* line) {
     if (m_pSameOperand == nullptr) {
-        DrawBlank(ctx, line);
+        // A plain blank run: a connection's own DrawBlank would draw its vertical line here.
+        AppendCells(line, nullptr, ctx.CharWidth, ctx.CharWidth * ctx.CellWidth);
         return;
     }
     char text[32];

@@ -117,6 +117,7 @@ int CLDProg::LayoutFolios(LDDrawContext ctx) {
     ResetLayout();
     m_BandStart.clear();
     m_BandEnd.clear();
+    m_BandFirstFolio.clear();
     m_FolioStarts.clear();
     m_nBandCount = 0;
     m_nBandFolios = 0;
@@ -139,15 +140,26 @@ int CLDProg::LayoutFolios(LDDrawContext ctx) {
 
     const long long widest = GetWidestRung();
     long long bands = widest / usable + (widest % usable != 0 ? 1 : 0);
+    // Every column is printed: add bands until the last one reaches the right edge of the widest
+    // rung's last column (its columns are as wide as their widest rows, so that edge can lie
+    // beyond the rung's widest row).
+    long long drawn = widest;
+    for (CLDRung* rung = m_pFirstRung; rung != nullptr; rung = rung->GetNext()) {
+        long long right = 0;
+        for (int i = 0; i < rung->GetColumnCount(); ++i)
+            right += std::max(rung->GetColumnWidth(i), 0);
+        drawn = std::max(drawn, right);
+    }
+    if (bands == 1 && drawn > usable)
+        bands = 2;
     if (bands > 1) {
         // Bands after the first lose the margins on both sides: they must keep some width.
         if (usable - 2 * cw * margin <= 0) {
             m_nFolioEnd = -1;
             return 0;
         }
-        // Every column is printed: add bands until the last one reaches the widest rung.
         while (BandEnd(static_cast<int>(bands - 1), static_cast<int>(bands), usable, cw, margin) <
-               widest)
+               drawn)
             ++bands;
     }
     m_nBandCount = static_cast<int>(bands);
@@ -160,6 +172,7 @@ int CLDProg::LayoutFolios(LDDrawContext ctx) {
     int folio = 1;
     int bandFirst = 0;
     for (int j = 0; j < m_nBandCount; ++j) {
+        m_BandFirstFolio.push_back(folio);
         const int start = m_BandStart[static_cast<std::size_t>(j)];
         const int end = m_BandEnd[static_cast<std::size_t>(j)];
         if (j == 0)
@@ -225,6 +238,16 @@ void CLDProg::IndexFolioStarts() {
             }
         }
     }
+}
+
+bool CLDProg::IsLastFolioOfBand(int folio) const {
+    for (std::size_t j = 0; j < m_BandFirstFolio.size(); ++j) {
+        const bool lastBand = j + 1 == m_BandFirstFolio.size();
+        const int next = lastBand ? m_nFolioEnd : m_BandFirstFolio[j + 1];
+        if (m_BandFirstFolio[j] <= folio && folio < next)
+            return folio + 1 >= next;
+    }
+    return false;
 }
 
 int CLDProg::FindFolioStart(int folio, CLDRung** rung, CLDBranch** row) {

@@ -52,6 +52,8 @@ class CLDProg {
     // Bounds of band j (in cells) of the last layout.
     int GetBandStart(int band) const;
     int GetBandEnd(int band) const;
+    // Whether the next folio belongs to another band (or there is none).
+    bool IsLastFolioOfBand(int folio) const;
 
     // Text diagram. Returns 1 when written, 0 when the file cannot be opened (nothing written),
     // -1 when a write, flush or close failed.
@@ -85,6 +87,8 @@ class CLDProg {
     // Band bounds of the last layout.
     std::vector<int> m_BandStart;
     std::vector<int> m_BandEnd;
+    // First folio of each band of the last layout.
+    std::vector<int> m_BandFirstFolio;
     // Where the first element of each folio lies, by folio number, kept per layout.
     struct FolioStart {
         CLDRung* rung = nullptr;

@@ -96,9 +96,12 @@ void CLDProg::WriteFolio(int folio, std::FILE* file, LDDrawContext ctx) {
         rung = rung->GetPrev();
         row = rung != nullptr ? rung->GetFirstRow() : nullptr;
     }
+    // The folio ends where the next one starts, unless the next one opens another band: the
+    // last folio of a band goes on to the end of the band's pagination.
     CLDRung* endRung = nullptr;
     CLDBranch* endRow = nullptr;
-    FindFolioStart(folio + 1, &endRung, &endRow);
+    if (!IsLastFolioOfBand(folio))
+        FindFolioStart(folio + 1, &endRung, &endRow);
     while (endRung != nullptr && endRung->IsFolioStart() == 0) {
         endRung = endRung->GetPrev();
         endRow = endRung != nullptr ? endRung->GetFirstRow() : nullptr;

@@ -190,7 +190,13 @@ void CLDBranch::CloseBranch() {
         }
         b->AddConnectEnd(1);
     }
-    m_bOpen = 0;
+    SetOpen(0);
+}
+
+void CLDBranch::SetOpen(int open) {
+    if (m_pClosedRows != nullptr && (m_bOpen == 0) != (open == 0))
+        *m_pClosedRows += open == 0 ? 1 : -1;
+    m_bOpen = open;
 }
 
 int CLDBranch::HasFunctionBlock() {

@@ -35,7 +35,7 @@ class CLDBranch {
     virtual int GetCount() { return m_nCount; }
     virtual int CountRange(int from, int to);
     virtual int IsOpen() { return m_bOpen; }
-    virtual void SetOpen(int open) { m_bOpen = open; }
+    virtual void SetOpen(int open);
     virtual int IsWired() { return m_bWired; }
     virtual void SetWired(int wired) { m_bWired = wired; }
     virtual int HasFolio(int folio);
@@ -49,6 +49,9 @@ class CLDBranch {
     void SetParent(CLDBranch* parent) { m_pParent = parent; }
     void InsertBelow(CLDBranch* row);
     void SetRungNumber(int rung) { m_nRung = rung; }
+    // Keeps a count of the closed rows of a rung up to date as this row opens and closes, so that
+    // the rung knows without a walk whether it has a closed row to reuse.
+    void TrackClosedRows(int* closedRows) { m_pClosedRows = closedRows; }
     int GetMaxText1Lines(int blocksOnly);
     int GetMaxText2Lines(int blocksOnly);
     int GetMaxSymbolHeight(int* height);
@@ -78,6 +81,7 @@ class CLDBranch {
     int m_bWired = 0;
     int m_nCount = 0;
     int m_nRung = -1;
+    int* m_pClosedRows = nullptr;
 
     // Owns the elements; index k holds the element of column k, so column lookups are direct.
     std::vector<std::unique_ptr<CLDElt>> m_Elements;

@@ -47,7 +47,17 @@ void CLDRung::SetOperandNumbers(int first, int second) {
 CLDBranch* CLDRung::NewRow(int rungNumber) {
     m_Rows.push_back(std::make_unique<CLDBranch>(rungNumber));
     InvalidateWidths();
-    return m_Rows.back().get();
+    CLDBranch* row = m_Rows.back().get();
+    row->TrackClosedRows(&m_nClosedRows);
+    return row;
+}
+
+CLDBranch* CLDRung::BottomRow() {
+    if (m_pLowRow == nullptr)
+        m_pLowRow = m_pFirstRow;
+    while (m_pLowRow != nullptr && m_pLowRow->GetNext() != nullptr)
+        m_pLowRow = m_pLowRow->GetNext();
+    return m_pLowRow;
 }
 
 CLDBranch* CLDRung::CreateFirstRow() {
@@ -94,7 +104,7 @@ void CLDRung::OpenBranch() {
         m_pCurrentRow = m_pFirstRow;
 
     // Reuse the first closed row below the current one.
-    if (m_pCurrentRow != nullptr) {
+    if (m_pCurrentRow != nullptr && m_nClosedRows > 0) {
         for (CLDBranch* reused = m_pCurrentRow->GetNext(); reused != nullptr;
              reused = reused->GetNext()) {
             if (reused->IsOpen() != 0)
@@ -132,9 +142,7 @@ void CLDRung::OpenBranch() {
     if (below == nullptr) {
         current->InsertBelow(row);
     } else if (below->IsOpen() != 0) {
-        CLDBranch* bottom = below;
-        while (bottom->GetNext() != nullptr)
-            bottom = bottom->GetNext();
+        CLDBranch* bottom = BottomRow();
         bottom->InsertBelow(row);
         row->SetParent(bottom);
     } else {

@@ -78,6 +78,7 @@ class CLDRung {
 
   private:
     CLDBranch* NewRow(int rungNumber);
+    CLDBranch* BottomRow();
     void InvalidateWidths() { m_bWidthsKept = false; }
     int ComputeColumnWidth(int column);
 
@@ -95,6 +96,10 @@ class CLDRung {
     int m_nNumber = -1;
 
     std::vector<std::unique_ptr<CLDBranch>> m_Rows; // owns the rows, in creation order
+    // A row at or above the bottom of the chain: the bottom is found by walking on from it.
+    CLDBranch* m_pLowRow = nullptr;
+    // Number of closed rows: a BST looks for one to reuse only when there is one.
+    int m_nClosedRows = 0;
     // Column widths kept by Measure; recomputed on demand once the rung has changed.
     bool m_bWidthsKept = false;
     std::vector<int> m_ColumnWidths;
