@@ -110,23 +110,19 @@ ldgraph_cli_test(encoding.cp437 RC 0
     ARGS --encoding CP437 ${LDGRAPH_EXAMPLES}/motor-start-stop.lad
     STDOUT ${LDGRAPH_CLI_DIR}/motor-start-stop.cp437.txt)
 
-# Every element is drawn somewhere. The rung below has rows of 68 cells at most, so it is laid
-# out on one band, but its columns (each as wide as its widest row) add up to 93 cells: contact C,
-# coil Y and the end of rung lie right of the band's end and are printed nowhere. Disabled until
-# the band count is taken from the column widths rather than from the widest row.
+# Every element is drawn somewhere. The rung below has rows of 68 cells at most, but its columns
+# (each as wide as its widest row) add up to 93 cells: contact C, coil Y and the end of rung lie
+# right of one band's end, so the layout adds a second band for them.
 ldgraph_cli_test(every-column-drawn RC 0
     ARGS --glyphs ${LDGRAPH_ASCII} ${LDGRAPH_CLI_DIR}/wide-column.lad
     STDOUT_REGEX "cccccccccccccccccccccccccccccc.*12345678")
-set_tests_properties(cli.every-column-drawn PROPERTIES DISABLED TRUE)
 
 # The conveyor line on the default folios: band 0 is one folio (all four rungs), band 1 another.
-# Disabled: the first folio ends where the first element of the next folio lies, and that
-# element is in the next band, so folio 1 stops after the header of rung 1 and the left part of
-# rung 2, rung 3 and rung 4 are drawn nowhere.
+# The first folio holds all four rungs although the next folio, which opens band 1, starts in
+# rung 1.
 ldgraph_cli_test(example.conveyor-line-default-folios RC 0
     ARGS --glyphs ${LDGRAPH_ASCII} ${LDGRAPH_EXAMPLES}/conveyor-line.lad
     STDOUT ${LDGRAPH_CLI_DIR}/conveyor-line.default.txt)
-set_tests_properties(cli.example.conveyor-line-default-folios PROPERTIES DISABLED TRUE)
 
 # --- Help and version ---------------------------------------------------------------------------
 ldgraph_cli_test(help RC 0 ARGS --help STDOUT_REGEX "^usage: ldgraph \\[options\\] PROGRAM")

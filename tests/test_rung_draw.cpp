@@ -319,7 +319,7 @@ TEST_F(RungDrawTest, RungWithReferenceLines) {
                       "   ?  B     ?              ",
                       "   ?        ?              ",
                       "   %---| |--=              ",
-                      "         *R7               ",
+                      "      *R7                  ",
                   });
 }
 
