@@ -865,3 +865,45 @@ TEST(HostileOutputs, FullFileSystemWithNothingToWrite) {
 }
 
 } // namespace
+
+namespace {
+
+// ---- Regression cases
+
+// Twenty nested BST give a rung of 21 rows of 3 lines; 15 rows fit on the first folio (H1 50,
+// header 2), the other 6 go to folio 2. Each row is drawn once, on its own folio, with the
+// columns of the row the folio starts with.
+TEST(HostileRegression, RungCutBetweenRowsDrawsEachRowOnce) {
+    std::string instructions;
+    for (int i = 0; i < 20; ++i)
+        instructions += "BST ";
+    instructions += "XIC (1,1) A (*a*)";
+    for (int i = 0; i < 20; ++i)
+        instructions += " BND";
+    const std::string path = WriteFile("cut.lad", OneRung(instructions));
+    const std::string text = PathOf("cut.txt");
+    const Outcome run = RunBounded(30, [&] {
+        LoadAndCount(path, 80, 60, 50);
+        Report(CreateTextFile(path.c_str(), text.c_str(), 1, 0));
+    });
+    ExpectBounded(run, 30, 512, 4);
+    EXPECT_EQ(run.values, (std::vector<long long>{1, 1, 2, 0}));
+    // The first row: rail, connection of type 1, contact, connect-end of type 1, end of rung
+    // (3 + 3 + 6 + 3 + 6 cells). Every lower row: a blank filler and a connection, of type 3 but
+    // for the bottom one (type 2); on the first folio the lower rows are blank in columns 2 to 4.
+    std::string expected = "###FOLIO 1\n\nR1\t(*c*)L\n" + Pad("      A", 21) + "\n" +
+                           Pad("      a", 21) + "\n" + "\xD1--+---| |--\xAA--#     \n";
+    const std::string lowerText = "   ?  ";
+    for (int row = 1; row <= 14; ++row)
+        expected +=
+            Pad(lowerText, 21) + "\n" + Pad(lowerText, 21) + "\n" + Pad("   *--", 21) + "\n";
+    expected += "###FOLIO 2\n\nR1\t\n";
+    for (int row = 15; row <= 20; ++row)
+        expected +=
+            lowerText + "\n" + lowerText + "\n" + (row < 20 ? "   *--" : "   \xDF--") + "\n";
+    std::string content;
+    ASSERT_TRUE(ReadFile(text, &content));
+    EXPECT_EQ(content, expected);
+}
+
+} // namespace
