@@ -13,7 +13,7 @@
 
 class CLDProg {
   public:
-    CLDProg() = default;
+    CLDProg();
     virtual ~CLDProg();
     CLDProg(const CLDProg&) = delete;
     CLDProg& operator=(const CLDProg&) = delete;
@@ -71,6 +71,10 @@ class CLDProg {
     void ClearListed();
 
   private:
+    struct OperandIndex;
+    void LinkRungOperands(CLDRung* rung);
+    // Writes the record of an operand and the lines of its further uses, marking them listed.
+    void WriteOperandUses(CLDElt* first, std::FILE* file);
     void IndexFolioStarts();
 
     LDText m_pszPath;
@@ -95,4 +99,11 @@ class CLDProg {
         CLDBranch* row = nullptr;
     };
     std::vector<FolioStart> m_FolioStarts;
+    // Operand uses while the program is read, up to the last rung already linked.
+    std::unique_ptr<OperandIndex> m_pOperands;
+    CLDRung* m_pLinkedRung = nullptr;
+    // The first use of every operand used more than once, in the order of first use, kept once
+    // the rings are closed: the cross-reference lists exactly these rings.
+    std::vector<CLDElt*> m_RingHeads;
+    bool m_bRingHeadsKept = false;
 };

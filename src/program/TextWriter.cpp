@@ -152,34 +152,57 @@ int CLDProg::WriteTextFile(const char* path, LDDrawContext ctx) {
     return CloseChecked(file) ? 1 : -1;
 }
 
+namespace {
+
+// What the element's symbol appends to an empty string.
+std::string SymbolOf(CLDElt* element) {
+    std::string symbol;
+    element->GetMinSymbolWidth();
+    element->DrawSymbol(&symbol);
+    return symbol;
+}
+
+} // namespace
+
+void CLDProg::WriteOperandUses(CLDElt* first, std::FILE* file) {
+    std::fprintf(file, "%s - %s \n\tOn rung R%d %s\n", first->GetText1(), first->GetText2(),
+                 first->GetRung(), SymbolOf(first).c_str());
+    for (CLDElt* use = first->GetSameOperand(); use != nullptr && use != first;
+         use = use->GetSameOperand()) {
+        std::fprintf(file, "\tOn rung R%d %s\n", use->GetRung(), SymbolOf(use).c_str());
+        use->SetListed(1);
+    }
+    first->SetListed(1);
+    std::fflush(file);
+}
+
 int CLDProg::WriteCrossReference(const char* path) {
     if (path == nullptr)
         return 0;
     std::FILE* file = std::fopen(path, "w");
     if (file == nullptr)
         return 0;
+    if (m_bRingHeadsKept) {
+        // The rings' first uses, in the order of first use, are the listed operands: only their
+        // uses are visited.
+        for (CLDElt* head : m_RingHeads)
+            for (CLDElt* use = head; use != nullptr; use = use->GetSameOperand()) {
+                use->ClearListed();
+                if (use->GetSameOperand() == head)
+                    break;
+            }
+        for (CLDElt* head : m_RingHeads)
+            WriteOperandUses(head, file);
+        return CloseChecked(file) ? 1 : -1;
+    }
     // A second listing gives the same file.
     ClearListed();
     for (CLDRung* rung = m_pFirstRung; rung != nullptr; rung = rung->GetNext()) {
         for (CLDBranch* row = rung->GetFirstRow(); row != nullptr; row = row->GetNext()) {
             for (CLDElt* element = row->GetFirst(); element != nullptr;
                  element = element->GetNext()) {
-                if (element->GetSameOperand() != nullptr && element->IsListed() == 0) {
-                    std::string symbol;
-                    element->GetMinSymbolWidth();
-                    element->DrawSymbol(&symbol);
-                    std::fprintf(file, "%s - %s \n\tOn rung R%d %s\n", element->GetText1(),
-                                 element->GetText2(), element->GetRung(), symbol.c_str());
-                    for (CLDElt* use = element->GetSameOperand(); use != nullptr && use != element;
-                         use = use->GetSameOperand()) {
-                        symbol.clear();
-                        use->GetMinSymbolWidth();
-                        use->DrawSymbol(&symbol);
-                        std::fprintf(file, "\tOn rung R%d %s\n", use->GetRung(), symbol.c_str());
-                        use->SetListed(1);
-                    }
-                    std::fflush(file);
-                }
+                if (element->GetSameOperand() != nullptr && element->IsListed() == 0)
+                    WriteOperandUses(element, file);
                 element->SetListed(1);
             }
         }
