@@ -165,6 +165,27 @@ INSTANTIATE_TEST_SUITE_P(
                  {1, 1, 1, 2, 2, 2, 2, 3, 3}}),
     PrintBandCase);
 
+// Columns are as wide as their widest row: here the top row's long contact and the lower row's
+// long contact stand in different columns, so the right edge of the last column (92) lies far
+// beyond both rows' widths (60 and 53). Every column is still printed: the bands cover 92.
+TEST_F(Layout, BandsCoverTheLastColumnsRightEdge) {
+    std::string a(32, 'a'), c(32, 'c');
+    CLDParser parser;
+    CLDProg* prog =
+        LoadText(&parser, "crossed-widths.lad",
+                 Program({"(*x*) SOR (0,1) L1 x BST XIC (1,1) " + a +
+                          " x NXB XIC (1,2) b x XIC (1,3) " + c + " x BND OTE (2,1) y x EOR 1"}));
+    ASSERT_NE(prog, nullptr);
+    ASSERT_EQ(LayOut(prog, 80, 50, 50, 1), 1);
+    // Upper row: rail, connect, a (33), two fillers, connect-end, y, end. Lower row: filler,
+    // connect, b, link, c (33), connect-end. Right edges 3, 6, 39, 44, 77, 80, 86, 92.
+    ASSERT_EQ(prog->GetBandCount(), 2);
+    EXPECT_EQ(prog->GetBandEnd(1), 118);
+    EXPECT_EQ(RowFolios(prog, 1, 0), (std::vector<int>{1, 1, 1, 1, 2, 2, 2, 2}));
+    EXPECT_EQ(RowFolios(prog, 1, 1), (std::vector<int>{1, 1, 1, 1, 2, 2}));
+    EXPECT_EQ(prog->GetFolioCount(), 2);
+}
+
 // Part of the three-rung example: 10 rung lines each (8 drawing lines and 2 header lines), H1 25,
 // H 30. Rungs 1 and 2 fill 20 lines of folio 1; rung 3 (30 > 25) opens folio 2.
 TEST_F(Layout, ThreeRungsOfTenLinesOnTwoFolios) {
