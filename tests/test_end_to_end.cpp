@@ -256,6 +256,15 @@ TEST_F(SmallestLoss, NarrowRungAfterACutRungIsDrawn) {
     EXPECT_EQ(Count(text, "R2\t(*Narrow*)L2\n"), 1u);
 }
 
+// Rung 1's top row reaches the second band, where it fits but its rung does not, so its columns
+// there move whole to folio 4; rung 2 then opens folio 5. The columns of both rungs in the
+// second band are drawn.
+TEST_F(SmallestLoss, TopRowMovedInTheSecondBandIsDrawn) {
+    std::string text = Write("top-row-moved-then-wide", 12, 7);
+    for (const char* name : {"A1", "A2", "A6", "A7", "B1", "Y1", "C1", "C7", "Y2"})
+        EXPECT_EQ(Count(text, name), 1u) << name;
+}
+
 // A long program on many folios is written in time that grows with its drawing: every folio's
 // start is found without scanning the whole program again.
 TEST(LargeProgram, TwentyThousandRungsOnTwentyThousandFolios) {
