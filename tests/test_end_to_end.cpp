@@ -210,7 +210,13 @@ INSTANTIATE_TEST_SUITE_P(
         // The smallest of that kind: rung 1's top row is moved whole to folio 4 in the second
         // band, rung 2 (not a folio start) opens folio 5, and the end of folio 4 walks back to
         // rung 1's first row, where folio 4 starts.
-        BandsCase{"TopRowIntoTheSecondBandThenWide", "QW", 80, 12, 7, 0, 1}),
+        BandsCase{"TopRowIntoTheSecondBandThenWide", "QW", 80, 12, 7, 0, 1},
+        // The second band paginates differently from the first: rung 1, with no column there,
+        // leaves a fill of (5 + 5) mod 4 = 1 instead of the 7 it left after its move row by
+        // row, so rungs 2 and 3, folio starts of the first band, share folio 6; the last folio
+        // ends at the first folio start after its first rung, and rung 3 is lost there.
+        BandsCase{"SecondBandJoinsTwoFolioStarts", "NWW", 80, 11, 4, 0, 1},
+        BandsCase{"SecondBandJoinsTwoFolioStartsCharWidth2", "NWW", 80, 11, 4, 0, 2}),
     PrintBandsCase);
 
 class SmallestLoss : public testing::Test {
