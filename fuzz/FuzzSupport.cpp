@@ -146,8 +146,16 @@ void DrawProgram(const std::string& program, const Constraint& c) {
         if (charWidth == 1) {
             // The same layout as GetNumberFolio: refused by both or by neither.
             LDFUZZ_CHECK((folios == -1) == (written == kFailure), folios);
-            if (written == 0)
+            if (written == 0) {
                 CheckFolioHeaders(text, folios);
+                // Every call lays the program out afresh: a second file, after another count,
+                // is the same.
+                LDFUZZ_CHECK(GetNumberFolio(path) == folios, folios);
+                LDFUZZ_CHECK(CreateTextFile(path, out.c_str(), 1, 0) == 0, folios);
+                std::string again;
+                LDFUZZ_CHECK(ReadFile(out, &again), 0);
+                LDFUZZ_CHECK(again == text, again.size());
+            }
         }
         RemoveFile(out);
     }

@@ -29,7 +29,8 @@ struct Constraint {
 // Sets the constraint on a loaded program, asks for the folio count twice, writes the text file
 // at charWidth 1 and 2, and checks every result against the exports' tables: the two counts
 // agree, a refused layout refuses the text file and leaves no file, and a written file at
-// charWidth 1 holds the header of every folio of the count.
+// charWidth 1 holds the header of every folio of the count and comes out the same when written
+// again.
 void DrawProgram(const std::string& program, const Constraint& constraint);
 
 // Writes the cross-reference twice and checks that both calls succeed with identical files.
