@@ -56,15 +56,13 @@ int CLDProg::GetBandEnd(int band) const {
 }
 
 int CLDProg::PlaceRungInBand(CLDRung* rung, int start, int end, int folio) {
+    // The columns whose right edge lies from start to end, found by their edges (which grow
+    // column by column) rather than by a walk from the first column for every band.
+    const std::vector<long long>& right = rung->GetColumnRightEdges();
     int placed = 0;
-    long long right = 0;
-    for (int i = 0; i < rung->GetColumnCount(); ++i) {
-        right += rung->GetColumnWidth(i);
-        if (right > end)
-            break;
-        if (right >= start)
-            placed += rung->SetColumnFolio(folio, i);
-    }
+    auto i = std::lower_bound(right.begin(), right.end(), static_cast<long long>(start));
+    for (; i != right.end() && *i <= end; ++i)
+        placed += rung->SetColumnFolio(folio, static_cast<int>(i - right.begin()));
     return placed;
 }
 
@@ -75,13 +73,11 @@ int CLDProg::PlaceRungByRows(CLDRung* rung, int start, int end, int height, int*
     int resultFill = startFill;
     int count = 0;
     const int header = HeaderLinesOf(rung, m_Constraint);
-    long long right = 0;
-    for (int i = 0; i < rung->GetColumnCount(); ++i) {
-        right += rung->GetColumnWidth(i);
-        if (right > end)
-            break;
-        if (right <= start)
-            continue;
+    // Here a column whose right edge equals the band's start is passed over.
+    const std::vector<long long>& right = rung->GetColumnRightEdges();
+    const auto first = std::upper_bound(right.begin(), right.end(), static_cast<long long>(start));
+    for (auto edge = first; edge != right.end() && *edge <= end; ++edge) {
+        const int i = static_cast<int>(edge - right.begin());
         // Each column of the band moves to the next folio at the first row that does not fit.
         int f = startFolio;
         long long s = static_cast<long long>(startFill) + header;
@@ -119,6 +115,7 @@ int CLDProg::LayoutFolios(LDDrawContext ctx) {
     m_BandEnd.clear();
     m_BandFirstFolio.clear();
     m_FolioStarts.clear();
+    m_FolioLastRung.clear();
     m_nBandCount = 0;
     m_nBandFolios = 0;
     m_nFolioEnd = 1;
@@ -149,6 +146,13 @@ int CLDProg::LayoutFolios(LDDrawContext ctx) {
         for (int i = 0; i < rung->GetColumnCount(); ++i)
             right += std::max(rung->GetColumnWidth(i), 0);
         drawn = std::max(drawn, right);
+    }
+    // Every position of a line must be countable: a character width so large that the widest
+    // line with its markers passes the range of the cell counts cannot be drawn.
+    const long long digits = std::max<long long>(g_Glyphs.DigitForFollowPrevious, 0);
+    if (cw < 1 || cw * (drawn + 2 * (2 * digits + 3)) > INT_MAX) {
+        m_nFolioEnd = -1;
+        return 0;
     }
     if (bands == 1 && drawn > usable)
         bands = 2;
@@ -225,8 +229,10 @@ void CLDProg::IndexFolioStarts() {
     // Where each folio's first element lies (rungs in order, rows from the top, elements from the
     // left), so that the writer does not rescan the program for every folio.
     m_FolioStarts.assign(static_cast<std::size_t>(std::max(m_nFolioEnd + 1, 1)), FolioStart{});
+    m_FolioLastRung.assign(m_FolioStarts.size(), nullptr);
     for (CLDRung* rung = m_pFirstRung; rung != nullptr; rung = rung->GetNext()) {
         for (CLDBranch* row = rung->GetFirstRow(); row != nullptr; row = row->GetNext()) {
+            row->IndexFolios();
             for (CLDElt* element = row->GetFirst(); element != nullptr;
                  element = element->GetNext()) {
                 const int folio = element->GetFolio();
@@ -235,9 +241,16 @@ void CLDProg::IndexFolioStarts() {
                 FolioStart& start = m_FolioStarts[static_cast<std::size_t>(folio)];
                 if (start.rung == nullptr)
                     start = FolioStart{rung, row};
+                m_FolioLastRung[static_cast<std::size_t>(folio)] = rung;
             }
         }
     }
+}
+
+CLDRung* CLDProg::LastRungOnFolio(int folio) const {
+    return folio >= 0 && folio < static_cast<int>(m_FolioLastRung.size())
+               ? m_FolioLastRung[static_cast<std::size_t>(folio)]
+               : nullptr;
 }
 
 bool CLDProg::IsLastFolioOfBand(int folio) const {

@@ -76,6 +76,10 @@ class CLDProg {
     // Writes the record of an operand and the lines of its further uses, marking them listed.
     void WriteOperandUses(CLDElt* first, std::FILE* file);
     void IndexFolioStarts();
+    // The last rung, in program order, holding an element of the folio; null when none.
+    CLDRung* LastRungOnFolio(int folio) const;
+    // Whether the first position (rung, row) comes before the second in program order.
+    static bool IsBefore(CLDRung* rung, CLDBranch* row, CLDRung* other, CLDBranch* otherRow);
 
     LDText m_pszPath;
     CLDProg* m_pNext = nullptr;
@@ -99,6 +103,7 @@ class CLDProg {
         CLDBranch* row = nullptr;
     };
     std::vector<FolioStart> m_FolioStarts;
+    std::vector<CLDRung*> m_FolioLastRung;
     // Operand uses while the program is read, up to the last rung already linked.
     std::unique_ptr<OperandIndex> m_pOperands;
     CLDRung* m_pLinkedRung = nullptr;

@@ -13,6 +13,15 @@ bool CloseChecked(std::FILE* file) {
     return std::fclose(file) == 0 && written;
 }
 
+// Index of a row in its rung's chain, from the top; -1 when it is not one of the rung's rows.
+int RowOrder(CLDRung* rung, CLDBranch* row) {
+    int order = 0;
+    for (CLDBranch* r = rung->GetFirstRow(); r != nullptr; r = r->GetNext(), ++order)
+        if (r == row)
+            return order;
+    return -1;
+}
+
 bool HasRow(CLDRung* rung, CLDBranch* row) {
     if (row == nullptr)
         return false;
@@ -23,6 +32,12 @@ bool HasRow(CLDRung* rung, CLDBranch* row) {
 }
 
 } // namespace
+
+bool CLDProg::IsBefore(CLDRung* rung, CLDBranch* row, CLDRung* other, CLDBranch* otherRow) {
+    if (rung->GetNumber() != other->GetNumber())
+        return rung->GetNumber() < other->GetNumber();
+    return RowOrder(rung, row) < RowOrder(other, otherRow);
+}
 
 int CLDProg::WriteLine(const char* text, std::FILE* file, int newline) {
     if (file == nullptr)
@@ -102,12 +117,26 @@ void CLDProg::WriteFolio(int folio, std::FILE* file, LDDrawContext ctx) {
     CLDBranch* endRow = nullptr;
     if (!IsLastFolioOfBand(folio))
         FindFolioStart(folio + 1, &endRung, &endRow);
+    CLDRung* const nextRung = endRung;
+    CLDBranch* const nextRow = endRow;
     while (endRung != nullptr && endRung->IsFolioStart() == 0) {
         endRung = endRung->GetPrev();
         endRow = endRung != nullptr ? endRung->GetFirstRow() : nullptr;
     }
     if (rung == nullptr)
         return;
+    // A later band can break its folios elsewhere than the first band: when the walk back from
+    // the next folio's first element lands at or before this folio's start, this folio ends at
+    // that element itself, so that it is not left empty.
+    if (endRung != nullptr && !IsBefore(rung, row, endRung, endRow)) {
+        endRung = nextRung;
+        endRow = nextRow;
+    }
+    // Nor does the folio end before the last rung holding one of its elements.
+    CLDRung* const lastRung = LastRungOnFolio(folio);
+    auto mustGoOn = [lastRung](CLDRung* r) {
+        return lastRung != nullptr && r != nullptr && r->GetNumber() <= lastRung->GetNumber();
+    };
 
     const int showReference = m_Constraint.GetOption(3);
     std::string line;
@@ -124,16 +153,16 @@ void CLDProg::WriteFolio(int folio, std::FILE* file, LDDrawContext ctx) {
             WriteLine(line, file, 1);
         }
         // The next folio starts inside this rung.
-        if (rung == endRung && HasRow(rung, endRow))
+        if (rung == endRung && HasRow(rung, endRow) && !mustGoOn(rung->GetNext()))
             break;
         rung = rung->GetNext();
         if (rung == nullptr)
             break;
         // The next folio starts with this rung.
-        if (endRow != nullptr && rung->GetFirstRow() == endRow)
+        if (endRow != nullptr && rung->GetFirstRow() == endRow && !mustGoOn(rung))
             break;
         // Last folio: it ends where the first band's pagination opens a new folio.
-        if (rung->IsFolioStart() != 0 && endRow == nullptr)
+        if (rung->IsFolioStart() != 0 && endRow == nullptr && !mustGoOn(rung))
             break;
         row = rung->GetFirstRow();
     }

@@ -59,6 +59,13 @@ class CLDBranch {
     // Text-2 lines + text-1 lines + the largest symbol height, as measured.
     int GetHeight();
 
+    // The columns of the row's elements on a folio: the first, and the last plus one; -1 when
+    // none. Answered from runs of equal folios kept by IndexFolios, until the folios change.
+    int GetFolioColumnStart(int folio);
+    int GetFolioColumnEnd(int folio);
+    void IndexFolios();
+    void ForgetFolioIndex() { m_bFolioRunsKept = false; }
+
     // The largest text-1 lines, text-2 lines and symbol height of the row's elements, kept from
     // the last Measure (recomputed once an element has been appended since). The drawing asks for
     // them for every cell, so they are not recounted each time.
@@ -91,4 +98,13 @@ class CLDBranch {
     int m_nMaxText2 = 0;
     int m_nMaxSymbol = 0;
     int m_nMaxSymbolIndex = 0;
+    // Runs of consecutive elements on the same folio, left to right.
+    struct FolioRun {
+        int folio;
+        int first;
+        int end;
+    };
+    std::vector<FolioRun> m_FolioRuns;
+    bool m_bFolioRunsKept = false;
+    bool m_bFolioRunsRising = false; // each run's folio above the one before: binary search
 };
