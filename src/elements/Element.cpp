@@ -222,7 +222,7 @@ int CLDElt::Measure(LDDrawContext ctx) {
         if (m_nText1Width < minimum)
             m_nText1Width = minimum;
     }
-    m_nText1Span = ctx.CharWidth * m_nText1Width;
+    m_nText1Span = SpanOf(ctx.CharWidth, m_nText1Width);
     if (m_pszText2) {
         const std::size_t length = m_pszText2->size();
         m_nText2Lines = TextLinesOf(length);
@@ -231,7 +231,7 @@ int CLDElt::Measure(LDDrawContext ctx) {
         if (m_nText2Width < minimum)
             m_nText2Width = minimum;
     }
-    m_nText2Span = ctx.CharWidth * m_nText2Width;
+    m_nText2Span = SpanOf(ctx.CharWidth, m_nText2Width);
     m_nMeasuredSymbolWidth = m_nSymbolWidth;
     return 1;
 }

@@ -15,6 +15,14 @@ inline const char* TextOrNull(const LDText& text) {
     return text ? text->c_str() : nullptr;
 }
 
+// Output positions of a number of cells at a character width, held within the range of int (a
+// width so large that a line passes it is refused by the layout before anything is drawn).
+inline int SpanOf(int charWidth, int cells) {
+    const long long span = static_cast<long long>(charWidth) * cells;
+    return span > 2147483647LL ? 2147483647 : span < -2147483647LL ? -2147483647
+                                                                     : static_cast<int>(span);
+}
+
 // Number of 32-character text lines of a text of the given length.
 inline int TextLinesOf(std::size_t length) {
     return static_cast<int>((length + 31) / 32);

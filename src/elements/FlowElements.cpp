@@ -168,6 +168,6 @@ int CLDEltJump::Measure(LDDrawContext ctx) {
         if (m_nText1Width < GetMinSymbolWidth())
             m_nText1Width = GetMinSymbolWidth();
     }
-    m_nText1Span = ctx.CharWidth * m_nText1Width;
+    m_nText1Span = SpanOf(ctx.CharWidth, m_nText1Width);
     return 1;
 }

@@ -231,7 +231,9 @@ void CLDProg::IndexFolioStarts() {
     m_FolioStarts.assign(static_cast<std::size_t>(std::max(m_nFolioEnd + 1, 1)), FolioStart{});
     m_FolioLastRung.assign(m_FolioStarts.size(), nullptr);
     for (CLDRung* rung = m_pFirstRung; rung != nullptr; rung = rung->GetNext()) {
+        int order = 0;
         for (CLDBranch* row = rung->GetFirstRow(); row != nullptr; row = row->GetNext()) {
+            row->SetOrder(order++);
             row->IndexFolios();
             for (CLDElt* element = row->GetFirst(); element != nullptr;
                  element = element->GetNext()) {

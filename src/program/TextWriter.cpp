@@ -13,22 +13,9 @@ bool CloseChecked(std::FILE* file) {
     return std::fclose(file) == 0 && written;
 }
 
-// Index of a row in its rung's chain, from the top; -1 when it is not one of the rung's rows.
-int RowOrder(CLDRung* rung, CLDBranch* row) {
-    int order = 0;
-    for (CLDBranch* r = rung->GetFirstRow(); r != nullptr; r = r->GetNext(), ++order)
-        if (r == row)
-            return order;
-    return -1;
-}
-
+// Whether the row is one of the rung's rows (the layout numbered every row of the program).
 bool HasRow(CLDRung* rung, CLDBranch* row) {
-    if (row == nullptr)
-        return false;
-    for (CLDBranch* r = rung->GetFirstRow(); r != nullptr; r = r->GetNext())
-        if (r == row)
-            return true;
-    return false;
+    return row != nullptr && row->GetOrder() >= 0 && row->GetRungNumber() == rung->GetNumber();
 }
 
 } // namespace
@@ -36,7 +23,7 @@ bool HasRow(CLDRung* rung, CLDBranch* row) {
 bool CLDProg::IsBefore(CLDRung* rung, CLDBranch* row, CLDRung* other, CLDBranch* otherRow) {
     if (rung->GetNumber() != other->GetNumber())
         return rung->GetNumber() < other->GetNumber();
-    return RowOrder(rung, row) < RowOrder(other, otherRow);
+    return row->GetOrder() < otherRow->GetOrder();
 }
 
 int CLDProg::WriteLine(const char* text, std::FILE* file, int newline) {

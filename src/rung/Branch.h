@@ -49,6 +49,10 @@ class CLDBranch {
     void SetParent(CLDBranch* parent) { m_pParent = parent; }
     void InsertBelow(CLDBranch* row);
     void SetRungNumber(int rung) { m_nRung = rung; }
+    int GetRungNumber() const { return m_nRung; }
+    // Place of the row in its rung's chain from the top, as the last layout numbered it.
+    void SetOrder(int order) { m_nOrder = order; }
+    int GetOrder() const { return m_nOrder; }
     // Keeps a count of the closed rows of a rung up to date as this row opens and closes, so that
     // the rung knows without a walk whether it has a closed row to reuse.
     void TrackClosedRows(int* closedRows) { m_pClosedRows = closedRows; }
@@ -89,6 +93,7 @@ class CLDBranch {
     int m_nCount = 0;
     int m_nRung = -1;
     int* m_pClosedRows = nullptr;
+    int m_nOrder = -1;
 
     // Owns the elements; index k holds the element of column k, so column lookups are direct.
     std::vector<std::unique_ptr<CLDElt>> m_Elements;

@@ -188,6 +188,7 @@ void CLDRung::Measure(LDDrawContext ctx) {
     m_bRightKept = false;
     m_CellCursors.clear();
     m_LastHeight.kept = false;
+    m_nHeight[0] = m_nHeight[1] = -1;
 }
 
 const std::vector<long long>& CLDRung::GetColumnRightEdges() {
@@ -242,9 +243,14 @@ int CLDRung::GetColumnHeight(int column, int showReference) {
 }
 
 int CLDRung::GetHeight(int showReference) {
+    int& kept = m_nHeight[showReference != 0 ? 1 : 0];
+    if (m_bWidthsKept && kept >= 0)
+        return kept;
     int height = 0;
     for (int column = 0; column < m_nColumnCount; ++column)
         height = std::max(height, GetColumnHeight(column, showReference));
+    if (m_bWidthsKept)
+        kept = height;
     return height;
 }
 

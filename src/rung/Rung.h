@@ -86,6 +86,7 @@ class CLDRung {
         m_bRightKept = false;
         m_CellCursors.clear();
         m_LastHeight.kept = false;
+        m_nHeight[0] = m_nHeight[1] = -1;
     }
     int ComputeColumnWidth(int column);
 
@@ -133,4 +134,6 @@ class CLDRung {
         int height = 0;
     };
     HeightQuery m_LastHeight;
+    // GetHeight for each reference switch, kept from the last Measure (-1: to be counted).
+    int m_nHeight[2] = {-1, -1};
 };
