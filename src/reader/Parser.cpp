@@ -144,7 +144,9 @@ int CLDParser::ReadProgram(std::FILE* file) {
 int CLDParser::GetToken(const char* text, int* pos, int len, std::string* token) {
     if (text == nullptr || pos == nullptr || token == nullptr || *pos >= len)
         return 3;
-    std::string work;
+    // The token is collected in place; what it holds when no token is complete means nothing.
+    std::string& work = *token;
+    work.clear();
     bool comment = false;
     for (int i = *pos; i < len; ++i) {
         bool done = false;
@@ -154,13 +156,11 @@ int CLDParser::GetToken(const char* text, int* pos, int len, std::string* token)
             work.clear();
         }
         if (comment && i + 1 < len && text[i] == '*' && text[i + 1] == ')') {
-            *token = work;
             i += 1;
             done = true;
         } else {
             const char ch = text[i];
             if (ch == ' ' && !work.empty() && !comment) {
-                *token = work;
                 done = true;
             } else if (comment) {
                 const bool opener = ch == '(' && i + 1 < len && text[i + 1] == '*';
