@@ -76,8 +76,9 @@ LDGRAPH_API int LDGRAPH_CALL GetNumberFolio(const char* path);
  * output positions per text character: 1, or 2 to put the CodeText glyph before every character.
  *   0      written, or no program with this path (report "Create Text File ERROR")
  *   65535  nothing is loaded (report "Create Text File ERROR"); a constraint that cannot be laid
- *          out or a charWidth below 1 (no report, the output file is not touched); the output file
- *          cannot be opened, or writing, flushing or closing it failed (no report) */
+ *          out, a charWidth below 1, or one so large that a line's positions cannot be counted in
+ *          an int (no report, the output file is not touched); the output file cannot be opened,
+ *          or writing, flushing or closing it failed (no report) */
 LDGRAPH_API int LDGRAPH_CALL CreateTextFile(const char* path, const char* outPath, int charWidth,
                                             int reportFlag);
 
