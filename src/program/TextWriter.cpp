@@ -127,8 +127,12 @@ void CLDProg::WriteFolio(int folio, std::FILE* file, LDDrawContext ctx) {
 
     const int showReference = m_Constraint.GetOption(3);
     std::string line;
+    // Once the folio has to go on past where the next one starts, every further rung is drawn
+    // whole, up to the last rung holding one of the folio's elements.
+    bool extended = false;
     for (;;) {
-        const int lines = rung->GetHeightBetween(row, 1, 1, showReference, endRow);
+        CLDBranch* until = extended ? nullptr : endRow;
+        const int lines = rung->GetHeightBetween(row, 1, 1, showReference, until);
         const int first = rung->GetFolioColumnStart(row, folio);
         const int end = rung->GetFolioColumnEnd(row, folio);
         WriteRungHeader(rung, row, file, ctx.CharWidth);
@@ -139,18 +143,29 @@ void CLDProg::WriteFolio(int folio, std::FILE* file, LDDrawContext ctx) {
                 line += rung->DrawCell(row, ctx, first, column, end - 1, v, folio);
             WriteLine(line, file, 1);
         }
-        // The next folio starts inside this rung.
-        if (rung == endRung && HasRow(rung, endRow) && !mustGoOn(rung->GetNext()))
-            break;
+        if (extended) {
+            if (rung == lastRung)
+                break;
+        } else if (rung == endRung && HasRow(rung, endRow)) {
+            // The next folio starts inside this rung.
+            if (!mustGoOn(rung->GetNext()))
+                break;
+            extended = true;
+        }
         rung = rung->GetNext();
         if (rung == nullptr)
             break;
-        // The next folio starts with this rung.
-        if (endRow != nullptr && rung->GetFirstRow() == endRow && !mustGoOn(rung))
-            break;
-        // Last folio: it ends where the first band's pagination opens a new folio.
-        if (rung->IsFolioStart() != 0 && endRow == nullptr && !mustGoOn(rung))
-            break;
+        if (!extended) {
+            // The next folio starts with this rung; or, on the last folio of a band, the first
+            // band's pagination opens a new folio here.
+            const bool next = endRow != nullptr && rung->GetFirstRow() == endRow;
+            const bool last = endRow == nullptr && rung->IsFolioStart() != 0;
+            if (next || last) {
+                if (!mustGoOn(rung))
+                    break;
+                extended = true;
+            }
+        }
         row = rung->GetFirstRow();
     }
 }
