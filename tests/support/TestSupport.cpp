@@ -4,7 +4,13 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string>
+#if defined(_WIN32)
+#include <direct.h>
+#include <process.h>
+#else
 #include <unistd.h>
+#endif
 
 #include "settings/GlyphSettings.h"
 
@@ -20,15 +26,40 @@ void UseGlyphsFromIni(const std::string& iniText) {
     LoadGlyphSettings();
 }
 
+namespace {
+
+#if defined(_WIN32)
+// Windows has no mkdtemp: a folder named after the process, with a counter for the rare case
+// that a folder of that name is left from an earlier process with the same id.
+std::string MakeTempDir() {
+    const char* base = std::getenv("TEMP");
+    if (base == nullptr)
+        base = std::getenv("TMP");
+    std::string prefix = std::string(base != nullptr ? base : ".") + "\\ldgraph-test-" +
+                         std::to_string(_getpid()) + "-";
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        std::string dir = prefix + std::to_string(attempt);
+        if (_mkdir(dir.c_str()) == 0)
+            return dir;
+    }
+    std::abort();
+}
+#else
+std::string MakeTempDir() {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base != nullptr ? base : "/tmp") + "/ldgraph-test-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr)
+        std::abort();
+    return pattern;
+}
+#endif
+
+} // namespace
+
 std::string TempDir() {
     static std::string dir;
-    if (dir.empty()) {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base != nullptr ? base : "/tmp") + "/ldgraph-test-XXXXXX";
-        if (mkdtemp(pattern.data()) == nullptr)
-            std::abort();
-        dir = pattern;
-    }
+    if (dir.empty())
+        dir = MakeTempDir();
     return dir;
 }
 
