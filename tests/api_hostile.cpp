@@ -615,6 +615,29 @@ TEST(HostileSizes, FunctionBlockWithTenThousandPins) {
     EXPECT_NE(drawing.back().find("\xBD" + std::string(11, '\xA1') + "\xBC"), std::string::npos);
 }
 
+// Ten times as many pins: the drawing grows ten times, and so must the time it takes.
+TEST(HostileSizes, FunctionBlockWithHundredThousandPins) {
+    std::string instructions = "FB (1,1) TON (*timer*) ( ";
+    for (int i = 0; i < 50000; ++i)
+        instructions += (i != 0 ? ", p" : "p") + std::to_string(i) + " b c ";
+    instructions += "; ";
+    for (int i = 0; i < 50000; ++i)
+        instructions += (i != 0 ? ", q" : "q") + std::to_string(i) + " d e ";
+    instructions += ")";
+    const std::string path = WriteFile("many-pins.lad", OneRung(instructions));
+    const std::string text = PathOf("many-pins.txt");
+    const Outcome run = RunBounded(90, [&] {
+        LoadAndCount(path, 80, 60, 50, 0, 0);
+        Report(CreateTextFile(path.c_str(), text.c_str(), 1, 0));
+    });
+    ExpectBounded(run, 90, 1024, 4);
+    EXPECT_EQ(run.values, (std::vector<long long>{1, 1, 2, 0}));
+    std::string content;
+    ASSERT_TRUE(ReadFile(text, &content));
+    // 100001 symbol lines (two per pin and the bottom border) and three above them.
+    EXPECT_EQ(FolioLines(Lines(content), 2).size(), 100004u);
+}
+
 // A first text of 1 MB: 32768 text lines of 32 characters in a column of 33 cells; the rung is
 // taller than any folio and goes to folio 2. Its slices, read back, are the text.
 TEST(HostileSizes, OneMegabyteText) {
