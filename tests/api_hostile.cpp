@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -33,17 +34,29 @@ constexpr int kFailure = 65535;
 
 // ---- Files
 
+// A temporary folder of this test process, removed with everything in it when the process ends
+// (not when a forked child does).
 const std::string& TempDir() {
-    static std::string dir;
-    if (dir.empty()) {
+    struct Folder {
+        std::string path;
+        pid_t owner = getpid();
+        ~Folder() {
+            if (!path.empty() && getpid() == owner) {
+                std::error_code ignored;
+                std::filesystem::remove_all(path, ignored);
+            }
+        }
+    };
+    static Folder dir;
+    if (dir.path.empty()) {
         const char* base = std::getenv("TMPDIR");
         std::string pattern =
             std::string(base != nullptr ? base : "/tmp") + "/ldgraph-hostile-XXXXXX";
         if (mkdtemp(pattern.data()) == nullptr)
             std::abort();
-        dir = pattern;
+        dir.path = pattern;
     }
-    return dir;
+    return dir.path;
 }
 
 std::string PathOf(const std::string& name) {

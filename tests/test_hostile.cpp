@@ -184,6 +184,7 @@ TEST(HostileSettings, HugeValuesAndFiles) {
         expected.push_back(1);
         EXPECT_EQ(run.values, expected) << c.name;
     }
+    std::remove(GetGlyphSettingsPath().c_str());
 }
 
 // The glyph read from a huge value is the one drawn.
@@ -235,6 +236,7 @@ TEST(HostileSettings, MissingSectionAndBinaryBytes) {
         expected.push_back(1);
         EXPECT_EQ(run.values, expected) << c.name;
     }
+    std::remove(GetGlyphSettingsPath().c_str());
 }
 
 TEST(HostileSettings, NoSettingsFile) {
