@@ -17,9 +17,9 @@ int StoreNonEmpty(LDText* slot, const char* text) {
 }
 
 // The slice of at most 32 characters of a text that starts at character 32 x index.
-std::string SliceOf(const std::string& text, int index) {
+std::string SliceOf(std::string_view text, int index) {
     std::size_t begin = static_cast<std::size_t>(index) * 32;
-    return begin < text.size() ? text.substr(begin, 32) : std::string();
+    return begin < text.size() ? std::string(text.substr(begin, 32)) : std::string();
 }
 
 } // namespace

@@ -2,18 +2,12 @@
 // contacts and coils. Lines are drawn by appending to a line buffer; a null buffer does nothing.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <utility>
 
 #include "elements/DrawContext.h"
+#include "elements/Text.h"
 
-// An owned text that may be absent: absent (null) and empty are different states.
-using LDText = std::optional<std::string>;
-
-inline const char* TextOrNull(const LDText& text) {
-    return text ? text->c_str() : nullptr;
-}
 
 // Output positions of a number of cells at a character width, held within the range of int (a
 // width so large that a line passes it is refused by the layout before anything is drawn).

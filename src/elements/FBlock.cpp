@@ -23,12 +23,21 @@ int LengthOf(const char* text) {
     return text != nullptr ? static_cast<int>(std::strlen(text)) : 0;
 }
 
-// Where symbol line `row` falls among the pins of one side.
-struct PinAtRow {
-    int index = -1; // the pin's position, -1 when no pin covers the row
-    int part = 0;   // 1 its label part, 0 its second-text part
-    int offset = 0; // rows from the first row of that part
-};
+using PinAtRow = LDPinAtRow;
+
+// Where `row` falls in the band of a pin whose band starts at `top`.
+bool InBand(CLDInputOutput* pin, int index, int top, int row, PinAtRow* found) {
+    const int labelRows = std::max(pin->GetText1Lines(), pin->GetLabelLines());
+    if (row >= top && row < top + labelRows) {
+        *found = PinAtRow{index, 1, row - top};
+        return true;
+    }
+    if (row >= top + labelRows && row < top + labelRows + pin->GetText2Lines()) {
+        *found = PinAtRow{index, 0, row - top - labelRows};
+        return true;
+    }
+    return false;
+}
 
 PinAtRow LocatePin(CLDInputOutput* pin, int row) {
     PinAtRow found;
@@ -133,9 +142,47 @@ void CLDFBlock::AddPin(Pins& pins, CLDInputOutput*& first) {
 
 void CLDFBlock::AddInput() {
     AddPin(m_Inputs, m_pFirstInput);
+    m_bPinTopsKept = false;
 }
+
 void CLDFBlock::AddOutput() {
     AddPin(m_Outputs, m_pFirstOutput);
+    m_bPinTopsKept = false;
+}
+
+void CLDFBlock::KeepPinTops() {
+    // The first row of each pin's band, side by side, so that a row's pin is found by a binary
+    // search instead of a walk over the pins for every line drawn.
+    for (int side = 0; side < 2; ++side) {
+        const Pins& pins = side == 1 ? m_Inputs : m_Outputs;
+        std::vector<int>& tops = side == 1 ? m_InputTops : m_OutputTops;
+        tops.clear();
+        int top = 0;
+        for (const auto& pin : pins) {
+            tops.push_back(top);
+            top += std::max(pin->GetText1Lines(), pin->GetLabelLines()) + pin->GetText2Lines();
+        }
+    }
+    m_bPinTopsKept = true;
+}
+
+PinAtRow CLDFBlock::FindPin(int input, int row) {
+    if (!m_bPinTopsKept)
+        return LocatePin(input != 0 ? m_pFirstInput : m_pFirstOutput, row);
+    const Pins& pins = input != 0 ? m_Inputs : m_Outputs;
+    const std::vector<int>& tops = input != 0 ? m_InputTops : m_OutputTops;
+    PinAtRow found;
+    auto after = std::upper_bound(tops.begin(), tops.end(), row);
+    // Bands of no rows share their top with the next pin: the first band holding the row wins.
+    while (after != tops.begin()) {
+        const auto index = static_cast<std::size_t>(after - tops.begin() - 1);
+        if (InBand(pins[index].get(), static_cast<int>(index), tops[index], row, &found))
+            return found;
+        if (index == 0 || tops[index - 1] != tops[index])
+            break;
+        --after;
+    }
+    return PinAtRow{};
 }
 
 CLDInputOutput* CLDFBlock::LastPin(int input) {
@@ -148,6 +195,7 @@ int CLDFBlock::SetPinText1(const char* text, int input) {
     if (text == nullptr || pin == nullptr)
         return 0;
     pin->SetText1(text);
+    m_bPinTopsKept = false;
     return 1;
 }
 
@@ -156,6 +204,7 @@ int CLDFBlock::SetPinLabel(const char* text, int input) {
     if (text == nullptr || pin == nullptr)
         return 0;
     pin->SetLabel(text);
+    m_bPinTopsKept = false;
     return 1;
 }
 
@@ -164,6 +213,7 @@ int CLDFBlock::SetPinText2(const char* text, int input) {
     if (text == nullptr || pin == nullptr)
         return 0;
     pin->SetText2(text);
+    m_bPinTopsKept = false;
     return 1;
 }
 
@@ -204,7 +254,7 @@ int CLDFBlock::GetPinsHeight(LDDrawContext ctx, CLDInputOutput* firstPin) {
 }
 
 int CLDFBlock::FindPinAtRow(LDDrawContext ctx, int input, int* index, int* part) {
-    const PinAtRow at = LocatePin(input != 0 ? m_pFirstInput : m_pFirstOutput, ctx.LineIndex);
+    const PinAtRow at = FindPin(input, ctx.LineIndex);
     if (index != nullptr)
         *index = at.index;
     if (part != nullptr && at.index != -1)
@@ -225,6 +275,7 @@ int CLDFBlock::Measure(LDDrawContext ctx) {
     m_nSymbolHeight =
         std::max(GetPinsHeight(ctx, m_pFirstInput), GetPinsHeight(ctx, m_pFirstOutput)) + 1;
     m_nWidth = -1;
+    KeepPinTops();
     return 1;
 }
 
@@ -237,7 +288,9 @@ int CLDFBlock::GetWidth() {
     if (m_pszText2)
         box = std::max(box, static_cast<int>(m_pszText2->size()) + 2);
     m_nBoxWidth = box;
-    m_nWidth = box + 2 + (GetInputSideWidth() + 2) + (GetOutputSideWidth() + 2);
+    m_nInputSide = GetInputSideWidth();
+    m_nOutputSide = GetOutputSideWidth();
+    m_nWidth = box + 2 + (m_nInputSide + 2) + (m_nOutputSide + 2);
     return m_nWidth;
 }
 
@@ -273,14 +326,14 @@ void CLDFBlock::DrawText1Line(LDDrawContext ctx, std::string* line) {
         AppendBlanks(line, ctx, w);
         return;
     }
-    AppendBlanks(line, ctx, GetInputSideWidth() + 3);
+    AppendBlanks(line, ctx, m_nInputSide + 3);
     // A second text that begins with a digit is not shown above the box.
     if (ctx.ShowText2 != 0 && m_pszText2 && !m_pszText2->empty() &&
         !std::isdigit(static_cast<unsigned char>((*m_pszText2)[0])))
         AppendCentred(line, ctx, m_pszText2->c_str(), r);
     else
         AppendBlanks(line, ctx, m_nBoxWidth);
-    AppendBlanks(line, ctx, GetOutputSideWidth() + 3);
+    AppendBlanks(line, ctx, m_nOutputSide + 3);
     AppendBlanks(line, ctx, w - m_nWidth);
 }
 
@@ -290,7 +343,7 @@ void CLDFBlock::DrawText2Line(LDDrawContext ctx, std::string* line) {
     GetWidth();
     const int w = ctx.CellWidth;
     const int r = ctx.LineIndex;
-    AppendBlanks(line, ctx, GetInputSideWidth() + 2);
+    AppendBlanks(line, ctx, m_nInputSide + 2);
     if (r == 0) {
         AppendGlyph(line, g_Glyphs.CornerLeftTop);
         AppendGlyphs(line, m_nBoxWidth, g_Glyphs.BorderTop);
@@ -305,7 +358,7 @@ void CLDFBlock::DrawText2Line(LDDrawContext ctx, std::string* line) {
             AppendBlanks(line, ctx, m_nBoxWidth);
         AppendGlyph(line, g_Glyphs.BorderRight);
     }
-    AppendBlanks(line, ctx, GetOutputSideWidth() + 2);
+    AppendBlanks(line, ctx, m_nOutputSide + 2);
     AppendBlanks(line, ctx, w - m_nWidth);
 }
 
@@ -316,8 +369,8 @@ int CLDFBlock::DrawSymbolLine(LDDrawContext ctx, std::string* line) {
     const int w = ctx.CellWidth;
     const int r = ctx.LineIndex;
     const int h = m_nSymbolHeight;
-    const int inSide = GetInputSideWidth();
-    const int outSide = GetOutputSideWidth();
+    const int inSide = m_nInputSide;
+    const int outSide = m_nOutputSide;
     const LDGlyphTable& g = g_Glyphs;
     if (r == h - 1) {
         AppendBlanks(line, ctx, inSide + 2);
@@ -334,7 +387,7 @@ int CLDFBlock::DrawSymbolLine(LDDrawContext ctx, std::string* line) {
     }
     const bool wire = r == 0;
     // Left of the box: the input's outside text, right-aligned in the wire or in blanks.
-    const PinAtRow inAt = LocatePin(m_pFirstInput, r);
+    const PinAtRow inAt = FindPin(1, r);
     CLDInputOutput* input = GetInput(inAt.index);
     const std::string inText = OuterText(input, inAt, ctx);
     const int nt = static_cast<int>(inText.size());
@@ -359,7 +412,7 @@ int CLDFBlock::DrawSymbolLine(LDDrawContext ctx, std::string* line) {
         AppendCells(line, inLabel, ctx.CharWidth, ctx.CharWidth * (nIn - 1));
         AppendBlanks(line, ctx, 1);
     }
-    const PinAtRow outAt = LocatePin(m_pFirstOutput, r);
+    const PinAtRow outAt = FindPin(0, r);
     CLDInputOutput* output = GetOutput(outAt.index);
     const char* outLabel =
         output != nullptr && outAt.part == 1 ? output->GetLabel(ctx.PinTextChoice) : nullptr;

@@ -8,6 +8,13 @@
 #include "elements/Element.h"
 #include "elements/InputOutput.h"
 
+// Where a symbol line falls among the pins of one side of a block.
+struct LDPinAtRow {
+    int index = -1; // the pin's position, -1 when no pin covers the line
+    int part = 0;   // 1 its label part, 0 its second-text part
+    int offset = 0; // lines from the first line of that part
+};
+
 class CLDFBlock : public CLDElt {
   public:
     CLDFBlock();
@@ -51,6 +58,8 @@ class CLDFBlock : public CLDElt {
 
   private:
     using Pins = std::vector<std::unique_ptr<CLDInputOutput>>;
+    void KeepPinTops();
+    LDPinAtRow FindPin(int input, int row);
     void AddPin(Pins& pins, CLDInputOutput*& first);
     CLDInputOutput* LastPin(int input);
     // Appends the slice of a text that starts at character 32 x slice, centred in B cells.
@@ -62,6 +71,13 @@ class CLDFBlock : public CLDElt {
     int m_nBoxWidth = 0;
     int m_nMaxOutputLabel = 0;
     int m_nMaxInputLabel = 0;
+    // The side widths, kept with m_nWidth for the drawing of every line.
+    int m_nInputSide = 0;
+    int m_nOutputSide = 0;
     Pins m_Inputs;  // owns the inputs, in order
     Pins m_Outputs; // owns the outputs, in order
+    // First row of each pin's band per side, kept by Measure until a pin changes.
+    std::vector<int> m_InputTops;
+    std::vector<int> m_OutputTops;
+    bool m_bPinTopsKept = false;
 };
