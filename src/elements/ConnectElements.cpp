@@ -28,16 +28,43 @@ bool HasLineFromAbove(int type) {
     return type == 2 || type == 3;
 }
 
+// The blank run of an opening or closing point: where a line arrives from above, the vertical
+// line runs through it.
+void DrawPointBlank(CLDElt& point, int type, LDDrawContext ctx, std::string* line) {
+    if (line == nullptr)
+        return;
+    int blanks = ctx.CellWidth;
+    if (HasLineFromAbove(type)) {
+        AppendGlyph(line, g_Glyphs.ConnectVertical);
+        blanks -= 1;
+    }
+    point.AppendCells(line, nullptr, ctx.CharWidth, SpanOf(ctx.CharWidth, blanks));
+}
+
+// The piece of the vertical line that an opening or closing point draws in the reference line
+// above it.
+int DrawPointVerticalLink(int type, std::string* line) {
+    if (line == nullptr || !HasLineFromAbove(type))
+        return 0;
+    AppendGlyph(line, g_Glyphs.ConnectVertical);
+    return 1;
+}
+
+// The text sizes shared by the opening and closing points and the vertical run.
+void SetPointSizes(int* text1Lines, int* text1Width, int* text2Lines, int* text2Width) {
+    *text1Lines = 1;
+    *text1Width = 2;
+    *text2Lines = 1;
+    *text2Width = 2;
+}
+
 } // namespace
 
 // ---- CLDEltConnect
 
 CLDEltConnect::CLDEltConnect(int type) : m_nConnectType(type) {
     m_nKind = kKindConnect;
-    m_nText1Lines = 1;
-    m_nText1Width = 2;
-    m_nText2Lines = 1;
-    m_nText2Width = 2;
+    SetPointSizes(&m_nText1Lines, &m_nText1Width, &m_nText2Lines, &m_nText2Width);
     m_nSymbolWidth = 1;
 }
 
@@ -49,14 +76,7 @@ void CLDEltConnect::DrawText2Line(LDDrawContext ctx, std::string* line) {
 }
 
 void CLDEltConnect::DrawBlank(LDDrawContext ctx, std::string* line) {
-    if (line == nullptr)
-        return;
-    if (HasLineFromAbove(m_nConnectType)) {
-        AppendGlyph(line, g_Glyphs.ConnectVertical);
-        AppendBlanks(line, ctx, ctx.CellWidth - 1);
-    } else {
-        AppendBlanks(line, ctx, ctx.CellWidth);
-    }
+    DrawPointBlank(*this, m_nConnectType, ctx, line);
 }
 
 int CLDEltConnect::DrawSymbolLine(LDDrawContext ctx, std::string* line) {
@@ -73,10 +93,7 @@ int CLDEltConnect::DrawSymbolLine(LDDrawContext ctx, std::string* line) {
 }
 
 int CLDEltConnect::DrawVerticalLink(std::string* line) {
-    if (line == nullptr || !HasLineFromAbove(m_nConnectType))
-        return 0;
-    AppendGlyph(line, g_Glyphs.ConnectVertical);
-    return 1;
+    return DrawPointVerticalLink(m_nConnectType, line);
 }
 
 int CLDEltConnect::GetMinSymbolWidth() {
@@ -91,10 +108,7 @@ void CLDEltConnect::SetConnectType(int type) {
 
 CLDEltConnectEnd::CLDEltConnectEnd(int type) : m_nConnectType(type) {
     m_nKind = kKindConnectEnd;
-    m_nText1Lines = 1;
-    m_nText1Width = 2;
-    m_nText2Lines = 1;
-    m_nText2Width = 2;
+    SetPointSizes(&m_nText1Lines, &m_nText1Width, &m_nText2Lines, &m_nText2Width);
     m_nSymbolWidth = 1;
 }
 
@@ -106,14 +120,7 @@ void CLDEltConnectEnd::DrawText2Line(LDDrawContext ctx, std::string* line) {
 }
 
 void CLDEltConnectEnd::DrawBlank(LDDrawContext ctx, std::string* line) {
-    if (line == nullptr)
-        return;
-    if (HasLineFromAbove(m_nConnectType)) {
-        AppendGlyph(line, g_Glyphs.ConnectVertical);
-        AppendBlanks(line, ctx, ctx.CellWidth - 1);
-    } else {
-        AppendBlanks(line, ctx, ctx.CellWidth);
-    }
+    DrawPointBlank(*this, m_nConnectType, ctx, line);
 }
 
 int CLDEltConnectEnd::DrawSymbolLine(LDDrawContext ctx, std::string* line) {
@@ -134,10 +141,7 @@ int CLDEltConnectEnd::DrawSymbolLine(LDDrawContext ctx, std::string* line) {
 }
 
 int CLDEltConnectEnd::DrawVerticalLink(std::string* line) {
-    if (line == nullptr || !HasLineFromAbove(m_nConnectType))
-        return 0;
-    AppendGlyph(line, g_Glyphs.ConnectVertical);
-    return 1;
+    return DrawPointVerticalLink(m_nConnectType, line);
 }
 
 int CLDEltConnectEnd::GetMinSymbolWidth() {
@@ -181,10 +185,7 @@ int CLDEltConnectHor::GetMinSymbolWidth() {
 
 CLDEltConnectVert::CLDEltConnectVert() {
     m_nKind = kKindConnectVert;
-    m_nText1Lines = 1;
-    m_nText1Width = 2;
-    m_nText2Lines = 1;
-    m_nText2Width = 2;
+    SetPointSizes(&m_nText1Lines, &m_nText1Width, &m_nText2Lines, &m_nText2Width);
     m_nSymbolWidth = 1;
 }
 

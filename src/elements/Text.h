@@ -10,10 +10,10 @@
 #include <string_view>
 
 class LDText {
-public:
+  public:
     // Read access to a present text.
     class View {
-    public:
+      public:
         explicit View(const char* text) : m_text(text) {}
         std::size_t size() const { return std::strlen(m_text); }
         bool empty() const { return *m_text == '\0'; }
@@ -26,15 +26,15 @@ public:
         }
         char operator[](std::size_t i) const { return m_text[i]; }
 
-    private:
+      private:
         const char* m_text;
     };
     class Arrow {
-    public:
+      public:
         explicit Arrow(const char* text) : m_view(text) {}
         const View* operator->() const { return &m_view; }
 
-    private:
+      private:
         View m_view;
     };
 
@@ -71,7 +71,7 @@ public:
     Arrow operator->() const { return Arrow(m_text.get()); }
     std::string_view operator*() const { return m_text.get(); }
 
-private:
+  private:
     void Assign(std::string_view text) {
         auto copy = std::make_unique<char[]>(text.size() + 1);
         std::memcpy(copy.get(), text.data(), text.size());
@@ -82,4 +82,6 @@ private:
     std::unique_ptr<char[]> m_text;
 };
 
-inline const char* TextOrNull(const LDText& text) { return text.get(); }
+inline const char* TextOrNull(const LDText& text) {
+    return text.get();
+}

@@ -297,9 +297,8 @@ void CLDBranch::IndexFolios() {
 int CLDBranch::GetFolioColumnStart(int folio) {
     if (m_bFolioRunsKept) {
         if (m_bFolioRunsRising) {
-            auto run = std::lower_bound(
-                m_FolioRuns.begin(), m_FolioRuns.end(), folio,
-                [](const FolioRun& r, int f) { return r.folio < f; });
+            auto run = std::lower_bound(m_FolioRuns.begin(), m_FolioRuns.end(), folio,
+                                        [](const FolioRun& r, int f) { return r.folio < f; });
             return run != m_FolioRuns.end() && run->folio == folio ? run->first : -1;
         }
         for (const FolioRun& run : m_FolioRuns)
@@ -316,9 +315,8 @@ int CLDBranch::GetFolioColumnStart(int folio) {
 int CLDBranch::GetFolioColumnEnd(int folio) {
     if (m_bFolioRunsKept) {
         if (m_bFolioRunsRising) {
-            auto run = std::lower_bound(
-                m_FolioRuns.begin(), m_FolioRuns.end(), folio,
-                [](const FolioRun& r, int f) { return r.folio < f; });
+            auto run = std::lower_bound(m_FolioRuns.begin(), m_FolioRuns.end(), folio,
+                                        [](const FolioRun& r, int f) { return r.folio < f; });
             return run != m_FolioRuns.end() && run->folio == folio ? run->end : -1;
         }
         for (auto run = m_FolioRuns.rbegin(); run != m_FolioRuns.rend(); ++run)

@@ -257,8 +257,8 @@ int CLDRung::GetHeight(int showReference) {
 int CLDRung::GetHeightBetween(CLDBranch* from, int allText1, int allText2, int showReference,
                               CLDBranch* until) {
     const HeightQuery& last = m_LastHeight;
-    if (last.kept && last.from == from && last.allText1 == allText1 &&
-        last.allText2 == allText2 && last.showReference == showReference && last.until == until)
+    if (last.kept && last.from == from && last.allText1 == allText1 && last.allText2 == allText2 &&
+        last.showReference == showReference && last.until == until)
         return last.height;
     int height = 0;
     for (int column = 0; column < m_nColumnCount; ++column) {
