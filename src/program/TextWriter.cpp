@@ -23,7 +23,10 @@ bool HasRow(CLDRung* rung, CLDBranch* row) {
 bool CLDProg::IsBefore(CLDRung* rung, CLDBranch* row, CLDRung* other, CLDBranch* otherRow) {
     if (rung->GetNumber() != other->GetNumber())
         return rung->GetNumber() < other->GetNumber();
-    return row->GetOrder() < otherRow->GetOrder();
+    // A rung without rows is drawn from no row: its place is its top.
+    const int order = row != nullptr ? row->GetOrder() : -1;
+    const int otherOrder = otherRow != nullptr ? otherRow->GetOrder() : -1;
+    return order < otherOrder;
 }
 
 int CLDProg::WriteLine(const char* text, std::FILE* file, int newline) {
