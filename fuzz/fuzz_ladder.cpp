@@ -36,9 +36,14 @@ bool Contains(const std::uint8_t* data, std::size_t size, const char* word) {
 // tabs and line ends that a word drops.
 bool MayHoldEof(const std::uint8_t* data, std::size_t size) {
     std::string letters;
-    for (std::size_t i = 0; i < size; ++i)
+    for (std::size_t i = 0; i < size; ++i) {
+        // A zero byte ends what one read gives the window: the rest of that read is dropped, and
+        // a word cut there runs on into the next read, so any letters may meet.
+        if (data[i] == '\0')
+            return true;
         if (data[i] != '\t' && data[i] != '\n' && data[i] != '\r')
             letters.push_back(static_cast<char>(data[i]));
+    }
     return letters.find("EOF") != std::string::npos;
 }
 
