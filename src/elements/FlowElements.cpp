@@ -4,6 +4,27 @@
 
 #include "settings/GlyphSettings.h"
 
+namespace {
+
+// A mark at the head of the wire line, then the rest of the cell as wire or as blanks; the symbol
+// lines below it (a height raised inside a group) stay blank.
+int DrawMark(CLDElt& element, char mark, bool wire, LDDrawContext ctx, std::string* line) {
+    if (line == nullptr)
+        return 0;
+    if (ctx.LineIndex != 0) {
+        element.AppendCells(line, nullptr, ctx.CharWidth, SpanOf(ctx.CharWidth, ctx.CellWidth));
+        return 0;
+    }
+    AppendGlyph(line, mark);
+    if (wire)
+        AppendGlyphs(line, ctx.CellWidth - 1, g_Glyphs.Link);
+    else
+        element.AppendCells(line, nullptr, ctx.CharWidth, SpanOf(ctx.CharWidth, ctx.CellWidth - 1));
+    return 0;
+}
+
+} // namespace
+
 bool IsBlankSynchro(CLDElt* element) {
     return element != nullptr && element->GetKind() == kKindSynchro &&
            static_cast<CLDEltSynchro*>(element)->IsBlank() != 0;
@@ -21,15 +42,7 @@ CLDEltPowerLeft::CLDEltPowerLeft() {
 }
 
 int CLDEltPowerLeft::DrawSymbolLine(LDDrawContext ctx, std::string* line) {
-    if (line == nullptr)
-        return 0;
-    if (ctx.LineIndex == 0) {
-        AppendGlyph(line, g_Glyphs.PowerLeft);
-        AppendGlyphs(line, ctx.CellWidth - 1, g_Glyphs.Link);
-    } else {
-        AppendBlanks(line, ctx, ctx.CellWidth);
-    }
-    return 0;
+    return DrawMark(*this, g_Glyphs.PowerLeft, true, ctx, line);
 }
 
 int CLDEltPowerLeft::GetMinSymbolWidth() {
@@ -48,15 +61,7 @@ CLDEndOfRung::CLDEndOfRung() {
 }
 
 int CLDEndOfRung::DrawSymbolLine(LDDrawContext ctx, std::string* line) {
-    if (line == nullptr)
-        return 0;
-    if (ctx.LineIndex == 0) {
-        AppendGlyph(line, g_Glyphs.EndOfRung);
-        AppendBlanks(line, ctx, ctx.CellWidth - 1);
-    } else {
-        AppendBlanks(line, ctx, ctx.CellWidth);
-    }
-    return 0;
+    return DrawMark(*this, g_Glyphs.EndOfRung, false, ctx, line);
 }
 
 // ---- CLDEltReturn
@@ -71,15 +76,7 @@ CLDEltReturn::CLDEltReturn() {
 }
 
 int CLDEltReturn::DrawSymbolLine(LDDrawContext ctx, std::string* line) {
-    if (line == nullptr)
-        return 0;
-    if (ctx.LineIndex == 0) {
-        AppendGlyph(line, g_Glyphs.Return);
-        AppendBlanks(line, ctx, ctx.CellWidth - 1);
-    } else {
-        AppendBlanks(line, ctx, ctx.CellWidth);
-    }
-    return 0;
+    return DrawMark(*this, g_Glyphs.Return, false, ctx, line);
 }
 
 // ---- CLDEltSynchro
