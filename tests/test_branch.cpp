@@ -14,9 +14,13 @@
 #include "elements/FlowElements.h"
 #include "rung/Branch.h"
 #include "rung/Rung.h"
+#include "support/RungBuilder.h"
 #include "support/TestSupport.h"
 
 namespace {
+
+using ldtest::Build;
+using ldtest::Rows;
 
 // One word per element, left to right: "rail", "C1".."C3" (connect and its type), "E1".."E3"
 // (connect-end), "link", "vert", "blank"/"wired" (fillers), "eor", "ret", "jump:L", "fb", and
@@ -67,82 +71,11 @@ std::string Describe(CLDBranch& row) {
     return out.str();
 }
 
-std::vector<CLDBranch*> Rows(CLDRung& rung) {
-    std::vector<CLDBranch*> rows;
-    for (CLDBranch* r = rung.GetFirstRow(); r != nullptr; r = r->GetNext())
-        rows.push_back(r);
-    return rows;
-}
-
 std::vector<std::string> DescribeRows(CLDRung& rung) {
     std::vector<std::string> rows;
     for (CLDBranch* r : Rows(rung))
         rows.push_back(Describe(*r));
     return rows;
-}
-
-int KindOf(const std::string& mnemonic, bool* coil) {
-    static const struct {
-        const char* name;
-        int kind;
-        bool coil;
-    } kKinds[] = {{"XIC", 11, false}, {"XIO", 12, false}, {"XIP", 13, false}, {"XIF", 14, false},
-                  {"XIL", 16, false}, {"OTE", 5, true},   {"OTO", 6, true},   {"OTR", 7, true},
-                  {"OTF", 8, true},   {"OTS", 9, true},   {"OTP", 10, true}};
-    for (const auto& k : kKinds)
-        if (mnemonic == k.name) {
-            *coil = k.coil;
-            return k.kind;
-        }
-    return -1;
-}
-
-// Builds a rung the way the instruction interpreter does. A token is a mnemonic with up to two
-// texts ("XIC A", "XIC A comment", "JMP L"); "FB" calls setupBlock on the new block.
-void Build(CLDRung& rung, const std::vector<std::string>& tokens,
-           const std::function<void(CLDFBlock&)>& setupBlock = {}) {
-    for (const std::string& token : tokens) {
-        std::istringstream words(token);
-        std::string mnemonic, text1, text2;
-        words >> mnemonic >> text1 >> text2;
-        if (mnemonic == "BST") {
-            rung.OpenBranch();
-        } else if (mnemonic == "NXB") {
-            rung.SelectNextOpenRow();
-            rung.GetCurrentRow()->AddConnect(2);
-        } else if (mnemonic == "BND") {
-            rung.GetCurrentRow()->CloseBranch();
-            rung.SelectOpenRow();
-            rung.GetCurrentRow()->PadToNext();
-            rung.GetCurrentRow()->AddConnectEnd(0);
-        } else if (mnemonic == "EOR") {
-            rung.GetCurrentRow()->AddEndOfRung();
-            rung.UpdateColumnCount();
-        } else {
-            CLDBranch* row = rung.GetCurrentRow();
-            bool coil = false;
-            int kind = KindOf(mnemonic, &coil);
-            if (mnemonic == "JMP")
-                row->AddJump();
-            else if (mnemonic == "RET")
-                row->AddReturn();
-            else if (mnemonic == "FB")
-                row->AddFunctionBlock();
-            else if (kind == -1)
-                FAIL() << "unknown token " << token;
-            else if (coil)
-                row->AddCoil(kind);
-            else
-                row->AddContact(kind);
-            CLDElt* element = row->GetLastElement();
-            if (!text1.empty())
-                element->SetText1(text1.c_str());
-            if (!text2.empty())
-                element->SetText2(text2.c_str());
-            if (mnemonic == "FB" && setupBlock)
-                setupBlock(*static_cast<CLDFBlock*>(element));
-        }
-    }
 }
 
 // A block with two inputs and no outputs: 2 x 2 pin rows + the bottom border = 5 symbol lines.

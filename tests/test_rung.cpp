@@ -14,9 +14,13 @@
 #include "elements/FlowElements.h"
 #include "rung/Branch.h"
 #include "rung/Rung.h"
+#include "support/RungBuilder.h"
 #include "support/TestSupport.h"
 
 namespace {
+
+using ldtest::Build;
+using ldtest::Rows;
 
 // One word per element, left to right: "rail", "C1".."C3" (connect and its type), "E1".."E3"
 // (connect-end), "link", "vert", "blank"/"wired" (fillers), "eor", "ret", "jump:L", "fb", and
@@ -55,59 +59,11 @@ std::string Describe(CLDBranch& row) {
     return out.str();
 }
 
-std::vector<CLDBranch*> Rows(CLDRung& rung) {
-    std::vector<CLDBranch*> rows;
-    for (CLDBranch* r = rung.GetFirstRow(); r != nullptr; r = r->GetNext())
-        rows.push_back(r);
-    return rows;
-}
-
 std::vector<std::string> DescribeRows(CLDRung& rung) {
     std::vector<std::string> rows;
     for (CLDBranch* r : Rows(rung))
         rows.push_back(Describe(*r));
     return rows;
-}
-
-// Builds a rung the way the instruction interpreter does: "XIC A", "OTE Y", "JMP L", "FB",
-// "BST", "NXB", "BND", "EOR"; "FB" calls setupBlock on the new block.
-void Build(CLDRung& rung, const std::vector<std::string>& tokens,
-           const std::function<void(CLDFBlock&)>& setupBlock = {}) {
-    for (const std::string& token : tokens) {
-        std::istringstream words(token);
-        std::string mnemonic, text1;
-        words >> mnemonic >> text1;
-        if (mnemonic == "BST") {
-            rung.OpenBranch();
-        } else if (mnemonic == "NXB") {
-            rung.SelectNextOpenRow();
-            rung.GetCurrentRow()->AddConnect(2);
-        } else if (mnemonic == "BND") {
-            rung.GetCurrentRow()->CloseBranch();
-            rung.SelectOpenRow();
-            rung.GetCurrentRow()->PadToNext();
-            rung.GetCurrentRow()->AddConnectEnd(0);
-        } else if (mnemonic == "EOR") {
-            rung.GetCurrentRow()->AddEndOfRung();
-            rung.UpdateColumnCount();
-        } else {
-            CLDBranch* row = rung.GetCurrentRow();
-            if (mnemonic == "XIC")
-                row->AddContact(11);
-            else if (mnemonic == "OTE")
-                row->AddCoil(5);
-            else if (mnemonic == "JMP")
-                row->AddJump();
-            else if (mnemonic == "FB")
-                row->AddFunctionBlock();
-            else
-                FAIL() << "unknown token " << token;
-            if (!text1.empty())
-                row->GetLastElement()->SetText1(text1.c_str());
-            if (mnemonic == "FB" && setupBlock)
-                setupBlock(*static_cast<CLDFBlock*>(row->GetLastElement()));
-        }
-    }
 }
 
 const std::vector<std::string> kTwoRowGroup = {"BST", "XIC A", "NXB", "XIC B",

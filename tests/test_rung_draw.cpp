@@ -20,9 +20,13 @@
 #include "elements/FBlock.h"
 #include "rung/Branch.h"
 #include "rung/Rung.h"
+#include "support/RungBuilder.h"
 #include "support/TestSupport.h"
 
 namespace {
+
+using ldtest::Build;
+using ldtest::Rows;
 
 std::string Pic(const std::string& picture) {
     std::string bytes = picture;
@@ -55,59 +59,6 @@ std::vector<std::string> Pic(const std::vector<std::string>& pictures) {
 
 std::string Blanks(int n) {
     return std::string(static_cast<std::size_t>(n), ' ');
-}
-
-std::vector<CLDBranch*> Rows(CLDRung& rung) {
-    std::vector<CLDBranch*> rows;
-    for (CLDBranch* r = rung.GetFirstRow(); r != nullptr; r = r->GetNext())
-        rows.push_back(r);
-    return rows;
-}
-
-// Builds a rung the way the instruction interpreter does: "XIC A", "XIC A comment", "OTE Y",
-// "JMP L", "RET", "FB", "BST", "NXB", "BND", "EOR"; "FB" calls setupBlock on the new block.
-void Build(CLDRung& rung, const std::vector<std::string>& tokens,
-           const std::function<void(CLDFBlock&)>& setupBlock = {}) {
-    for (const std::string& token : tokens) {
-        std::istringstream words(token);
-        std::string mnemonic, text1, text2;
-        words >> mnemonic >> text1 >> text2;
-        if (mnemonic == "BST") {
-            rung.OpenBranch();
-        } else if (mnemonic == "NXB") {
-            rung.SelectNextOpenRow();
-            rung.GetCurrentRow()->AddConnect(2);
-        } else if (mnemonic == "BND") {
-            rung.GetCurrentRow()->CloseBranch();
-            rung.SelectOpenRow();
-            rung.GetCurrentRow()->PadToNext();
-            rung.GetCurrentRow()->AddConnectEnd(0);
-        } else if (mnemonic == "EOR") {
-            rung.GetCurrentRow()->AddEndOfRung();
-            rung.UpdateColumnCount();
-        } else {
-            CLDBranch* row = rung.GetCurrentRow();
-            if (mnemonic == "XIC")
-                row->AddContact(11);
-            else if (mnemonic == "OTE")
-                row->AddCoil(5);
-            else if (mnemonic == "JMP")
-                row->AddJump();
-            else if (mnemonic == "RET")
-                row->AddReturn();
-            else if (mnemonic == "FB")
-                row->AddFunctionBlock();
-            else
-                FAIL() << "unknown token " << token;
-            CLDElt* element = row->GetLastElement();
-            if (!text1.empty())
-                element->SetText1(text1.c_str());
-            if (!text2.empty())
-                element->SetText2(text2.c_str());
-            if (mnemonic == "FB" && setupBlock)
-                setupBlock(*static_cast<CLDFBlock*>(element));
-        }
-    }
 }
 
 // Puts every column on folio 1.
