@@ -276,6 +276,48 @@ TEST_F(ProgTest, ManyUsesOfOneOperandAreLinkedQuickly) {
         ASSERT_EQ(uses[i]->GetSameOperand(), uses[(i + 1) % kUses]) << i;
 }
 
+TEST_F(ProgTest, RingsStayRightWhileTheOperandIndexGrows) {
+    // 5,000 operands used three times each, far apart: the index of operands is rebuilt larger
+    // several times while uses are still to come.
+    const int kOperands = 5000;
+    CLDProg prog;
+    std::vector<CLDElt*> uses;
+    for (int round = 0; round < 3; ++round)
+        for (int i = 0; i < kOperands; ++i)
+            uses.push_back(AddContactRung(prog, ("I_" + std::to_string(i)).c_str(), "Limit"));
+    prog.LinkOperands();
+    for (int i = 0; i < kOperands; ++i) {
+        CLDElt* a = uses[i];
+        CLDElt* b = uses[kOperands + i];
+        CLDElt* c = uses[2 * kOperands + i];
+        ASSERT_EQ(a->GetSameOperand(), b) << i;
+        ASSERT_EQ(b->GetSameOperand(), c) << i;
+        ASSERT_EQ(c->GetSameOperand(), a) << i;
+    }
+}
+
+TEST_F(ProgTest, TextsAroundTheShortTextLengthAreComparedWhole) {
+    // Texts of 15 characters are kept inside the element, of 16 on the heap; names that differ
+    // only in their last character, or only in length, are different operands.
+    CLDProg prog;
+    const std::string s15(15, 'a');
+    const std::string s16(16, 'a');
+    const std::string s16b = std::string(15, 'a') + "b";
+    CLDElt* a = AddContactRung(prog, s15.c_str(), s16.c_str());
+    CLDElt* b = AddContactRung(prog, s16.c_str(), s16.c_str());
+    CLDElt* c = AddContactRung(prog, s16b.c_str(), s16.c_str());
+    CLDElt* d = AddContactRung(prog, s15.c_str(), s16b.c_str());
+    CLDElt* a2 = AddContactRung(prog, s15.c_str(), s16.c_str());
+    CLDElt* b2 = AddContactRung(prog, s16.c_str(), s16.c_str());
+    prog.LinkOperands();
+    EXPECT_EQ(a->GetSameOperand(), a2);
+    EXPECT_EQ(a2->GetSameOperand(), a);
+    EXPECT_EQ(b->GetSameOperand(), b2);
+    EXPECT_EQ(b2->GetSameOperand(), b);
+    EXPECT_EQ(c->GetSameOperand(), nullptr);
+    EXPECT_EQ(d->GetSameOperand(), nullptr);
+}
+
 // ---- Constraint ----
 
 TEST_F(ProgTest, ConstraintDefaults) {

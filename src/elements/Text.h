@@ -1,6 +1,6 @@
-// LDText: an owned text that may be absent. Absent (null) and empty are different states; the
-// text is kept in an allocation of its own length, so an element without texts pays one pointer
-// per text.
+// LDText: an owned text that may be absent. Absent (null) and empty are different states. A text
+// of up to 15 characters is kept inside the object (operand names mostly are), a longer one in an
+// allocation of its own length.
 #pragma once
 
 #include <cstddef>
@@ -38,48 +38,92 @@ class LDText {
         View m_view;
     };
 
-    LDText() = default;
-    LDText(std::string_view text) { Assign(text); }
-    LDText(const std::string& text) { Assign(text); }
-    LDText(const LDText& other) {
+    LDText() { m_buf[kTag] = kNull; }
+    LDText(std::string_view text) : LDText() { Assign(text); }
+    LDText(const std::string& text) : LDText() { Assign(std::string_view(text)); }
+    LDText(const LDText& other) : LDText() {
         if (other)
-            Assign(other.m_text.get());
+            Assign(other.get());
     }
     LDText& operator=(const LDText& other) {
         if (this != &other) {
             if (other)
-                Assign(other.m_text.get());
+                Assign(other.get());
             else
                 reset();
         }
         return *this;
     }
-    LDText(LDText&&) noexcept = default;
-    LDText& operator=(LDText&&) noexcept = default;
+    LDText(LDText&& other) noexcept {
+        std::memcpy(m_buf, other.m_buf, sizeof m_buf);
+        other.m_buf[kTag] = kNull;
+    }
+    LDText& operator=(LDText&& other) noexcept {
+        if (this != &other) {
+            reset();
+            std::memcpy(m_buf, other.m_buf, sizeof m_buf);
+            other.m_buf[kTag] = kNull;
+        }
+        return *this;
+    }
+    ~LDText() { reset(); }
     LDText& operator=(std::string_view text) {
         Assign(text);
         return *this;
     }
     LDText& operator=(const std::string& text) {
-        Assign(text);
+        Assign(std::string_view(text));
         return *this;
     }
 
-    explicit operator bool() const { return m_text != nullptr; }
-    void reset() { m_text.reset(); }
-    const char* get() const { return m_text.get(); }
-    Arrow operator->() const { return Arrow(m_text.get()); }
-    std::string_view operator*() const { return m_text.get(); }
+    explicit operator bool() const { return m_buf[kTag] != kNull; }
+    void reset() {
+        if (m_buf[kTag] == kHeap)
+            delete[] HeapText();
+        m_buf[kTag] = kNull;
+    }
+    // The text, or null when absent. A short text lives inside the object, so the pointer is
+    // valid while the object is neither changed nor moved.
+    const char* get() const {
+        return m_buf[kTag] == kInline ? m_buf : m_buf[kTag] == kHeap ? HeapText() : nullptr;
+    }
+    Arrow operator->() const { return Arrow(get()); }
+    std::string_view operator*() const { return get(); }
 
   private:
-    void Assign(std::string_view text) {
-        auto copy = std::make_unique<char[]>(text.size() + 1);
-        std::memcpy(copy.get(), text.data(), text.size());
-        copy[text.size()] = '\0';
-        m_text = std::move(copy);
+    // The last byte tells the state. Inline, it is also the terminating zero of a text of
+    // kInlineMax characters; on the heap the first bytes hold the pointer.
+    static constexpr std::size_t kTag = 15;
+    static constexpr std::size_t kInlineMax = 15;
+    static constexpr char kInline = 0;
+    static constexpr char kHeap = 1;
+    static constexpr char kNull = 2;
+
+    char* HeapText() const {
+        char* text;
+        std::memcpy(&text, m_buf, sizeof text);
+        return text;
     }
 
-    std::unique_ptr<char[]> m_text;
+    void Assign(std::string_view text) {
+        if (text.size() <= kInlineMax) {
+            // text may point into this object's own inline text: move, then terminate.
+            char copy[kInlineMax + 1];
+            std::memcpy(copy, text.data(), text.size());
+            reset();
+            std::memcpy(m_buf, copy, text.size());
+            std::memset(m_buf + text.size(), 0, sizeof m_buf - text.size());
+            return;
+        }
+        char* heap = new char[text.size() + 1];
+        std::memcpy(heap, text.data(), text.size());
+        heap[text.size()] = '\0';
+        reset();
+        std::memcpy(m_buf, &heap, sizeof heap);
+        m_buf[kTag] = kHeap;
+    }
+
+    alignas(char*) char m_buf[16];
 };
 
 inline const char* TextOrNull(const LDText& text) {

@@ -1,38 +1,98 @@
 #include "program/Prog.h"
 
+#include <cstdint>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
-namespace {
-
-// The pair of texts that identifies an operand.
-struct OperandKey {
-    std::string_view text1;
-    std::string_view text2;
-    bool operator==(const OperandKey& other) const {
-        return text1 == other.text1 && text2 == other.text2;
-    }
-};
-
-struct OperandKeyHash {
-    std::size_t operator()(const OperandKey& key) const {
-        const std::size_t a = std::hash<std::string_view>()(key.text1);
-        const std::size_t b = std::hash<std::string_view>()(key.text2);
-        return a ^ (b + 0x9e3779b97f4a7c15ULL + (a << 6) + (a >> 2));
-    }
-};
-
-} // namespace
-
 // The uses of every operand met so far while the program is read, in the order of first use.
+// An operand is the pair (text 1, text 2) of an element that has both. The table is open
+// addressing over the pairs' hashes: a slot holds 32 bits of the hash and the index of the uses,
+// and the texts are compared only when those bits match, so a new operand costs no visit to the
+// elements met before. The full hash stays with the uses, for growing the table without them.
 struct CLDProg::OperandIndex {
     struct Uses {
         CLDElt* first;
         CLDElt* last;
+        std::uint64_t hash;
     };
-    std::unordered_map<OperandKey, std::size_t, OperandKeyHash> byKey;
+    struct Slot {
+        std::uint32_t tag;
+        std::uint32_t use; // index in `uses` plus one; 0: empty
+    };
+    // An element of the rung being linked, with its texts and their hash.
+    struct Pending {
+        CLDElt* element;
+        std::string_view text1;
+        std::string_view text2;
+        std::uint64_t hash;
+    };
+    std::vector<Slot> slots;
     std::vector<Uses> uses;
+    std::vector<Pending> pending;
+
+    static std::uint64_t Hash(std::string_view text1, std::string_view text2) {
+        // FNV-1a over both texts with a separator, then a final mix for the low bits.
+        std::uint64_t h = 0xcbf29ce484222325ULL;
+        for (char c : text1)
+            h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
+        h = (h ^ 0x100U) * 0x100000001b3ULL;
+        for (char c : text2)
+            h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
+        h ^= h >> 33;
+        h *= 0xff51afd7ed558ccdULL;
+        h ^= h >> 33;
+        return h;
+    }
+    static std::uint32_t Tag(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
+
+    // Room for `more` new operands at a load of at most one half.
+    void Reserve(std::size_t more) {
+        if ((uses.size() + more) * 2 <= slots.size())
+            return;
+        std::size_t size = slots.size() < 2048 ? 2048 : slots.size();
+        while ((uses.size() + more) * 2 > size)
+            size *= 2;
+        slots.assign(size, Slot{0, 0});
+        const std::size_t mask = size - 1;
+        for (std::size_t k = 0; k < uses.size(); ++k) {
+            std::size_t i = static_cast<std::size_t>(uses[k].hash) & mask;
+            while (slots[i].use != 0)
+                i = (i + 1) & mask;
+            slots[i] = Slot{Tag(uses[k].hash), static_cast<std::uint32_t>(k + 1)};
+        }
+    }
+
+    void Prefetch(std::uint64_t hash) const {
+#if defined(__GNUC__)
+        __builtin_prefetch(&slots[static_cast<std::size_t>(hash) & (slots.size() - 1)]);
+#else
+        (void)hash;
+#endif
+    }
+
+    // The uses of the pending element's operand; a new entry when it is new (then `added`).
+    // Room must have been reserved.
+    Uses& Find(const Pending& p, bool& added) {
+        const std::size_t mask = slots.size() - 1;
+        const std::uint32_t tag = Tag(p.hash);
+        for (std::size_t i = static_cast<std::size_t>(p.hash) & mask;; i = (i + 1) & mask) {
+            Slot& slot = slots[i];
+            if (slot.use == 0) {
+                uses.push_back({p.element, p.element, p.hash});
+                slot = Slot{tag, static_cast<std::uint32_t>(uses.size())};
+                added = true;
+                return uses.back();
+            }
+            if (slot.tag == tag) {
+                Uses& found = uses[slot.use - 1];
+                if (found.hash == p.hash && p.text1 == found.first->GetText1() &&
+                    p.text2 == found.first->GetText2()) {
+                    added = false;
+                    return found;
+                }
+            }
+        }
+    }
 };
 
 CLDProg::CLDProg() = default;
@@ -56,7 +116,7 @@ int CLDProg::SetPath(const char* path) {
 }
 
 void CLDProg::AddRung(const char* comment) {
-    auto rung = std::make_unique<CLDRung>();
+    auto rung = std::make_unique<CLDRung>(&m_Arena);
     CLDRung* added = rung.get();
     added->SetComment(comment);
     if (m_pLastRung != nullptr) {
@@ -79,21 +139,29 @@ void CLDProg::LinkRungOperands(CLDRung* rung) {
     if (!m_pOperands)
         m_pOperands = std::make_unique<OperandIndex>();
     OperandIndex& index = *m_pOperands;
+    // First the rung's operands and their hashes, with their slots asked from memory ahead, then
+    // the lookups in scan order: rows from the top, elements from the left.
+    index.pending.clear();
     for (CLDBranch* row = rung->GetFirstRow(); row != nullptr; row = row->GetNext()) {
         for (CLDElt* element = row->GetFirst(); element != nullptr; element = element->GetNext()) {
             const char* text1 = element->GetText1();
             const char* text2 = element->GetText2();
             if (text1 == nullptr || text2 == nullptr)
                 continue;
-            auto [slot, added] =
-                index.byKey.try_emplace(OperandKey{text1, text2}, index.uses.size());
-            if (added) {
-                index.uses.push_back({element, element});
-            } else {
-                OperandIndex::Uses& uses = index.uses[slot->second];
-                uses.last->LinkSameOperand(element);
-                uses.last = element;
-            }
+            index.pending.push_back({element, text1, text2, 0});
+        }
+    }
+    index.Reserve(index.pending.size());
+    for (OperandIndex::Pending& p : index.pending) {
+        p.hash = OperandIndex::Hash(p.text1, p.text2);
+        index.Prefetch(p.hash);
+    }
+    for (const OperandIndex::Pending& p : index.pending) {
+        bool added = false;
+        OperandIndex::Uses& uses = index.Find(p, added);
+        if (!added) {
+            uses.last->LinkSameOperand(p.element);
+            uses.last = p.element;
         }
     }
 }

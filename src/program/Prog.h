@@ -90,6 +90,8 @@ class CLDProg {
     int m_nBandCount = 0;
     int m_nBandFolios = 0;
 
+    // Memory of the elements of every rung; declared before the rungs, so it outlives them.
+    LDArena m_Arena;
     std::vector<std::unique_ptr<CLDRung>> m_Rungs; // owns the rungs, in file order
     CLDRung* m_pLastRung = nullptr;
     // Band bounds of the last layout.

@@ -35,13 +35,35 @@ enum State {
     kRetIgnored = 90,
 };
 
-struct Coil {
-    const char* mnemonic;
-    int kind;
+// The mnemonics of the instructions; every other token opens a new rung.
+enum class Mnemonic { kOther, kSor, kEof, kContact, kCoil, kFb, kBst, kNxb, kBnd, kEor, kJmp, kRet };
+
+struct MnemonicEntry {
+    char text[4];
+    Mnemonic mnemonic;
+    int kind; // element kind of a contact or a coil
 };
 
-constexpr Coil kContacts[] = {{"XIC", 11}, {"XIO", 12}, {"XIP", 13}, {"XIF", 14}, {"XIL", 16}};
-constexpr Coil kCoils[] = {{"OTE", 5}, {"OTO", 6}, {"OTP", 10}, {"OTF", 8}, {"OTR", 7}, {"OTS", 9}};
+constexpr MnemonicEntry kMnemonics[] = {
+    {"SOR", Mnemonic::kSor, 0},     {"EOF", Mnemonic::kEof, 0},     {"XIC", Mnemonic::kContact, 11},
+    {"XIO", Mnemonic::kContact, 12}, {"XIP", Mnemonic::kContact, 13}, {"XIF", Mnemonic::kContact, 14},
+    {"XIL", Mnemonic::kContact, 16}, {"OTE", Mnemonic::kCoil, 5},     {"OTO", Mnemonic::kCoil, 6},
+    {"OTP", Mnemonic::kCoil, 10},    {"OTF", Mnemonic::kCoil, 8},     {"OTR", Mnemonic::kCoil, 7},
+    {"OTS", Mnemonic::kCoil, 9},     {"FB", Mnemonic::kFb, 0},        {"BST", Mnemonic::kBst, 0},
+    {"NXB", Mnemonic::kNxb, 0},      {"BND", Mnemonic::kBnd, 0},      {"EOR", Mnemonic::kEor, 0},
+    {"JMP", Mnemonic::kJmp, 0},      {"RET", Mnemonic::kRet, 0},
+};
+
+// Every mnemonic has two or three characters: a longer or shorter token is no mnemonic, and
+// the others are compared with the table whole.
+const MnemonicEntry* FindMnemonic(const char* token) {
+    if (token[0] == '\0' || token[1] == '\0' || (token[2] != '\0' && token[3] != '\0'))
+        return nullptr;
+    for (const MnemonicEntry& entry : kMnemonics)
+        if (token[0] == entry.text[0] && token[1] == entry.text[1] && token[2] == entry.text[2])
+            return &entry;
+    return nullptr;
+}
 
 bool Is(const char* token, const char* mnemonic) {
     return std::strcmp(token, mnemonic) == 0;
@@ -59,52 +81,38 @@ int CLDParser::ParseInstruction(const char* token) {
     CLDProg* program = GetCurrentProgram();
     if (token == nullptr || program == nullptr)
         return kStateNeutral;
-    if (Is(token, "SOR"))
-        return kSorNumbers;
-    if (Is(token, "EOF"))
-        return kStateEnd;
-
-    CLDRung* rung = program->GetLastRung();
-    for (const Coil& contact : kContacts) {
-        if (Is(token, contact.mnemonic)) {
-            if (rung == nullptr)
-                return kStateNeutral;
-            rung->GetCurrentRow()->AddContact(contact.kind);
-            return kContactNumbers;
-        }
-    }
-    for (const Coil& coil : kCoils) {
-        if (Is(token, coil.mnemonic)) {
-            if (rung == nullptr)
-                return kStateNeutral;
-            rung->GetCurrentRow()->AddCoil(coil.kind);
-            return kCoilNumbers;
-        }
-    }
-    const bool known = Is(token, "FB") || Is(token, "BST") || Is(token, "NXB") ||
-                       Is(token, "BND") || Is(token, "EOR") || Is(token, "JMP") || Is(token, "RET");
-    if (!known) {
+    const MnemonicEntry* entry = FindMnemonic(token);
+    if (entry == nullptr) {
         // Any other token opens a new rung, with the token as its comment.
         program->AddRung(token);
         return kStateNeutral;
     }
+    if (entry->mnemonic == Mnemonic::kSor)
+        return kSorNumbers;
+    if (entry->mnemonic == Mnemonic::kEof)
+        return kStateEnd;
     // The other mnemonics need a rung: before the first one they are ignored.
+    CLDRung* rung = program->GetLastRung();
     if (rung == nullptr)
         return kStateNeutral;
-    if (Is(token, "FB")) {
+    switch (entry->mnemonic) {
+    case Mnemonic::kContact:
+        rung->GetCurrentRow()->AddContact(entry->kind);
+        return kContactNumbers;
+    case Mnemonic::kCoil:
+        rung->GetCurrentRow()->AddCoil(entry->kind);
+        return kCoilNumbers;
+    case Mnemonic::kFb:
         rung->GetCurrentRow()->AddFunctionBlock();
         return kBlockNumbers;
-    }
-    if (Is(token, "BST")) {
+    case Mnemonic::kBst:
         rung->OpenBranch();
         return kStateNeutral;
-    }
-    if (Is(token, "NXB")) {
+    case Mnemonic::kNxb:
         rung->SelectNextOpenRow();
         rung->GetCurrentRow()->AddConnect(2);
         return kStateNeutral;
-    }
-    if (Is(token, "BND")) {
+    case Mnemonic::kBnd: {
         rung->GetCurrentRow()->CloseBranch();
         rung->SelectOpenRow();
         CLDBranch* row = rung->GetCurrentRow();
@@ -112,14 +120,15 @@ int CLDParser::ParseInstruction(const char* token) {
         row->AddConnectEnd(0);
         return kStateNeutral;
     }
-    if (Is(token, "EOR")) {
+    case Mnemonic::kEor:
         rung->GetCurrentRow()->AddEndOfRung();
         rung->UpdateColumnCount();
         return kEorIgnored;
-    }
-    if (Is(token, "JMP")) {
+    case Mnemonic::kJmp:
         rung->GetCurrentRow()->AddJump();
         return kJumpNumbers;
+    default:
+        break;
     }
     rung->GetCurrentRow()->AddReturn(); // RET
     return kRetIgnored;

@@ -149,6 +149,24 @@ int CLDParser::GetToken(const char* text, int* pos, int len, std::string* token)
     work.clear();
     bool comment = false;
     for (int i = *pos; i < len; ++i) {
+        // Ordinary characters are taken in runs: outside a comment anything but a blank, a tab,
+        // a line end or '('; inside one anything but '(' and '*'. The rules below treat every
+        // one of them the same way: it is collected.
+        int run = i;
+        if (comment) {
+            while (run < len && text[run] != '(' && text[run] != '*')
+                ++run;
+        } else {
+            while (run < len && text[run] != ' ' && text[run] != '\t' && text[run] != '\n' &&
+                   text[run] != '\r' && text[run] != '(')
+                ++run;
+        }
+        if (run > i) {
+            work.append(text + i, static_cast<std::size_t>(run - i));
+            i = run;
+            if (i >= len)
+                break;
+        }
         bool done = false;
         // "(*" starts a comment, discarding whatever was collected.
         if (i + 1 < len && text[i] == '(' && text[i + 1] == '*') {

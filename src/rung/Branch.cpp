@@ -15,46 +15,56 @@ bool IsJumpOrReturn(const CLDElt* element) {
 
 } // namespace
 
-CLDBranch::CLDBranch(int rungNumber) {
+CLDBranch::CLDBranch(int rungNumber, LDArena* arena) : m_pArena(arena) {
     if (rungNumber != -1) {
-        auto rail = std::make_unique<CLDEltPowerLeft>();
-        rail->SetRung(rungNumber);
         m_nRung = rungNumber;
-        m_pFirst = rail.get();
-        m_Elements.push_back(std::move(rail));
-        m_nCount = 1;
+        AppendElement<CLDEltPowerLeft>();
     }
 }
 
-CLDBranch::~CLDBranch() = default;
-
-CLDElt* CLDBranch::GetLastElement() const {
-    return m_Elements.empty() ? nullptr : m_Elements.back().get();
+CLDBranch::~CLDBranch() {
+    for (CLDElt* element : m_Elements) {
+        if (m_pArena != nullptr)
+            LDArena::Destroy(element);
+        else
+            delete element;
+    }
 }
 
-void CLDBranch::AppendElement(std::unique_ptr<CLDElt> element) {
-    CLDElt* added = element.get();
+CLDElt* CLDBranch::GetLastElement() const {
+    return m_Elements.empty() ? nullptr : m_Elements.back();
+}
+
+template <class T, class... Args>
+T* CLDBranch::AppendElement(Args&&... args) {
+    // Room first, so that the element is owned as soon as it exists.
+    if (m_Elements.size() == m_Elements.capacity())
+        m_Elements.reserve(m_Elements.empty() ? 4 : 2 * m_Elements.size());
+    T* added = m_pArena != nullptr ? m_pArena->Create<T>(std::forward<Args>(args)...)
+                                   : new T(std::forward<Args>(args)...);
     if (CLDElt* last = GetLastElement()) {
         last->Append(added);
     } else {
         m_pFirst = added;
         added->SetRung(m_nRung);
     }
-    m_Elements.push_back(std::move(element));
+    m_Elements.push_back(added);
     m_nCount += 1;
     m_bMeasured = false;
     m_bFolioRunsKept = false;
+    return added;
 }
 
-void CLDBranch::AppendLinked(std::unique_ptr<CLDElt> element) {
+template <class T>
+T* CLDBranch::AppendLinked() {
     // Two symbols in series are separated by one horizontal link.
     if (NeedsLink(GetLastElement()) != 0)
-        AppendElement(std::make_unique<CLDEltConnectHor>());
-    AppendElement(std::move(element));
+        AppendElement<CLDEltConnectHor>();
+    return AppendElement<T>();
 }
 
 void CLDBranch::AppendSynchro(int wired) {
-    AppendElement(std::make_unique<CLDEltSynchro>(wired));
+    AppendElement<CLDEltSynchro>(wired);
 }
 
 int CLDBranch::NeedsLink(CLDElt* element) {
@@ -65,9 +75,7 @@ int CLDBranch::NeedsLink(CLDElt* element) {
 }
 
 void CLDBranch::AddContact(int kind) {
-    auto element = std::make_unique<CLDElt>();
-    element->SetKind(kind);
-    AppendLinked(std::move(element));
+    AppendLinked<CLDElt>()->SetKind(kind);
 }
 
 void CLDBranch::AddCoil(int kind) {
@@ -75,25 +83,25 @@ void CLDBranch::AddCoil(int kind) {
 }
 
 void CLDBranch::AddFunctionBlock() {
-    AppendLinked(std::make_unique<CLDFBlock>());
+    AppendLinked<CLDFBlock>();
 }
 
 void CLDBranch::AddJump() {
-    AppendElement(std::make_unique<CLDEltJump>());
+    AppendElement<CLDEltJump>();
 }
 
 void CLDBranch::AddReturn() {
-    AppendElement(std::make_unique<CLDEltReturn>());
+    AppendElement<CLDEltReturn>();
 }
 
 void CLDBranch::AddConnectVert() {
-    AppendElement(std::make_unique<CLDEltConnectVert>());
+    AppendElement<CLDEltConnectVert>();
 }
 
 void CLDBranch::AddEndOfRung() {
     if (IsJumpOrReturn(GetLastElement()))
         return;
-    AppendElement(std::make_unique<CLDEndOfRung>());
+    AppendElement<CLDEndOfRung>();
 }
 
 void CLDBranch::AddConnect(int type) {
@@ -105,15 +113,15 @@ void CLDBranch::AddConnect(int type) {
     }
     CLDElt* last = GetLastElement();
     if (last == nullptr) {
-        AppendElement(std::make_unique<CLDEltConnect>(type));
+        AppendElement<CLDEltConnect>(type);
         m_bWired = 1;
         return;
     }
     const int kind = last->GetKind();
     if (kind != kKindConnect && kind != kKindConnectEnd && kind != kKindConnectVert) {
         if (type == 3 && NeedsLink(last) != 0)
-            AppendElement(std::make_unique<CLDEltConnectHor>());
-        AppendElement(std::make_unique<CLDEltConnect>(type));
+            AppendElement<CLDEltConnectHor>();
+        AppendElement<CLDEltConnect>(type);
     }
     m_bWired = kind == kKindConnectVert ? 0 : 1;
 }
@@ -132,14 +140,14 @@ void CLDBranch::AddConnectEnd(int flag) {
     const int type = m_pParent == nullptr ? 1 : (flag == 0 ? 3 : 2);
     CLDElt* last = GetLastElement();
     if (last == nullptr) {
-        AppendElement(std::make_unique<CLDEltConnectEnd>(2));
+        AppendElement<CLDEltConnectEnd>(2);
         return;
     }
     const int kind = last->GetKind();
     if (kind == kKindConnectEnd || IsJumpOrReturn(last) || IsBlankSynchro(last))
         return;
     if (wanted)
-        AppendElement(std::make_unique<CLDEltConnectEnd>(type));
+        AppendElement<CLDEltConnectEnd>(type);
 }
 
 void CLDBranch::AddSynchro() {
@@ -234,7 +242,7 @@ int CLDBranch::Measure(LDDrawContext ctx) {
         int tallest = 0;
         const int count = static_cast<int>(m_Elements.size());
         for (int i = 0; i < count; ++i) {
-            CLDElt* element = m_Elements[static_cast<std::size_t>(i)].get();
+            CLDElt* element = m_Elements[static_cast<std::size_t>(i)];
             const int kind = element->GetKind();
             if (kind == kKindConnect)
                 groupStart = i;
@@ -259,7 +267,7 @@ void CLDBranch::ComputeMeasures() {
     m_nMaxSymbol = 0;
     m_nMaxSymbolIndex = 0;
     for (std::size_t i = 0; i < m_Elements.size(); ++i) {
-        CLDElt* element = m_Elements[i].get();
+        CLDElt* element = m_Elements[i];
         m_nMaxText1 = std::max(m_nMaxText1, element->GetText1Lines());
         m_nMaxText2 = std::max(m_nMaxText2, element->GetText2Lines());
         const int height = element->GetSymbolHeight();
@@ -337,7 +345,7 @@ void CLDBranch::ClearListed() {
 
 CLDElt* CLDBranch::GetElementAt(int index) {
     return index >= 0 && index < static_cast<int>(m_Elements.size())
-               ? m_Elements[static_cast<std::size_t>(index)].get()
+               ? m_Elements[static_cast<std::size_t>(index)]
                : nullptr;
 }
 

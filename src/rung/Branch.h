@@ -5,13 +5,16 @@
 #include <memory>
 #include <vector>
 
+#include "elements/Arena.h"
 #include "elements/DrawContext.h"
 #include "elements/Element.h"
 
 class CLDBranch {
   public:
     // A rung number other than -1 starts the row with the left power rail carrying that number.
-    explicit CLDBranch(int rungNumber);
+    // The elements are created in the arena when one is given (it must outlive the row), else
+    // each on the heap.
+    explicit CLDBranch(int rungNumber, LDArena* arena = nullptr);
     virtual ~CLDBranch();
     CLDBranch(const CLDBranch&) = delete;
     CLDBranch& operator=(const CLDBranch&) = delete;
@@ -78,11 +81,14 @@ class CLDBranch {
     int MeasuredSymbolHeight();
 
   private:
-    void AppendElement(std::unique_ptr<CLDElt> element);
+    // Creates an element of type T and appends it to the row.
+    template <class T, class... Args>
+    T* AppendElement(Args&&... args);
     // Appends a filler built with the given wiring state, without lengthening the ancestors.
     void AppendSynchro(int wired);
     // Applies the link rule, then appends.
-    void AppendLinked(std::unique_ptr<CLDElt> element);
+    template <class T>
+    T* AppendLinked();
     void ComputeMeasures();
 
     CLDElt* m_pFirst = nullptr;
@@ -95,8 +101,10 @@ class CLDBranch {
     int* m_pClosedRows = nullptr;
     int m_nOrder = -1;
 
-    // Owns the elements; index k holds the element of column k, so column lookups are direct.
-    std::vector<std::unique_ptr<CLDElt>> m_Elements;
+    // Owns the elements (in the arena, or each on the heap); index k holds the element of column
+    // k, so column lookups are direct.
+    std::vector<CLDElt*> m_Elements;
+    LDArena* m_pArena = nullptr;
     // Largest text and symbol measures, kept from the last Measure until an element is appended.
     bool m_bMeasured = false;
     int m_nMaxText1 = 0;

@@ -35,7 +35,7 @@ std::unique_ptr<std::string> SpreadText(const LDText& text, int charWidth) {
 
 } // namespace
 
-CLDRung::CLDRung() = default;
+CLDRung::CLDRung(LDArena* arena) : m_pArena(arena) {}
 
 CLDRung::~CLDRung() = default;
 
@@ -45,7 +45,7 @@ void CLDRung::SetOperandNumbers(int first, int second) {
 }
 
 CLDBranch* CLDRung::NewRow(int rungNumber) {
-    m_Rows.push_back(std::make_unique<CLDBranch>(rungNumber));
+    m_Rows.push_back(std::make_unique<CLDBranch>(rungNumber, m_pArena));
     InvalidateWidths();
     CLDBranch* row = m_Rows.back().get();
     row->TrackClosedRows(&m_nClosedRows);

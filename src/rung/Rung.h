@@ -14,7 +14,8 @@
 
 class CLDRung {
   public:
-    CLDRung();
+    // Rows create their elements in the arena when one is given (it must outlive the rung).
+    explicit CLDRung(LDArena* arena = nullptr);
     virtual ~CLDRung();
     CLDRung(const CLDRung&) = delete;
     CLDRung& operator=(const CLDRung&) = delete;
@@ -102,6 +103,7 @@ class CLDRung {
     CLDBranch* m_pFirstRow = nullptr;
     CLDBranch* m_pCurrentRow = nullptr;
     int m_nNumber = -1;
+    LDArena* m_pArena = nullptr;
 
     std::vector<std::unique_ptr<CLDBranch>> m_Rows; // owns the rows, in creation order
     // A row at or above the bottom of the chain: the bottom is found by walking on from it.

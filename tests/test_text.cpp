@@ -1,0 +1,128 @@
+// The owned text of elements and rungs (absent, empty, short inside the object, long on the heap)
+// and the arena the elements of a program are created in.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "elements/Arena.h"
+#include "elements/Text.h"
+
+namespace {
+
+std::string Show(const LDText& text) { return text ? std::string(*text) : "<null>"; }
+
+TEST(TextTest, AbsentAndEmptyAreDifferent) {
+    LDText absent;
+    LDText empty(std::string_view(""));
+    EXPECT_FALSE(absent);
+    EXPECT_EQ(absent.get(), nullptr);
+    ASSERT_TRUE(empty);
+    ASSERT_NE(empty.get(), nullptr);
+    EXPECT_STREQ(empty.get(), "");
+    EXPECT_TRUE(empty->empty());
+}
+
+TEST(TextTest, EveryLengthAroundTheInlineLimitIsKeptExactly) {
+    for (std::size_t n : {1u, 7u, 14u, 15u, 16u, 17u, 31u, 1000u}) {
+        std::string value;
+        for (std::size_t i = 0; i < n; ++i)
+            value.push_back(static_cast<char>('a' + i % 26));
+        LDText text(value);
+        ASSERT_TRUE(text) << n;
+        EXPECT_EQ(text->size(), n);
+        EXPECT_EQ(std::string(text.get()), value) << n;
+        LDText copy(text);
+        EXPECT_EQ(Show(copy), value) << n;
+        EXPECT_NE(copy.get(), text.get()) << "a copy has its own characters";
+        LDText moved(std::move(copy));
+        EXPECT_EQ(Show(moved), value) << n;
+        EXPECT_FALSE(copy) << "a moved-from text is absent";
+    }
+}
+
+TEST(TextTest, ReassignmentBetweenShortLongAndAbsent) {
+    LDText text(std::string_view("short"));
+    text = std::string(40, 'L');
+    EXPECT_EQ(Show(text), std::string(40, 'L'));
+    text = std::string_view("tiny");
+    EXPECT_EQ(Show(text), "tiny");
+    text.reset();
+    EXPECT_EQ(Show(text), "<null>");
+    text = std::string(16, 'x');
+    LDText other(std::string_view("abc"));
+    other = text;
+    EXPECT_EQ(Show(other), std::string(16, 'x'));
+    other = LDText();
+    EXPECT_EQ(Show(other), "<null>");
+    LDText target(std::string(20, 'y'));
+    target = std::move(text);
+    EXPECT_EQ(Show(target), std::string(16, 'x'));
+}
+
+TEST(TextTest, AssigningAPartOfItselfKeepsTheCharacters) {
+    // A short text read from the object's own storage, and a long one from its own allocation.
+    LDText shortText(std::string_view("abcdefgh"));
+    shortText = shortText->view().substr(2, 4);
+    EXPECT_EQ(Show(shortText), "cdef");
+    LDText longText(std::string("0123456789abcdefghij"));
+    longText = longText->view().substr(5, 12);
+    EXPECT_EQ(Show(longText), "56789abcdefg");
+    LDText self(std::string_view("same"));
+    const LDText& alias = self;
+    self = alias;
+    EXPECT_EQ(Show(self), "same");
+}
+
+TEST(TextTest, TextsMayHoldLineEndsAndBlanks) {
+    LDText text(std::string_view("two\nlines and blanks"));
+    EXPECT_EQ(text->find('\n'), 3u);
+    EXPECT_EQ(text->substr(4), "lines and blanks");
+}
+
+struct Counted {
+    explicit Counted(int* live, int value) : m_live(live), m_value(value) { ++*m_live; }
+    ~Counted() { --*m_live; }
+    int* m_live;
+    int m_value;
+    double m_aligned = 0.0;
+};
+
+TEST(ArenaTest, ObjectsAreDistinctAlignedAndDestroyedByTheirOwner) {
+    int live = 0;
+    LDArena arena;
+    std::vector<Counted*> objects;
+    for (int i = 0; i < 100000; ++i)
+        objects.push_back(arena.Create<Counted>(&live, i));
+    EXPECT_EQ(live, 100000);
+    for (int i = 0; i < 100000; ++i) {
+        ASSERT_EQ(objects[static_cast<std::size_t>(i)]->m_value, i);
+        ASSERT_EQ(reinterpret_cast<std::uintptr_t>(objects[static_cast<std::size_t>(i)]) %
+                      alignof(Counted),
+                  0u);
+    }
+    for (Counted* object : objects)
+        LDArena::Destroy(object);
+    EXPECT_EQ(live, 0);
+}
+
+TEST(ArenaTest, ARequestLargerThanABlockGetsRoomOfItsOwn) {
+    LDArena arena;
+    void* small = arena.Allocate(10, 8);
+    void* large = arena.Allocate(5u << 20, 16);
+    void* after = arena.Allocate(10, 8);
+    ASSERT_NE(large, nullptr);
+    // Every byte of the large room is usable, and the rooms do not overlap.
+    static_cast<unsigned char*>(large)[(5u << 20) - 1] = 1;
+    auto* begin = static_cast<unsigned char*>(large);
+    auto* end = begin + (5u << 20);
+    for (void* p : {small, after}) {
+        auto* q = static_cast<unsigned char*>(p);
+        EXPECT_TRUE(q + 10 <= begin || q >= end);
+    }
+    EXPECT_GE(arena.GetReserved(), 5u << 20);
+}
+
+} // namespace
