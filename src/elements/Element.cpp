@@ -12,7 +12,7 @@ namespace {
 int StoreNonEmpty(LDText* slot, const char* text) {
     if (text == nullptr || *text == '\0')
         return 0;
-    *slot = std::string(text);
+    *slot = std::string_view(text);
     return 1;
 }
 

@@ -153,7 +153,7 @@ int CLDEltJump::GetMinSymbolWidth() {
 int CLDEltJump::SetText1(const char* text) {
     if (text == nullptr)
         return 0;
-    m_pszText1 = std::string(text);
+    m_pszText1 = std::string_view(text);
     return 1;
 }
 

@@ -9,7 +9,7 @@ int CLDInputOutput::Append(CLDInputOutput* pin) {
 void CLDInputOutput::SetText1(const char* text) {
     if (text == nullptr)
         return;
-    m_pszText1 = std::string(text);
+    m_pszText1 = std::string_view(text);
     const std::size_t length = m_pszText1->size();
     if (length != 0) {
         m_nText1Lines = TextLinesOf(length);
@@ -21,7 +21,7 @@ void CLDInputOutput::SetText1(const char* text) {
 void CLDInputOutput::SetText2(const char* text) {
     if (text == nullptr)
         return;
-    m_pszText2 = std::string(text);
+    m_pszText2 = std::string_view(text);
     const std::size_t length = m_pszText2->size();
     if (length != 0) {
         m_nText2Lines = TextLinesOf(length);
@@ -32,7 +32,7 @@ void CLDInputOutput::SetText2(const char* text) {
 void CLDInputOutput::SetLabel(const char* text) {
     if (text == nullptr)
         return;
-    m_pszLabel = std::string(text);
+    m_pszLabel = std::string_view(text);
     const std::size_t colon = m_pszLabel->rfind(':');
     if (colon == std::string::npos) {
         m_pszLabelHead.reset();

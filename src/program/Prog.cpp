@@ -111,7 +111,7 @@ CLDProg::~CLDProg() {
 int CLDProg::SetPath(const char* path) {
     if (path == nullptr || *path == '\0')
         return 0;
-    m_pszPath = std::string(path);
+    m_pszPath = std::string_view(path);
     return 1;
 }
 

@@ -189,24 +189,39 @@ int CLDProg::WriteTextFile(const char* path, LDDrawContext ctx) {
 namespace {
 
 // What the element's symbol appends to an empty string.
-std::string SymbolOf(CLDElt* element) {
-    std::string symbol;
-    element->GetMinSymbolWidth();
-    element->DrawSymbol(&symbol);
-    return symbol;
+void AppendText(std::string* record, const char* text) {
+    record->append(text != nullptr ? text : "(null)");
+}
+
+// "\tOn rung R<rung> <symbol>" and a line end.
+void AppendUse(std::string* record, CLDElt* use) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%d", use->GetRung());
+    record->append("\tOn rung R");
+    record->append(number);
+    record->push_back(' ');
+    use->GetMinSymbolWidth();
+    use->DrawSymbol(record);
+    record->push_back('\n');
 }
 
 } // namespace
 
 void CLDProg::WriteOperandUses(CLDElt* first, std::FILE* file) {
-    std::fprintf(file, "%s - %s \n\tOn rung R%d %s\n", first->GetText1(), first->GetText2(),
-                 first->GetRung(), SymbolOf(first).c_str());
+    // The record is built whole, then written and flushed in one go.
+    std::string record;
+    AppendText(&record, first->GetText1());
+    record.append(" - ");
+    AppendText(&record, first->GetText2());
+    record.append(" \n");
+    AppendUse(&record, first);
     for (CLDElt* use = first->GetSameOperand(); use != nullptr && use != first;
          use = use->GetSameOperand()) {
-        std::fprintf(file, "\tOn rung R%d %s\n", use->GetRung(), SymbolOf(use).c_str());
+        AppendUse(&record, use);
         use->SetListed(1);
     }
     first->SetListed(1);
+    std::fwrite(record.data(), 1, record.size(), file);
     std::fflush(file);
 }
 
@@ -218,13 +233,7 @@ int CLDProg::WriteCrossReference(const char* path) {
         return 0;
     if (m_bRingHeadsKept) {
         // The rings' first uses, in the order of first use, are the listed operands: only their
-        // uses are visited.
-        for (CLDElt* head : m_RingHeads)
-            for (CLDElt* use = head; use != nullptr; use = use->GetSameOperand()) {
-                use->ClearListed();
-                if (use->GetSameOperand() == head)
-                    break;
-            }
+        // uses are visited, and the listed marks are not needed to find them.
         for (CLDElt* head : m_RingHeads)
             WriteOperandUses(head, file);
         return CloseChecked(file) ? 1 : -1;

@@ -476,7 +476,7 @@ std::string CLDRung::DrawCell(CLDBranch* row, LDDrawContext ctx, int firstColumn
 
 void CLDRung::SetLabel(const char* text) {
     if (text != nullptr)
-        m_pszLabel = std::string(text);
+        m_pszLabel = std::string_view(text);
 }
 
 std::unique_ptr<std::string> CLDRung::GetLabelCells(int charWidth) {
@@ -485,7 +485,7 @@ std::unique_ptr<std::string> CLDRung::GetLabelCells(int charWidth) {
 
 void CLDRung::SetComment(const char* text) {
     if (text != nullptr)
-        m_pszComment = std::string(text);
+        m_pszComment = std::string_view(text);
 }
 
 std::unique_ptr<std::string> CLDRung::GetCommentCells(int charWidth) {
