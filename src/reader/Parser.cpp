@@ -5,6 +5,29 @@
 #include <cstring>
 #include <vector>
 
+namespace {
+
+// Characters that end a run of ordinary characters in GetToken, outside a comment and inside one.
+constexpr unsigned char kStopOutside = 1;
+constexpr unsigned char kStopInComment = 2;
+
+struct CharClassTable {
+    unsigned char bits[256] = {};
+    constexpr CharClassTable() {
+        bits[static_cast<unsigned char>(' ')] = kStopOutside;
+        bits[static_cast<unsigned char>('\t')] = kStopOutside;
+        bits[static_cast<unsigned char>('\n')] = kStopOutside;
+        bits[static_cast<unsigned char>('\r')] = kStopOutside;
+        bits[static_cast<unsigned char>('(')] = kStopOutside | kStopInComment;
+        bits[static_cast<unsigned char>('*')] = kStopInComment;
+    }
+    unsigned char operator[](unsigned char c) const { return bits[c]; }
+};
+
+constexpr CharClassTable kCharClass;
+
+} // namespace
+
 CLDParser::~CLDParser() {
     // Programs are deleted first to last.
     for (auto& program : m_Programs)
@@ -152,15 +175,10 @@ int CLDParser::GetToken(const char* text, int* pos, int len, std::string* token)
         // Ordinary characters are taken in runs: outside a comment anything but a blank, a tab,
         // a line end or '('; inside one anything but '(' and '*'. The rules below treat every
         // one of them the same way: it is collected.
+        const unsigned char stop = comment ? kStopInComment : kStopOutside;
         int run = i;
-        if (comment) {
-            while (run < len && text[run] != '(' && text[run] != '*')
-                ++run;
-        } else {
-            while (run < len && text[run] != ' ' && text[run] != '\t' && text[run] != '\n' &&
-                   text[run] != '\r' && text[run] != '(')
-                ++run;
-        }
+        while (run < len && (kCharClass[static_cast<unsigned char>(text[run])] & stop) == 0)
+            ++run;
         if (run > i) {
             work.append(text + i, static_cast<std::size_t>(run - i));
             i = run;
@@ -207,24 +225,25 @@ void CLDParser::GetNumbers(const char* token, int values[2]) {
     values[1] = 0;
     if (token == nullptr)
         return;
-    std::string run;
+    // A run of digits counts once the character after it is read: a run that ends the token is
+    // not converted.
+    bool inRun = false;
+    long long value = 0;
     int converted = 0;
     for (const char* c = token; *c != '\0'; ++c) {
         if (*c >= '0' && *c <= '9') {
-            run.push_back(*c);
+            value = value * 10 + (*c - '0');
+            if (value > 2147483647LL)
+                value = 2147483647LL;
+            inRun = true;
             continue;
         }
-        if (!run.empty()) {
+        if (inRun) {
             // The first number gives the first value, every later one the second.
-            long long value = 0;
-            for (char digit : run) {
-                value = value * 10 + (digit - '0');
-                if (value > 2147483647LL)
-                    value = 2147483647LL;
-            }
             values[converted == 0 ? 0 : 1] = static_cast<int>(value);
             ++converted;
-            run.clear();
+            inRun = false;
+            value = 0;
         }
     }
 }
