@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -336,18 +337,24 @@ public:
             if (run.run_type != Run::RT_Iteration || run.iterations == 0 || run.error_occurred)
                 continue;
             Result& result = m_Results[run.run_name.function_name];
-            result.seconds += run.real_accumulated_time;
-            result.iterations += run.iterations;
+            result.perCall.push_back(run.real_accumulated_time /
+                                     static_cast<double>(run.iterations));
             for (const auto& [name, counter] : run.counters)
                 result.counters[name] = counter.value;
         }
     }
 
-    // Seconds per call, or a negative value when the benchmark did not run.
+    // Seconds per call, the median over the repetitions (this machine's times jump now and
+    // then, and one jump should not move the summary), or a negative value when the benchmark
+    // did not run.
     double Seconds(const std::string& name) const {
         auto it = m_Results.find(name);
-        return it == m_Results.end() ? -1.0
-                                     : it->second.seconds / static_cast<double>(it->second.iterations);
+        if (it == m_Results.end() || it->second.perCall.empty())
+            return -1.0;
+        std::vector<double> times = it->second.perCall;
+        std::sort(times.begin(), times.end());
+        const std::size_t n = times.size();
+        return n % 2 == 1 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2.0;
     }
 
     double Counter(const std::string& name, const std::string& counter) const {
@@ -360,8 +367,7 @@ public:
 
 private:
     struct Result {
-        double seconds = 0;
-        long long iterations = 0;
+        std::vector<double> perCall; // seconds per call of each repetition
         std::map<std::string, double> counters;
     };
     std::map<std::string, Result> m_Results;
