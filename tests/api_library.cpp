@@ -48,8 +48,10 @@ protected:
 
     std::string Path(const std::string& name) const { return (m_Dir / name).string(); }
 
+    // The library writes its files in text mode: read them so too, so that line ends read as
+    // '\n' on every platform.
     static std::string Read(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
+        std::ifstream in(path);
         std::ostringstream text;
         text << in.rdbuf();
         return text.str();

@@ -148,7 +148,7 @@ TEST_P(EveryElementOnce, OnSeveralBands) {
     ASSERT_GE(prog->GetBandCount(), 2);
     std::string out = ldtest::TempDir() + "/" + c.name + ".txt";
     ASSERT_EQ(prog->WriteTextFile(out.c_str(), ctx), 1);
-    std::string text = ldtest::ReadFile(out);
+    std::string text = ldtest::ReadTextFile(out);
 
     // Each folio's part of the file, to check that an element is drawn where it was placed.
     std::vector<std::string> folios(1);
@@ -242,7 +242,7 @@ class SmallestLoss : public testing::Test {
         EXPECT_EQ(prog->LayoutFolios(ctx), 1);
         std::string out = ldtest::TempDir() + "/" + name + ".txt";
         EXPECT_EQ(prog->WriteTextFile(out.c_str(), ctx), 1);
-        return ldtest::ReadFile(out);
+        return ldtest::ReadTextFile(out);
     }
 };
 
@@ -303,7 +303,7 @@ TEST(LargeProgram, TwentyThousandRungsOnTwentyThousandFolios) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     // A quadratic search of the folio starts takes minutes here.
     EXPECT_LT(seconds, 60.0);
-    std::string drawing = ldtest::ReadFile(out);
+    std::string drawing = ldtest::ReadTextFile(out);
     EXPECT_EQ(Count(drawing, "###FOLIO "), 19999u);
     EXPECT_EQ(Count(drawing, "-|\\|-"), 20000u);
     EXPECT_NE(drawing.find("###FOLIO 19999\n\nR20000\t(*c*)L20000\n"), std::string::npos);

@@ -280,7 +280,7 @@ TEST_F(Layout, RungWhoseRowsAllFitMovesWholeToTheNextFolio) {
     LDDrawContext ctx = prog->MakeDrawContext(1);
     std::string out = ldtest::TempDir() + "/three-rows-references.txt";
     ASSERT_EQ(prog->WriteTextFile(out.c_str(), ctx), 1);
-    std::string text = ldtest::ReadFile(out);
+    std::string text = ldtest::ReadTextFile(out);
     std::size_t second = text.find("###FOLIO 2\n");
     ASSERT_NE(second, std::string::npos);
     for (const char* name : {"A1", "B1", "C1", "Y1"}) {
@@ -341,7 +341,7 @@ TEST_F(Layout, ProgramWithoutRungsHasNoFolioAndAnEmptyDrawing) {
     std::string out = ldtest::TempDir() + "/no-rungs.txt";
     ASSERT_EQ(prog->WriteTextFile(out.c_str(), prog->MakeDrawContext(1)), 1);
     EXPECT_TRUE(ldtest::FileExists(out));
-    EXPECT_EQ(ldtest::ReadFile(out), "");
+    EXPECT_EQ(ldtest::ReadTextFile(out), "");
 }
 
 struct RefusalCase {

@@ -71,7 +71,7 @@ TEST_P(TextFileGolden, WritesTheExpectedDrawing) {
     ASSERT_EQ(prog->WriteTextFile(out.c_str(), ctx), 1);
     std::string expected = ldtest::ReadFile(ldtest::DataPath(std::string("golden/") + c.expected));
     ASSERT_FALSE(expected.empty()) << c.expected;
-    EXPECT_EQ(ldtest::ReadFile(out), expected);
+    EXPECT_EQ(ldtest::ReadTextFile(out), expected);
 }
 
 // Constraints: width, height, first height, text 1, text 2, comment, reference, pin choice.
@@ -138,8 +138,8 @@ TEST(TextFileWriter, SecondLayoutAndWriteGiveTheSameFile) {
     ASSERT_EQ(prog->WriteTextFile(first.c_str(), ctx), 1);
     ASSERT_EQ(prog->LayoutFolios(ctx), 1);
     ASSERT_EQ(prog->WriteTextFile(second.c_str(), ctx), 1);
-    EXPECT_EQ(ldtest::ReadFile(second), ldtest::ReadFile(first));
-    EXPECT_EQ(ldtest::ReadFile(first),
+    EXPECT_EQ(ldtest::ReadTextFile(second), ldtest::ReadTextFile(first));
+    EXPECT_EQ(ldtest::ReadTextFile(first),
               ldtest::ReadFile(ldtest::DataPath("golden/rung-cut-between-rows.txt")));
     SetGlyphSettingsPath("");
 }
@@ -183,7 +183,7 @@ TEST(TextFileWriter, WriteLineResults) {
     EXPECT_EQ(CLDProg::WriteLine(static_cast<const char*>(nullptr), file, 1), 0);
     EXPECT_EQ(CLDProg::WriteLine(static_cast<const char*>(nullptr), file, 0), -1);
     // Every call is flushed: the file holds the text before it is closed.
-    EXPECT_EQ(ldtest::ReadFile(path), "abc\nde\n");
+    EXPECT_EQ(ldtest::ReadTextFile(path), "abc\nde\n");
     std::fclose(file);
 }
 
@@ -269,7 +269,7 @@ TEST_F(CreateTextFileReport, RefusalsAndFailuresAreNotReported) {
     EXPECT_TRUE(m_Platform.m_Boxes.empty());
     // The same program is then written as the golden says.
     EXPECT_EQ(CreateTextFile(path.c_str(), out.c_str(), 1, 1), 0);
-    EXPECT_EQ(ldtest::ReadFile(out),
+    EXPECT_EQ(ldtest::ReadTextFile(out),
               ldtest::ReadFile(ldtest::DataPath("golden/one-band-one-folio.txt")));
     EXPECT_TRUE(m_Platform.m_Boxes.empty());
 }

@@ -54,7 +54,7 @@ TEST_P(CrossReferenceGolden, WritesTheExpectedListing) {
     std::string out = ldtest::TempDir() + "/" + c.name + ".xref.txt";
     ASSERT_EQ(prog->WriteCrossReference(out.c_str()), 1);
     ASSERT_TRUE(ldtest::FileExists(out));
-    EXPECT_EQ(ldtest::ReadFile(out),
+    EXPECT_EQ(ldtest::ReadTextFile(out),
               ldtest::ReadFile(ldtest::DataPath(std::string("golden/") + c.input + ".xref.txt")));
 }
 
@@ -92,8 +92,8 @@ TEST_F(CrossReference, TwoCallsGiveTwoIdenticalFiles) {
     ASSERT_EQ(prog->WriteCrossReference(first.c_str()), 1);
     ASSERT_EQ(prog->WriteCrossReference(second.c_str()), 1);
     std::string expected = ldtest::ReadFile(ldtest::DataPath("golden/reference-lines.xref.txt"));
-    EXPECT_EQ(ldtest::ReadFile(first), expected);
-    EXPECT_EQ(ldtest::ReadFile(second), expected);
+    EXPECT_EQ(ldtest::ReadTextFile(first), expected);
+    EXPECT_EQ(ldtest::ReadTextFile(second), expected);
 }
 
 // A layout between two listings changes nothing in them.
@@ -107,7 +107,7 @@ TEST_F(CrossReference, ListingNeedsNoLayoutAndIgnoresIt) {
     prog->GetConstraint().Set(80, 40, 10, 1, 1, 1, 1, 1);
     ASSERT_EQ(prog->LayoutFolios(prog->MakeDrawContext(2)), 1);
     ASSERT_EQ(prog->WriteCrossReference(after.c_str()), 1);
-    EXPECT_EQ(ldtest::ReadFile(after), ldtest::ReadFile(before));
+    EXPECT_EQ(ldtest::ReadTextFile(after), ldtest::ReadTextFile(before));
 }
 
 TEST_F(CrossReference, TextsOfAnyLengthAreWrittenInFull) {
@@ -126,7 +126,7 @@ TEST_F(CrossReference, TextsOfAnyLengthAreWrittenInFull) {
     ASSERT_NE(prog, nullptr);
     std::string out = ldtest::TempDir() + "/long-texts.xref.txt";
     ASSERT_EQ(prog->WriteCrossReference(out.c_str()), 1);
-    EXPECT_EQ(ldtest::ReadFile(out),
+    EXPECT_EQ(ldtest::ReadTextFile(out),
               name + " - " + text2 + " \n\tOn rung R1 -| |-\n\tOn rung R2 -( )-\n");
 }
 

@@ -77,6 +77,13 @@ std::string ReadFile(const std::string& path) {
     return text.str();
 }
 
+std::string ReadTextFile(const std::string& path) {
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 bool FileExists(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return in.good();

@@ -20,6 +20,10 @@ std::string WriteTempFile(const std::string& name, const std::string& content);
 // The whole content of a file as bytes; empty when it cannot be read.
 std::string ReadFile(const std::string& path);
 
+// The whole content of a file the library wrote, read in text mode as it was written: its line
+// ends read as '\n' on every platform, so it compares with the golden files as they are.
+std::string ReadTextFile(const std::string& path);
+
 // Whether a file exists.
 bool FileExists(const std::string& path);
 
