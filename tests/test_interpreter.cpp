@@ -105,7 +105,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<MnemonicCase>& info) { return info.param.mnemonic; });
 
 TEST_F(InterpreterTest, AnyOtherTokenOpensARungWithItAsComment) {
-    const Tokens tokens{"Motor start", "xic", "eof", "Sor", "XIC ", "XICX", "(1,2)", "", "1"};
+    // Also the near misses of the two- and three-letter mnemonics: a prefix, one letter more.
+    const Tokens tokens{"Motor start", "xic", "eof", "Sor", "XIC ", "XICX", "(1,2)", "", "1",
+                        "F",           "FBX", "XI",  "OT",  "EO",   "RE",   "FB "};
     for (const std::string& token : tokens)
         EXPECT_EQ(m_Parser.ParseInstruction(token.c_str()), kStateNeutral) << token;
     EXPECT_EQ(Comments(), tokens);

@@ -36,7 +36,9 @@ enum State {
 };
 
 // The mnemonics of the instructions; every other token opens a new rung.
-enum class Mnemonic { kOther, kSor, kEof, kContact, kCoil, kFb, kBst, kNxb, kBnd, kEor, kJmp, kRet };
+enum class Mnemonic {
+    kOther, kSor, kEof, kContact, kCoil, kFb, kBst, kNxb, kBnd, kEor, kJmp, kRet
+};
 
 struct MnemonicEntry {
     char text[4];
@@ -45,12 +47,15 @@ struct MnemonicEntry {
 };
 
 constexpr MnemonicEntry kMnemonics[] = {
-    {"SOR", Mnemonic::kSor, 0},     {"EOF", Mnemonic::kEof, 0},     {"XIC", Mnemonic::kContact, 11},
-    {"XIO", Mnemonic::kContact, 12}, {"XIP", Mnemonic::kContact, 13}, {"XIF", Mnemonic::kContact, 14},
-    {"XIL", Mnemonic::kContact, 16}, {"OTE", Mnemonic::kCoil, 5},     {"OTO", Mnemonic::kCoil, 6},
-    {"OTP", Mnemonic::kCoil, 10},    {"OTF", Mnemonic::kCoil, 8},     {"OTR", Mnemonic::kCoil, 7},
-    {"OTS", Mnemonic::kCoil, 9},     {"FB", Mnemonic::kFb, 0},        {"BST", Mnemonic::kBst, 0},
-    {"NXB", Mnemonic::kNxb, 0},      {"BND", Mnemonic::kBnd, 0},      {"EOR", Mnemonic::kEor, 0},
+    {"SOR", Mnemonic::kSor, 0},      {"EOF", Mnemonic::kEof, 0},
+    {"XIC", Mnemonic::kContact, 11}, {"XIO", Mnemonic::kContact, 12},
+    {"XIP", Mnemonic::kContact, 13}, {"XIF", Mnemonic::kContact, 14},
+    {"XIL", Mnemonic::kContact, 16}, {"OTE", Mnemonic::kCoil, 5},
+    {"OTO", Mnemonic::kCoil, 6},     {"OTP", Mnemonic::kCoil, 10},
+    {"OTF", Mnemonic::kCoil, 8},     {"OTR", Mnemonic::kCoil, 7},
+    {"OTS", Mnemonic::kCoil, 9},     {"FB", Mnemonic::kFb, 0},
+    {"BST", Mnemonic::kBst, 0},      {"NXB", Mnemonic::kNxb, 0},
+    {"BND", Mnemonic::kBnd, 0},      {"EOR", Mnemonic::kEor, 0},
     {"JMP", Mnemonic::kJmp, 0},      {"RET", Mnemonic::kRet, 0},
 };
 
