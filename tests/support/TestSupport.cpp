@@ -70,19 +70,20 @@ std::string WriteTempFile(const std::string& name, const std::string& content) {
     return path;
 }
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+namespace {
+
+std::string ReadWhole(const std::string& path, std::ios::openmode mode) {
+    std::ifstream in(path, std::ios::in | mode);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
 }
 
-std::string ReadTextFile(const std::string& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+} // namespace
+
+std::string ReadFile(const std::string& path) { return ReadWhole(path, std::ios::binary); }
+
+std::string ReadTextFile(const std::string& path) { return ReadWhole(path, std::ios::openmode()); }
 
 bool FileExists(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
