@@ -9,10 +9,19 @@
 
 namespace {
 std::unique_ptr<CLDParser> g_pReader;
+LDOutcome g_LastOutcome;
 } // namespace
 
 CLDParser* GetReader() {
     return g_pReader.get();
+}
+
+const LDOutcome& GetLastOutcome() {
+    return g_LastOutcome;
+}
+
+void SetLastOutcome(const LDOutcome& outcome) {
+    g_LastOutcome = outcome;
 }
 
 void SetReader(std::unique_ptr<CLDParser> reader) {

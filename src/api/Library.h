@@ -12,5 +12,11 @@ void ReportError(const char* caption, const char* text, int reportFlag);
 
 #include <memory>
 
+#include "platform/Outcome.h"
+
+// The outcome of the last export called (for the command-line tool, through the internal interface).
+const LDOutcome& GetLastOutcome();
+void SetLastOutcome(const LDOutcome& outcome);
+
 // Replaces the reader (null destroys it with every program).
 void SetReader(std::unique_ptr<CLDParser> reader);
