@@ -24,10 +24,16 @@ extern "C" {
 LDGRAPH_API int LDGRAPH_CALL LoadFile(const char* path, int reportFlag) {
     try {
         if (GetReader() == nullptr) {
+            LDCause cause = LDCause::kOutOfMemory;
             try {
                 LoadGlyphSettings();
                 SetReader(std::make_unique<CLDParser>());
+            } catch (const std::bad_alloc&) {
             } catch (...) {
+                cause = LDCause::kInternalError;
+            }
+            if (GetReader() == nullptr) {
+                SetLastOutcome(LDOutcome::Failed(cause));
                 ReportError("Load File ERROR", "The program file is already load", reportFlag);
                 return kFailure;
             }
@@ -35,19 +41,24 @@ LDGRAPH_API int LDGRAPH_CALL LoadFile(const char* path, int reportFlag) {
         CLDParser* reader = GetReader();
         std::FILE* file = nullptr;
         const int opened = reader->OpenProgramFile(path, &file);
-        if (opened != 1)
+        SetLastOutcome(reader->GetOutcome());
+        if (opened != 1) {
+            // A reader that could not finish for want of memory answers as one that ended early.
+            const LDCause cause = reader->GetOutcome().cause;
+            if (cause == LDCause::kOutOfMemory || cause == LDCause::kInternalError)
+                return kFailure;
             return opened;
-        int result = kFailure;
-        try {
-            result = reader->ReadProgram(file);
-        } catch (...) {
-            result = kFailure;
         }
+        const int result = reader->ReadProgram(file);
+        SetLastOutcome(reader->GetOutcome());
         reader->CloseProgramFile(file);
         return result;
+    } catch (const std::bad_alloc&) {
+        SetLastOutcome(LDOutcome::Failed(LDCause::kOutOfMemory));
     } catch (...) {
-        return kFailure;
+        SetLastOutcome(LDOutcome::Failed(LDCause::kInternalError));
     }
+    return kFailure;
 }
 
 LDGRAPH_API int LDGRAPH_CALL SetConstraint(const char* path, int width, int height, int firstHeight,
@@ -68,13 +79,21 @@ LDGRAPH_API int LDGRAPH_CALL SetConstraint(const char* path, int width, int heig
 LDGRAPH_API int LDGRAPH_CALL ReleaseProgram(const char* path) {
     try {
         CLDParser* reader = GetReader();
-        if (reader == nullptr)
+        if (reader == nullptr) {
+            SetLastOutcome(LDOutcome::Failed(LDCause::kNothingLoaded));
             return -1;
-        if (path != nullptr)
-            return reader->RemoveProgram(path);
+        }
+        if (path != nullptr) {
+            const int removed = reader->RemoveProgram(path);
+            SetLastOutcome(removed == 1 ? LDOutcome::Done()
+                                        : LDOutcome::Failed(LDCause::kNoProgram));
+            return removed;
+        }
         SetReader(nullptr);
+        SetLastOutcome(LDOutcome::Done());
         return 0;
     } catch (...) {
+        SetLastOutcome(LDOutcome::Failed(LDCause::kInternalError));
         return -1;
     }
 }

@@ -19,6 +19,7 @@ enum class LDCause : unsigned char {
     kBadCharWidth,      // a character width below 1, or too large to count a line's positions
     kCannotCreate,      // the output file cannot be opened (error holds errno)
     kCannotWrite,       // writing, flushing or closing the output failed (error holds errno)
+    kInternalError,     // an operation failed in a way the library does not foresee
 };
 
 struct LDOutcome {

@@ -2,7 +2,9 @@
 // the sliding window over the file and the tokenizer.
 #include "reader/Parser.h"
 
+#include <cerrno>
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace {
@@ -25,6 +27,17 @@ struct CharClassTable {
 };
 
 constexpr CharClassTable kCharClass;
+
+// Closes a file that OpenProgramFile has not handed out yet, whichever way it is left.
+struct LDFileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using LDOpenFile = std::unique_ptr<std::FILE, LDFileCloser>;
+
+// The system's error number of a failed call; EIO when the system left none.
+int LastError() {
+    return errno != 0 ? errno : EIO;
+}
 
 } // namespace
 
@@ -53,6 +66,8 @@ int CLDParser::CreateProgram(const char* path) {
     auto program = std::make_unique<CLDProg>();
     CLDProg* added = program.get();
     added->SetPath(path);
+    // Owned before it is linked: when memory runs out here, the list is as it was.
+    m_Programs.push_back(std::move(program));
     if (CLDProg* last = GetLastProgram()) {
         last->SetNext(added);
         added->SetPrev(last);
@@ -60,7 +75,6 @@ int CLDParser::CreateProgram(const char* path) {
         m_pFirstProg = added;
     }
     m_pLastProg = added;
-    m_Programs.push_back(std::move(program));
     m_pCurProg = added;
     return 1;
 }
@@ -90,30 +104,51 @@ int CLDParser::RemoveProgram(const char* path) {
 }
 
 int CLDParser::OpenProgramFile(const char* path, std::FILE** file) {
-    if (path == nullptr || file == nullptr)
+    try {
+        return OpenProgramFileOrThrow(path, file);
+    } catch (const std::bad_alloc&) {
+        m_Outcome = LDOutcome::Failed(LDCause::kOutOfMemory);
+    } catch (...) {
+        m_Outcome = LDOutcome::Failed(LDCause::kInternalError);
+    }
+    return -1;
+}
+
+int CLDParser::OpenProgramFileOrThrow(const char* path, std::FILE** file) {
+    if (path == nullptr || file == nullptr) {
+        m_Outcome = LDOutcome::Failed(LDCause::kNullPath);
         return -1;
-    std::FILE* opened = std::fopen(path, "r");
-    if (opened == nullptr)
+    }
+    errno = 0;
+    LDOpenFile opened(std::fopen(path, "r"));
+    if (opened == nullptr) {
+        m_Outcome = LDOutcome::Failed(LDCause::kCannotOpen, LastError());
         return -1;
+    }
     // The header ends with the first piece that holds "BOF": each piece is the rest of the
     // current line or 254 characters, whichever is shorter.
     char piece[256];
     bool found = false;
-    while (std::fgets(piece, 255, opened) != nullptr) {
+    errno = 0;
+    while (std::fgets(piece, 255, opened.get()) != nullptr) {
         if (std::strstr(piece, "BOF") != nullptr) {
             found = true;
             break;
         }
     }
     if (!found) {
-        std::fclose(opened);
+        // A folder opens, but cannot be read: that is not a file without "BOF".
+        m_Outcome = std::ferror(opened.get()) != 0
+                        ? LDOutcome::Failed(LDCause::kCannotRead, LastError())
+                        : LDOutcome::Failed(LDCause::kNoBof);
         return -1;
     }
     if (CreateProgram(path) != 1) {
-        std::fclose(opened);
+        m_Outcome = LDOutcome::Failed(LDCause::kAlreadyLoaded);
         return 0;
     }
-    *file = opened;
+    *file = opened.release();
+    m_Outcome = LDOutcome::Done();
     return 1;
 }
 
@@ -124,8 +159,24 @@ int CLDParser::CloseProgramFile(std::FILE* file) {
 }
 
 int CLDParser::ReadProgram(std::FILE* file) {
+    try {
+        return ReadProgramOrThrow(file);
+    } catch (const std::bad_alloc&) {
+        m_Outcome = LDOutcome::Failed(LDCause::kOutOfMemory);
+    } catch (...) {
+        m_Outcome = LDOutcome::Failed(LDCause::kInternalError);
+    }
+    // The reading stopped in the middle of an instruction: the half-read program goes, so that
+    // nothing half-built is laid out and its memory is given back. Removing takes no memory.
+    if (CLDProg* program = GetCurrentProgram())
+        RemoveProgram(program->GetPath());
+    return 65535;
+}
+
+int CLDParser::ReadProgramOrThrow(std::FILE* file) {
     int state = kStateNeutral;
     int result = 65535;
+    int readError = 0;
     if (GetCurrentProgram() != nullptr && file != nullptr) {
         // The window holds the characters carried from the last pass, then fresh ones. A token
         // longer than the window makes it grow, so that such a token is read whole.
@@ -152,6 +203,8 @@ int CLDParser::ReadProgram(std::FILE* file) {
             }
             carried = length - static_cast<std::size_t>(position);
             std::memmove(window.data(), window.data() + position, carried);
+            if (got < room && std::ferror(file) != 0)
+                readError = LastError();
             if (got < room || state == kStateEnd)
                 break;
         }
@@ -161,6 +214,14 @@ int CLDParser::ReadProgram(std::FILE* file) {
         if (state == kStateEnd)
             result = 1;
     }
+    if (result == 1)
+        m_Outcome = LDOutcome::Done();
+    else if (GetCurrentProgram() == nullptr || file == nullptr)
+        m_Outcome = LDOutcome::Failed(LDCause::kNoProgram);
+    else if (readError != 0)
+        m_Outcome = LDOutcome::Failed(LDCause::kCannotRead, readError);
+    else
+        m_Outcome = LDOutcome::Failed(LDCause::kEndedBeforeEof);
     return result;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Outcome.h"
 #include "program/Prog.h"
 
 // Reader states: what the next token is expected to be.
@@ -22,10 +23,13 @@ class CLDParser {
     CLDParser(const CLDParser&) = delete;
     CLDParser& operator=(const CLDParser&) = delete;
 
-    // 1 when "EOF" was reached, 65535 otherwise.
+    // 1 when "EOF" was reached, 65535 otherwise. A program that memory ran out for is removed
+    // again (nothing half-built stays); one whose file ended early or could not be read further
+    // keeps what was read.
     virtual int ReadProgram(std::FILE* file);
     // 1 open, positioned after the "BOF" piece, program registered and current; 0 already
-    // loaded; -1 null path, cannot be opened, or no "BOF".
+    // loaded; -1 null path, cannot be opened or read, no "BOF", or out of memory (nothing is
+    // registered and no file stays open).
     virtual int OpenProgramFile(const char* path, std::FILE** file);
     virtual int CloseProgramFile(std::FILE* file);
     virtual int ParseInstruction(const char* token);
@@ -41,11 +45,17 @@ class CLDParser {
     CLDProg* GetCurrentProgram() const { return m_pCurProg; }
     CLDProg* GetLastProgram() const { return m_pLastProg; }
     CLDProg* GetFirstProgram() const { return m_pFirstProg; }
+    // What the last OpenProgramFile or ReadProgram came to, with the real cause of a failure.
+    const LDOutcome& GetOutcome() const { return m_Outcome; }
 
     // Size of the reading window; a token longer than it makes the window grow.
     static constexpr int kWindowSize = 511;
 
   private:
+    int OpenProgramFileOrThrow(const char* path, std::FILE** file);
+    int ReadProgramOrThrow(std::FILE* file);
+
+    LDOutcome m_Outcome;
     CLDProg* m_pFirstProg = nullptr;
     CLDProg* m_pCurProg = nullptr;
     CLDProg* m_pLastProg = nullptr;
