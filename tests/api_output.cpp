@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ldgraph.h"
+#include "support/Golden.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ bool FileExists(const std::string& path) {
 }
 
 std::string Golden(const std::string& name) {
-    return std::string(LDGRAPH_TEST_DATA) + "/golden/" + name;
+    return ldtest::GoldenPath(name);
 }
 
 std::size_t Count(const std::string& text, const std::string& what) {
@@ -91,7 +92,7 @@ TEST_F(OutputExports, PathNotLoaded) {
     EXPECT_EQ(CreateCrossReference(nullptr, out.c_str()), -1);
     EXPECT_FALSE(FileExists(out));
     // Keys are compared byte for byte: another spelling of the same file is not loaded.
-    std::string other = std::string(LDGRAPH_TEST_DATA) + "/golden/./default-glyphs.lad";
+    std::string other = ldtest::GoldenPath("./default-glyphs.lad");
     EXPECT_EQ(GetNumberFolio(other.c_str()), -1);
     // A released program is no longer found.
     ASSERT_EQ(ReleaseProgram(path.c_str()), 1);

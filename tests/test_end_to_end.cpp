@@ -123,7 +123,7 @@ std::string PrintBandsCase(const testing::TestParamInfo<BandsCase>& info) {
 class EveryElementOnce : public testing::TestWithParam<BandsCase> {
   protected:
     void SetUp() override {
-        SetGlyphSettingsPath(ldtest::DataPath("golden/readable-glyphs.ini"));
+        SetGlyphSettingsPath(ldtest::GoldenPath("readable-glyphs.ini"));
         LoadGlyphSettings();
     }
     void TearDown() override { SetGlyphSettingsPath(""); }
@@ -222,19 +222,14 @@ INSTANTIATE_TEST_SUITE_P(
 class SmallestLoss : public testing::Test {
   protected:
     void SetUp() override {
-        SetGlyphSettingsPath(ldtest::DataPath("golden/readable-glyphs.ini"));
+        SetGlyphSettingsPath(ldtest::GoldenPath("readable-glyphs.ini"));
         LoadGlyphSettings();
     }
     void TearDown() override { SetGlyphSettingsPath(""); }
 
     static std::string Write(const std::string& name, int height, int firstHeight) {
-        std::string path = ldtest::DataPath("golden/" + name + ".lad");
         CLDParser parser;
-        std::FILE* file = nullptr;
-        EXPECT_EQ(parser.OpenProgramFile(path.c_str(), &file), 1);
-        EXPECT_EQ(parser.ReadProgram(file), 1);
-        parser.CloseProgramFile(file);
-        CLDProg* prog = parser.FindProgram(path.c_str());
+        CLDProg* prog = ldtest::LoadGolden(&parser, name + ".lad");
         if (prog == nullptr)
             return "";
         prog->GetConstraint().Set(80, height, firstHeight, 1, 1, 1, 0, 1);
@@ -250,7 +245,7 @@ class SmallestLoss : public testing::Test {
 // band on folio 2 with the previous marker.
 TEST_F(SmallestLoss, OneWideRungIsDrawnOnBothFolios) {
     EXPECT_EQ(Write("one-wide-rung", 40, 40),
-              ldtest::ReadFile(ldtest::DataPath("golden/one-wide-rung.txt")));
+              ldtest::ReadGolden("one-wide-rung.txt"));
 }
 
 // A rung cut between its rows on both bands, then a narrow rung that shares the folio of the

@@ -19,79 +19,17 @@
 
 #include "ldgraph.h"
 #include "settings/GlyphSettings.h"
+#include "support/ChildProcess.h"
 #include "support/TestSupport.h"
 
 namespace {
 
 constexpr int kFailure = 65535;
 
-// What a bounded run gave: whether it finished in time, how the child ended, the values it
-// reported.
-struct Outcome {
-    bool finished = false;
-    int status = -1; // the child's exit code; 128 + signal when a signal ended it
-    std::vector<long long> values;
-};
-
-// The pipe to the parent, in the child of a bounded run.
-int g_ReportFd = -1;
-
-// Sends one result to the parent at once, so that a run cut short shows how far it got.
-void Report(long long value) {
-    if (g_ReportFd >= 0 &&
-        write(g_ReportFd, &value, sizeof value) != static_cast<ssize_t>(sizeof value))
-        std::_Exit(99);
-}
-
-// Runs body in a child process and waits at most `seconds` for it; a child still running then is
-// killed. The child ends with exit(), so that the leak checker of a sanitized build runs in it.
-Outcome RunBounded(int seconds, const std::function<void()>& body) {
-    Outcome outcome;
-    int fds[2];
-    if (pipe(fds) != 0)
-        return outcome;
-    std::fflush(nullptr);
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        struct rlimit files = {};
-        files.rlim_cur = files.rlim_max = static_cast<rlim_t>(256) << 20;
-        setrlimit(RLIMIT_FSIZE, &files);
-        g_ReportFd = fds[1];
-        body();
-        close(fds[1]);
-        std::exit(0);
-    }
-    close(fds[1]);
-    int status = 0;
-    for (;;) {
-        const pid_t done = waitpid(pid, &status, WNOHANG);
-        if (done == pid) {
-            outcome.finished = true;
-            break;
-        }
-        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(seconds)) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    long long value = 0;
-    while (read(fds[0], &value, sizeof value) == static_cast<ssize_t>(sizeof value))
-        outcome.values.push_back(value);
-    close(fds[0]);
-    return outcome;
-}
-
-void ExpectBounded(const Outcome& outcome, int seconds, std::size_t count) {
-    EXPECT_TRUE(outcome.finished) << "did not finish within " << seconds << " s (after "
-                                  << outcome.values.size() << " of " << count << " results)";
-    EXPECT_EQ(outcome.status, 0) << "the child crashed, leaked or was killed";
-    EXPECT_EQ(outcome.values.size(), count);
-}
+using Outcome = ldtest::BoundedRun;
+using ldtest::ExpectBounded;
+using ldtest::Report;
+using ldtest::RunBounded;
 
 // The 39 glyphs and the digit count, in the order of the keys.
 std::vector<long long> TableValues() {

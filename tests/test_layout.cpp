@@ -15,21 +15,10 @@ namespace {
 
 // Reads a ladder text into the parser; the program is keyed by the temporary file's path.
 CLDProg* LoadText(CLDParser* parser, const std::string& name, const std::string& text) {
-    std::string path = ldtest::WriteTempFile(name, text);
-    std::FILE* file = nullptr;
-    if (parser->OpenProgramFile(path.c_str(), &file) != 1) {
-        ADD_FAILURE() << "cannot open " << path;
-        return nullptr;
-    }
-    int read = parser->ReadProgram(file);
-    parser->CloseProgramFile(file);
-    EXPECT_EQ(read, 1) << name << " was not read up to its EOF";
-    return parser->FindProgram(path.c_str());
+    return ldtest::LoadProgram(parser, ldtest::WriteTempFile(name, text));
 }
 
-CLDProg* LoadGolden(CLDParser* parser, const std::string& name) {
-    return LoadText(parser, name, ldtest::ReadFile(ldtest::DataPath("golden/" + name)));
-}
+using ldtest::LoadGolden;
 
 std::string Program(const std::vector<std::string>& rungs) {
     std::string text = "BOF\n";

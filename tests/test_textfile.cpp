@@ -16,23 +16,10 @@
 
 namespace {
 
-// Reads a fixture of tests/data/golden into a reader of its own; fails the test when the file is
-// not read up to its "EOF".
-CLDProg* LoadGolden(CLDParser* parser, const std::string& name) {
-    std::string path = ldtest::DataPath("golden/" + name);
-    std::FILE* file = nullptr;
-    if (parser->OpenProgramFile(path.c_str(), &file) != 1) {
-        ADD_FAILURE() << "cannot open " << path;
-        return nullptr;
-    }
-    int read = parser->ReadProgram(file);
-    parser->CloseProgramFile(file);
-    EXPECT_EQ(read, 1) << path << " was not read up to its EOF";
-    return parser->FindProgram(path.c_str());
-}
+using ldtest::LoadGolden;
 
 void UseReadableGlyphs() {
-    SetGlyphSettingsPath(ldtest::DataPath("golden/readable-glyphs.ini"));
+    SetGlyphSettingsPath(ldtest::GoldenPath("readable-glyphs.ini"));
     LoadGlyphSettings();
 }
 
@@ -69,7 +56,7 @@ TEST_P(TextFileGolden, WritesTheExpectedDrawing) {
 
     std::string out = ldtest::TempDir() + "/" + c.name + ".txt";
     ASSERT_EQ(prog->WriteTextFile(out.c_str(), ctx), 1);
-    std::string expected = ldtest::ReadFile(ldtest::DataPath(std::string("golden/") + c.expected));
+    std::string expected = ldtest::ReadGolden(std::string(c.expected));
     ASSERT_FALSE(expected.empty()) << c.expected;
     EXPECT_EQ(ldtest::ReadTextFile(out), expected);
 }
@@ -140,7 +127,7 @@ TEST(TextFileWriter, SecondLayoutAndWriteGiveTheSameFile) {
     ASSERT_EQ(prog->WriteTextFile(second.c_str(), ctx), 1);
     EXPECT_EQ(ldtest::ReadTextFile(second), ldtest::ReadTextFile(first));
     EXPECT_EQ(ldtest::ReadTextFile(first),
-              ldtest::ReadFile(ldtest::DataPath("golden/rung-cut-between-rows.txt")));
+              ldtest::ReadGolden("rung-cut-between-rows.txt"));
     SetGlyphSettingsPath("");
 }
 
@@ -216,7 +203,7 @@ class CreateTextFileReport : public testing::Test {
     void SetUp() override {
         ReleaseProgram(nullptr);
         ldplatform::SetPlatform(&m_Platform);
-        SetGlyphSettingsPath(ldtest::DataPath("golden/readable-glyphs.ini"));
+        SetGlyphSettingsPath(ldtest::GoldenPath("readable-glyphs.ini"));
     }
     void TearDown() override {
         ReleaseProgram(nullptr);
@@ -238,7 +225,7 @@ TEST_F(CreateTextFileReport, LookupFailuresAreReported) {
     ASSERT_EQ(m_Platform.m_Boxes.size(), 1u);
     EXPECT_EQ(m_Platform.m_Boxes[0], kNotLoadedBox);
 
-    std::string path = ldtest::DataPath("golden/one-band-one-folio.lad");
+    std::string path = ldtest::GoldenPath("one-band-one-folio.lad");
     ASSERT_EQ(LoadFile(path.c_str(), 0), 1);
     EXPECT_EQ(CreateTextFile("other.lad", out.c_str(), 1, 0), 0);
     EXPECT_EQ(m_Platform.m_Boxes.size(), 1u);
@@ -255,7 +242,7 @@ TEST_F(CreateTextFileReport, LookupFailuresAreReported) {
 
 // Refusals and output failures give 65535 without any report, whatever the flag.
 TEST_F(CreateTextFileReport, RefusalsAndFailuresAreNotReported) {
-    std::string path = ldtest::DataPath("golden/one-band-one-folio.lad");
+    std::string path = ldtest::GoldenPath("one-band-one-folio.lad");
     ASSERT_EQ(LoadFile(path.c_str(), 1), 1);
     std::string out = ldtest::TempDir() + "/refused.txt";
     EXPECT_EQ(CreateTextFile(path.c_str(), out.c_str(), 1, 1), 65535); // never set
@@ -270,7 +257,7 @@ TEST_F(CreateTextFileReport, RefusalsAndFailuresAreNotReported) {
     // The same program is then written as the golden says.
     EXPECT_EQ(CreateTextFile(path.c_str(), out.c_str(), 1, 1), 0);
     EXPECT_EQ(ldtest::ReadTextFile(out),
-              ldtest::ReadFile(ldtest::DataPath("golden/one-band-one-folio.txt")));
+              ldtest::ReadGolden("one-band-one-folio.txt"));
     EXPECT_TRUE(m_Platform.m_Boxes.empty());
 }
 

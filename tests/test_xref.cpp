@@ -12,18 +12,7 @@
 
 namespace {
 
-CLDProg* LoadGolden(CLDParser* parser, const std::string& name) {
-    std::string path = ldtest::DataPath("golden/" + name);
-    std::FILE* file = nullptr;
-    if (parser->OpenProgramFile(path.c_str(), &file) != 1) {
-        ADD_FAILURE() << "cannot open " << path;
-        return nullptr;
-    }
-    int read = parser->ReadProgram(file);
-    parser->CloseProgramFile(file);
-    EXPECT_EQ(read, 1) << path << " was not read up to its EOF";
-    return parser->FindProgram(path.c_str());
-}
+using ldtest::LoadGolden;
 
 class CrossReference : public testing::Test {
   protected:
@@ -55,7 +44,7 @@ TEST_P(CrossReferenceGolden, WritesTheExpectedListing) {
     ASSERT_EQ(prog->WriteCrossReference(out.c_str()), 1);
     ASSERT_TRUE(ldtest::FileExists(out));
     EXPECT_EQ(ldtest::ReadTextFile(out),
-              ldtest::ReadFile(ldtest::DataPath(std::string("golden/") + c.input + ".xref.txt")));
+              ldtest::ReadGolden(std::string(c.input) + ".xref.txt"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -91,7 +80,7 @@ TEST_F(CrossReference, TwoCallsGiveTwoIdenticalFiles) {
     std::string second = ldtest::TempDir() + "/xref-second.txt";
     ASSERT_EQ(prog->WriteCrossReference(first.c_str()), 1);
     ASSERT_EQ(prog->WriteCrossReference(second.c_str()), 1);
-    std::string expected = ldtest::ReadFile(ldtest::DataPath("golden/reference-lines.xref.txt"));
+    std::string expected = ldtest::ReadGolden("reference-lines.xref.txt");
     EXPECT_EQ(ldtest::ReadTextFile(first), expected);
     EXPECT_EQ(ldtest::ReadTextFile(second), expected);
 }

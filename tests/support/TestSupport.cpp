@@ -1,17 +1,11 @@
 #include "support/TestSupport.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-#include <string>
-#if defined(_WIN32)
-#include <direct.h>
-#include <process.h>
-#else
-#include <unistd.h>
-#endif
+#include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
+#include "reader/Parser.h"
 #include "settings/GlyphSettings.h"
 
 namespace ldtest {
@@ -26,70 +20,20 @@ void UseGlyphsFromIni(const std::string& iniText) {
     LoadGlyphSettings();
 }
 
-namespace {
-
-#if defined(_WIN32)
-// Windows has no mkdtemp: a folder named after the process, with a counter for the rare case
-// that a folder of that name is left from an earlier process with the same id.
-std::string MakeTempDir() {
-    const char* base = std::getenv("TEMP");
-    if (base == nullptr)
-        base = std::getenv("TMP");
-    std::string prefix = std::string(base != nullptr ? base : ".") + "\\ldgraph-test-" +
-                         std::to_string(_getpid()) + "-";
-    for (int attempt = 0; attempt < 1000; ++attempt) {
-        std::string dir = prefix + std::to_string(attempt);
-        if (_mkdir(dir.c_str()) == 0)
-            return dir;
+CLDProg* LoadProgram(CLDParser* parser, const std::string& path) {
+    std::FILE* file = nullptr;
+    if (parser->OpenProgramFile(path.c_str(), &file) != 1) {
+        ADD_FAILURE() << "cannot open " << path;
+        return nullptr;
     }
-    std::abort();
-}
-#else
-std::string MakeTempDir() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base != nullptr ? base : "/tmp") + "/ldgraph-test-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr)
-        std::abort();
-    return pattern;
-}
-#endif
-
-} // namespace
-
-std::string TempDir() {
-    static std::string dir;
-    if (dir.empty())
-        dir = MakeTempDir();
-    return dir;
+    int read = parser->ReadProgram(file);
+    parser->CloseProgramFile(file);
+    EXPECT_EQ(read, 1) << path << " was not read up to its EOF";
+    return parser->FindProgram(path.c_str());
 }
 
-std::string WriteTempFile(const std::string& name, const std::string& content) {
-    std::string path = TempDir() + "/" + name;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(content.data(), static_cast<std::streamsize>(content.size()));
-    return path;
+CLDProg* LoadGolden(CLDParser* parser, const std::string& name) {
+    return LoadProgram(parser, GoldenPath(name));
 }
-
-namespace {
-
-std::string ReadWhole(const std::string& path, std::ios::openmode mode) {
-    std::ifstream in(path, std::ios::in | mode);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-} // namespace
-
-std::string ReadFile(const std::string& path) { return ReadWhole(path, std::ios::binary); }
-
-std::string ReadTextFile(const std::string& path) { return ReadWhole(path, std::ios::openmode()); }
-
-bool FileExists(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return in.good();
-}
-
-std::string DataPath(const std::string& name) { return std::string(LDGRAPH_TEST_DATA) + "/" + name; }
 
 } // namespace ldtest

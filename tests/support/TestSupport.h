@@ -3,6 +3,12 @@
 
 #include <string>
 
+#include "support/Files.h"
+#include "support/Golden.h"
+
+class CLDParser;
+class CLDProg;
+
 namespace ldtest {
 
 // Fills the glyph table with its defaults (no settings file).
@@ -11,23 +17,12 @@ void UseDefaultGlyphs();
 // Fills the glyph table from the given LDGRAPH.INI text (written to a temporary file).
 void UseGlyphsFromIni(const std::string& iniText);
 
-// A temporary folder of this test process, created on first use.
-std::string TempDir();
+// Reads a ladder file into the reader as LoadFile does (open, read, close), keyed by its path.
+// Fails the test when the file cannot be opened or is not read up to its "EOF"; null when it
+// cannot be opened.
+CLDProg* LoadProgram(CLDParser* parser, const std::string& path);
 
-// Writes content (bytes as they are) to TempDir()/name and returns the full path.
-std::string WriteTempFile(const std::string& name, const std::string& content);
-
-// The whole content of a file as bytes; empty when it cannot be read.
-std::string ReadFile(const std::string& path);
-
-// The whole content of a file the library wrote, read in text mode as it was written: its line
-// ends read as '\n' on every platform, so it compares with the golden files as they are.
-std::string ReadTextFile(const std::string& path);
-
-// Whether a file exists.
-bool FileExists(const std::string& path);
-
-// Full path of a file of tests/data.
-std::string DataPath(const std::string& name);
+// LoadProgram of the golden program tests/data/golden/name.
+CLDProg* LoadGolden(CLDParser* parser, const std::string& name);
 
 } // namespace ldtest
