@@ -42,18 +42,15 @@ LDGRAPH_API int LDGRAPH_CALL LoadFile(const char* path, int reportFlag) {
         std::FILE* file = nullptr;
         const int opened = reader->OpenProgramFile(path, &file);
         SetLastOutcome(reader->GetOutcome());
-        if (opened != 1) {
-            // A reader that could not finish for want of memory answers as one that ended early.
-            const LDCause cause = reader->GetOutcome().cause;
-            if (cause == LDCause::kOutOfMemory || cause == LDCause::kInternalError)
-                return kFailure;
+        if (opened != 1)
             return opened;
-        }
         const int result = reader->ReadProgram(file);
         SetLastOutcome(reader->GetOutcome());
         reader->CloseProgramFile(file);
         return result;
     } catch (const std::bad_alloc&) {
+        // Memory ran out while the program was registered: nothing is registered, no file is
+        // open, and the result is the one of a reader that could not finish.
         SetLastOutcome(LDOutcome::Failed(LDCause::kOutOfMemory));
     } catch (...) {
         SetLastOutcome(LDOutcome::Failed(LDCause::kInternalError));

@@ -104,17 +104,6 @@ int CLDParser::RemoveProgram(const char* path) {
 }
 
 int CLDParser::OpenProgramFile(const char* path, std::FILE** file) {
-    try {
-        return OpenProgramFileOrThrow(path, file);
-    } catch (const std::bad_alloc&) {
-        m_Outcome = LDOutcome::Failed(LDCause::kOutOfMemory);
-    } catch (...) {
-        m_Outcome = LDOutcome::Failed(LDCause::kInternalError);
-    }
-    return -1;
-}
-
-int CLDParser::OpenProgramFileOrThrow(const char* path, std::FILE** file) {
     if (path == nullptr || file == nullptr) {
         m_Outcome = LDOutcome::Failed(LDCause::kNullPath);
         return -1;
@@ -122,7 +111,10 @@ int CLDParser::OpenProgramFileOrThrow(const char* path, std::FILE** file) {
     errno = 0;
     LDOpenFile opened(std::fopen(path, "r"));
     if (opened == nullptr) {
-        m_Outcome = LDOutcome::Failed(LDCause::kCannotOpen, LastError());
+        const int error = LastError();
+        // The system had no memory for the file's buffer: the same cause as our own allocations.
+        m_Outcome = LDOutcome::Failed(error == ENOMEM ? LDCause::kOutOfMemory : LDCause::kCannotOpen,
+                                      error);
         return -1;
     }
     // The header ends with the first piece that holds "BOF": each piece is the rest of the
@@ -143,6 +135,7 @@ int CLDParser::OpenProgramFileOrThrow(const char* path, std::FILE** file) {
                         : LDOutcome::Failed(LDCause::kNoBof);
         return -1;
     }
+    // When memory runs out here, the file is closed on the way out and nothing is registered.
     if (CreateProgram(path) != 1) {
         m_Outcome = LDOutcome::Failed(LDCause::kAlreadyLoaded);
         return 0;
@@ -219,7 +212,8 @@ int CLDParser::ReadProgramOrThrow(std::FILE* file) {
     else if (GetCurrentProgram() == nullptr || file == nullptr)
         m_Outcome = LDOutcome::Failed(LDCause::kNoProgram);
     else if (readError != 0)
-        m_Outcome = LDOutcome::Failed(LDCause::kCannotRead, readError);
+        m_Outcome = LDOutcome::Failed(
+            readError == ENOMEM ? LDCause::kOutOfMemory : LDCause::kCannotRead, readError);
     else
         m_Outcome = LDOutcome::Failed(LDCause::kEndedBeforeEof);
     return result;

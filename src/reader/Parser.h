@@ -28,8 +28,8 @@ class CLDParser {
     // keeps what was read.
     virtual int ReadProgram(std::FILE* file);
     // 1 open, positioned after the "BOF" piece, program registered and current; 0 already
-    // loaded; -1 null path, cannot be opened or read, no "BOF", or out of memory (nothing is
-    // registered and no file stays open).
+    // loaded; -1 null path, cannot be opened or read, or no "BOF". Memory that runs out while
+    // the program is registered raises std::bad_alloc, with nothing registered and no file open.
     virtual int OpenProgramFile(const char* path, std::FILE** file);
     virtual int CloseProgramFile(std::FILE* file);
     virtual int ParseInstruction(const char* token);
@@ -52,7 +52,6 @@ class CLDParser {
     static constexpr int kWindowSize = 511;
 
   private:
-    int OpenProgramFileOrThrow(const char* path, std::FILE** file);
     int ReadProgramOrThrow(std::FILE* file);
 
     LDOutcome m_Outcome;
