@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Platform.h"
+#include "settings/ProfileReader.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -43,7 +43,7 @@ TEST_P(ReadProfileStringTest, FindsTrimsAndCutsTheValue) {
     // Filled with a marker so that a missing terminator or a write past the value shows.
     std::vector<char> buffer(static_cast<std::size_t>(c.size) + 8, 'Z');
     int length =
-        ldplatform::ReadProfileString(c.section, c.key, c.def, buffer.data(), c.size, path.c_str());
+        ReadProfileString(c.section, c.key, c.def, buffer.data(), c.size, path.c_str());
     EXPECT_EQ(length, c.length);
     EXPECT_EQ(std::string(buffer.data()), c.value);
     EXPECT_EQ(buffer[static_cast<std::size_t>(c.size)], 'Z') << "wrote past the buffer size";
@@ -119,7 +119,7 @@ TEST(ReadProfileString, ValueCutAt254ForTheGlyphBuffer) {
     std::string path =
         ldtest::WriteTempFile("profile-long.ini", "[Ladder]\nLink=" + std::string(300, 'v') + "\n");
     std::vector<char> buffer(263, 'Z');
-    EXPECT_EQ(ldplatform::ReadProfileString("Ladder", "Link", "", buffer.data(), 255, path.c_str()),
+    EXPECT_EQ(ReadProfileString("Ladder", "Link", "", buffer.data(), 255, path.c_str()),
               254);
     EXPECT_EQ(std::string(buffer.data()), std::string(254, 'v'));
     EXPECT_EQ(buffer[255], 'Z');
@@ -129,7 +129,7 @@ TEST(ReadProfileString, NullDefaultActsAsEmpty) {
     std::string path = ldtest::WriteTempFile("profile-null-default.ini", "[Ladder]\nSpace=ab\n");
     char buffer[16];
     std::memset(buffer, 'Z', sizeof buffer);
-    EXPECT_EQ(ldplatform::ReadProfileString("Ladder", "Link", nullptr, buffer, sizeof buffer,
+    EXPECT_EQ(ReadProfileString("Ladder", "Link", nullptr, buffer, sizeof buffer,
                                             path.c_str()),
               0);
     EXPECT_STREQ(buffer, "");
@@ -140,12 +140,12 @@ TEST(ReadProfileString, FileIsReadAgainOnEveryCall) {
     std::string path = ldtest::WriteTempFile("profile-changed.ini", "[Ladder]\nLink=ab\n");
     char buffer[16];
     ASSERT_EQ(
-        ldplatform::ReadProfileString("Ladder", "Link", "", buffer, sizeof buffer, path.c_str()),
+        ReadProfileString("Ladder", "Link", "", buffer, sizeof buffer, path.c_str()),
         2);
     EXPECT_STREQ(buffer, "ab");
     ldtest::WriteTempFile("profile-changed.ini", "[Ladder]\nLink=xyz\n");
     ASSERT_EQ(
-        ldplatform::ReadProfileString("Ladder", "Link", "", buffer, sizeof buffer, path.c_str()),
+        ReadProfileString("Ladder", "Link", "", buffer, sizeof buffer, path.c_str()),
         3);
     EXPECT_STREQ(buffer, "xyz");
 }

@@ -19,10 +19,6 @@ namespace {
 class LDFakePlatform : public ldplatform::LDPlatform {
 public:
     std::string ModuleFileName() override { return m_ModuleFile; }
-    int ProfileString(const char* section, const char* key, const char* def, char* buffer,
-                      int size, const char* fileName) override {
-        return ldplatform::ReadProfileString(section, key, def, buffer, size, fileName);
-    }
     ldplatform::WindowHandle FindWindowByCaption(const char* caption) override {
         m_Searches.emplace_back(caption != nullptr ? caption : "<null>");
         if (caption != nullptr && !m_OpenCaption.empty() && m_OpenCaption == caption)

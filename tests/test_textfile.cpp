@@ -178,10 +178,6 @@ TEST(TextFileWriter, WriteLineResults) {
 class RecordingPlatform : public ldplatform::LDPlatform {
   public:
     std::string ModuleFileName() override { return "/nonexistent/host"; }
-    int ProfileString(const char* section, const char* key, const char* def, char* buffer, int size,
-                      const char* fileName) override {
-        return ldplatform::ReadProfileString(section, key, def, buffer, size, fileName);
-    }
     ldplatform::WindowHandle FindWindowByCaption(const char* caption) override {
         if (caption != nullptr && m_OpenCaption == caption)
             return &m_Window;

@@ -16,14 +16,6 @@ class LDPlatform {
     // Full file name of the executable that started the process (not of this library).
     virtual std::string ModuleFileName() = 0;
 
-    // Reads one value of an INI file the way the Windows profile reader does: section and key
-    // compared without regard to letter case, blanks around keys and values trimmed, one pair of
-    // matching enclosing quotes removed, the first matching section and key win. Copies at most
-    // size - 1 characters of the value (or of the default when there is none) into buffer, always
-    // terminates it, and returns the number of characters copied.
-    virtual int ProfileString(const char* section, const char* key, const char* def, char* buffer,
-                              int size, const char* fileName) = 0;
-
     // The error report: window search by caption, keyboard focus and a modal error message box.
     virtual WindowHandle FindWindowByCaption(const char* caption) = 0;
     virtual void FocusWindow(WindowHandle window) = 0;
@@ -37,9 +29,5 @@ LDPlatform& GetPlatform();
 
 // Substitutes the platform (tests); null restores the native one. The caller keeps ownership.
 void SetPlatform(LDPlatform* platform);
-
-// The native profile reader, shared by the Linux layer and the tests of its rules.
-int ReadProfileString(const char* section, const char* key, const char* def, char* buffer, int size,
-                      const char* fileName);
 
 } // namespace ldplatform

@@ -1,5 +1,5 @@
-// The Linux platform layer: the executable's name from /proc, the profile reader of our own, and
-// no windows: the message box is one line on standard error.
+// The Linux platform layer: the executable's name from /proc, and no windows: the message box is
+// one line on standard error.
 #include <cstdio>
 #include <string>
 #include <unistd.h>
@@ -23,11 +23,6 @@ class LinuxPlatform : public LDPlatform {
                 return std::string(buffer.data(), static_cast<std::size_t>(n));
             buffer.resize(buffer.size() * 2);
         }
-    }
-
-    int ProfileString(const char* section, const char* key, const char* def, char* buffer, int size,
-                      const char* fileName) override {
-        return ReadProfileString(section, key, def, buffer, size, fileName);
     }
 
     WindowHandle FindWindowByCaption(const char*) override { return nullptr; }

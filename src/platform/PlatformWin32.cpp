@@ -1,5 +1,5 @@
-// The Windows platform layer: the host executable's name, the system's profile reader, and the
-// error report through top-level windows and a modal message box.
+// The Windows platform layer: the host executable's name, and the error report through top-level
+// windows and a modal message box.
 #include <string>
 #include <vector>
 
@@ -34,20 +34,6 @@ public:
                 return std::string();
             buffer.resize(static_cast<std::size_t>(size) * 2);
         }
-    }
-
-    int ProfileString(const char* section, const char* key, const char* def, char* buffer,
-                      int size, const char* fileName) override {
-        if (buffer == nullptr || size <= 0)
-            return 0;
-        // A null section or key would make the system list names instead of reading a value.
-        if (section == nullptr || key == nullptr || fileName == nullptr) {
-            buffer[0] = '\0';
-            return 0;
-        }
-        DWORD n = GetPrivateProfileStringA(section, key, def != nullptr ? def : "", buffer,
-                                           static_cast<DWORD>(size), fileName);
-        return static_cast<int>(n);
     }
 
     WindowHandle FindWindowByCaption(const char* caption) override {

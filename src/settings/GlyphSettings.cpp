@@ -1,6 +1,7 @@
 #include "settings/GlyphSettings.h"
 
 #include "platform/Platform.h"
+#include "settings/ProfileReader.h"
 
 LDGlyphTable g_Glyphs = {};
 
@@ -79,19 +80,17 @@ void SetGlyphSettingsPath(const std::string& path) {
 
 void LoadGlyphSettings() {
     const std::string path = GetGlyphSettingsPath();
-    ldplatform::LDPlatform& platform = ldplatform::GetPlatform();
     char value[kValueBuffer + 1] = {};
     LDGlyphTable table = {};
     for (const LDGlyphKey& key : g_GlyphKeys) {
         value[1] = '\0';
-        int length =
-            platform.ProfileString(kSection, key.name, "", value, kValueBuffer, path.c_str());
+        int length = ReadProfileString(kSection, key.name, "", value, kValueBuffer, path.c_str());
         // The glyph is the value's second character: a one-character value gives the terminator.
         table.*key.slot = length == 0 ? static_cast<char>(key.defaultValue) : value[1];
     }
     value[1] = '\0';
-    int length = platform.ProfileString(kSection, "DigitForFollowPrevious", "", value, kValueBuffer,
-                                        path.c_str());
+    int length =
+        ReadProfileString(kSection, "DigitForFollowPrevious", "", value, kValueBuffer, path.c_str());
     // The count is the character code of the second character, as a signed byte.
     table.DigitForFollowPrevious =
         length == 0 ? 4 : static_cast<int>(static_cast<signed char>(value[1]));

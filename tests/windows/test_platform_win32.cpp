@@ -1,5 +1,5 @@
-// The Win32 platform layer: the host executable's name, and the system's profile reader, checked
-// against the same table as the library's own reader.
+// The Win32 platform layer: the host executable's name; and the library's profile reader on
+// Windows, checked against the system's own profile reader on one table of rules.
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Platform.h"
+#include "settings/ProfileReader.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -91,22 +92,24 @@ protected:
     }
 };
 
-// The system's profile reader, through the Win32 layer.
+// The system's profile reader, which the table describes.
 TEST_P(ProfileTable, Win32ReaderGivesTheValue) {
     const ProfileCase& c = GetParam();
     char buffer[300];
     std::memset(buffer, '#', sizeof buffer);
-    int n = GetPlatform().ProfileString(c.section, c.key, "dflt", buffer, c.size, Path().c_str());
+    int n = static_cast<int>(GetPrivateProfileStringA(c.section, c.key, "dflt", buffer,
+                                                      static_cast<DWORD>(c.size), Path().c_str()));
     EXPECT_EQ(std::string(buffer), c.wanted);
     EXPECT_EQ(n, static_cast<int>(std::strlen(c.wanted)));
 }
 
-// The library's own reader, which Linux uses, must read the file as the system does.
+// The library's own reader, which reads the glyph settings on every platform, must read the
+// file as the system does.
 TEST_P(ProfileTable, PortableReaderAgrees) {
     const ProfileCase& c = GetParam();
     char buffer[300];
     std::memset(buffer, '#', sizeof buffer);
-    int n = ldplatform::ReadProfileString(c.section, c.key, "dflt", buffer, c.size, Path().c_str());
+    int n = ReadProfileString(c.section, c.key, "dflt", buffer, c.size, Path().c_str());
     EXPECT_EQ(std::string(buffer), c.wanted);
     EXPECT_EQ(n, static_cast<int>(std::strlen(c.wanted)));
 }
@@ -119,29 +122,29 @@ INSTANTIATE_TEST_SUITE_P(Cases, ProfileTable, ::testing::ValuesIn(kProfileCases)
 TEST(Win32ProfileString, MissingFileGivesTheDefault) {
     char buffer[16] = "unchanged";
     std::string path = ldtest::TempDir() + "\\no-such-folder\\LDGRAPH.INI";
-    EXPECT_EQ(GetPlatform().ProfileString("Ladder", "Link", "", buffer, 16, path.c_str()), 0);
+    EXPECT_EQ(ReadProfileString("Ladder", "Link", "", buffer, 16, path.c_str()), 0);
     EXPECT_STREQ(buffer, "");
 }
 
 // The settings path is the executable's folder, its separator kept, then "\LDGRAPH.INI": the
-// system must read a path in which two separators meet.
+// reader must open a path in which two separators meet.
 TEST(Win32ProfileString, ReadsThroughDoubledSeparator) {
     ldtest::WriteTempFile("doubled.ini", "[Ladder]\r\nLink=x=\r\n");
     std::string path = ldtest::TempDir() + "\\\\doubled.ini";
     char buffer[16] = {};
-    EXPECT_EQ(GetPlatform().ProfileString("Ladder", "Link", "", buffer, 16, path.c_str()), 2);
+    EXPECT_EQ(ReadProfileString("Ladder", "Link", "", buffer, 16, path.c_str()), 2);
     EXPECT_STREQ(buffer, "x=");
 }
 
 TEST(Win32ProfileString, NullBufferOrNamesReadNothing) {
     char buffer[8] = "keep";
     std::string path = ldtest::WriteTempFile("null.ini", "[Ladder]\r\nLink=x=\r\n");
-    EXPECT_EQ(GetPlatform().ProfileString("Ladder", "Link", "", nullptr, 8, path.c_str()), 0);
-    EXPECT_EQ(GetPlatform().ProfileString("Ladder", "Link", "", buffer, 0, path.c_str()), 0);
+    EXPECT_EQ(ReadProfileString("Ladder", "Link", "", nullptr, 8, path.c_str()), 0);
+    EXPECT_EQ(ReadProfileString("Ladder", "Link", "", buffer, 0, path.c_str()), 0);
     EXPECT_STREQ(buffer, "keep");
-    EXPECT_EQ(GetPlatform().ProfileString(nullptr, "Link", "", buffer, 8, path.c_str()), 0);
+    EXPECT_EQ(ReadProfileString(nullptr, "Link", "", buffer, 8, path.c_str()), 0);
     EXPECT_STREQ(buffer, "");
-    EXPECT_EQ(GetPlatform().ProfileString("Ladder", nullptr, "", buffer, 8, path.c_str()), 0);
+    EXPECT_EQ(ReadProfileString("Ladder", nullptr, "", buffer, 8, path.c_str()), 0);
     EXPECT_STREQ(buffer, "");
 }
 
