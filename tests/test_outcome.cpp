@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <string>
-#include <vector>
 #include <sys/stat.h>
+#include <vector>
 
 #if !defined(_WIN32)
 #include <unistd.h>
@@ -65,8 +65,8 @@ TEST_F(LastOutcome, LoadFileKeepsTheCauseBesideItsResult) {
         EXPECT_EQ(GetLastOutcome().error, c.error) << c.name;
     }
     // A program that ended before its EOF stays loaded with what was read.
-    EXPECT_EQ(SetConstraint(ldtest::DataPath("reader/no-eof.lad").c_str(), 80, 60, 60, 1, 1, 1, 0, 1),
-              1);
+    EXPECT_EQ(
+        SetConstraint(ldtest::DataPath("reader/no-eof.lad").c_str(), 80, 60, 60, 1, 1, 1, 0, 1), 1);
 }
 
 #if !defined(_WIN32)

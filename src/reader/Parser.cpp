@@ -113,8 +113,8 @@ int CLDParser::OpenProgramFile(const char* path, std::FILE** file) {
     if (opened == nullptr) {
         const int error = LastError();
         // The system had no memory for the file's buffer: the same cause as our own allocations.
-        m_Outcome = LDOutcome::Failed(error == ENOMEM ? LDCause::kOutOfMemory : LDCause::kCannotOpen,
-                                      error);
+        m_Outcome = LDOutcome::Failed(
+            error == ENOMEM ? LDCause::kOutOfMemory : LDCause::kCannotOpen, error);
         return -1;
     }
     // The header ends with the first piece that holds "BOF": each piece is the rest of the

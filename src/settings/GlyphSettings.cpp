@@ -89,8 +89,8 @@ void LoadGlyphSettings() {
         table.*key.slot = length == 0 ? static_cast<char>(key.defaultValue) : value[1];
     }
     value[1] = '\0';
-    int length =
-        ReadProfileString(kSection, "DigitForFollowPrevious", "", value, kValueBuffer, path.c_str());
+    int length = ReadProfileString(kSection, "DigitForFollowPrevious", "", value, kValueBuffer,
+                                   path.c_str());
     // The count is the character code of the second character, as a signed byte.
     table.DigitForFollowPrevious =
         length == 0 ? 4 : static_cast<int>(static_cast<signed char>(value[1]));

@@ -65,15 +65,21 @@ std::string WriteTempFile(const std::string& name, const std::string& content) {
     return path;
 }
 
-std::string ReadFile(const std::string& path) { return ReadWhole(path, std::ios::binary); }
+std::string ReadFile(const std::string& path) {
+    return ReadWhole(path, std::ios::binary);
+}
 
-std::string ReadTextFile(const std::string& path) { return ReadWhole(path, std::ios::openmode()); }
+std::string ReadTextFile(const std::string& path) {
+    return ReadWhole(path, std::ios::openmode());
+}
 
 bool FileExists(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return in.good();
 }
 
-std::string DataPath(const std::string& name) { return std::string(LDGRAPH_TEST_DATA) + "/" + name; }
+std::string DataPath(const std::string& name) {
+    return std::string(LDGRAPH_TEST_DATA) + "/" + name;
+}
 
 } // namespace ldtest

@@ -4,8 +4,12 @@
 
 namespace ldtest {
 
-std::string GoldenPath(const std::string& name) { return DataPath("golden/" + name); }
+std::string GoldenPath(const std::string& name) {
+    return DataPath("golden/" + name);
+}
 
-std::string ReadGolden(const std::string& name) { return ReadFile(GoldenPath(name)); }
+std::string ReadGolden(const std::string& name) {
+    return ReadFile(GoldenPath(name));
+}
 
 } // namespace ldtest
