@@ -309,7 +309,9 @@ void CLDFBlock::DrawText1Line(LDDrawContext ctx, std::string* line) {
     GetWidth();
     const int w = ctx.CellWidth;
     const int r = ctx.LineIndex;
-    if (r != m_nText1Lines - 1) {
+    // The block's lines above the box carry the second text's slices, one each, from the top; the
+    // row's further first-text lines are blank.
+    if (r < 0 || r >= m_nText1Lines) {
         AppendBlanks(line, ctx, w);
         return;
     }
