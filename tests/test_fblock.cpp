@@ -450,8 +450,8 @@ TEST_F(FBlockTest, FirstTextOf40Characters) {
     EXPECT_EQ(DrawOne(fb, ctx, 1, 3), "  \xA3" + Blanks(42) + "\xA7  ");
 }
 
-TEST_F(FBlockTest, SecondTextOf40CharactersShowsItsLastSlice) {
-    // Only the last line above the box carries text: the slice of that line's index.
+TEST_F(FBlockTest, SecondTextOf40CharactersShowsBothSlices) {
+    // Each line above the box carries the slice of its index, centred: no slice is dropped.
     CLDFBlock fb;
     fb.SetText2(k40.c_str());
     fb.Measure(Context(1, 0));
@@ -459,7 +459,7 @@ TEST_F(FBlockTest, SecondTextOf40CharactersShowsItsLastSlice) {
     EXPECT_EQ(fb.GetText2Lines(), 1);
     ASSERT_EQ(fb.GetWidth(), 48);
     LDDrawContext ctx = Context(1, 48);
-    EXPECT_EQ(DrawOne(fb, ctx, 0, 0), Blanks(48));
+    EXPECT_EQ(DrawOne(fb, ctx, 0, 0), Blanks(8) + k40.substr(0, 32) + Blanks(8));
     EXPECT_EQ(DrawOne(fb, ctx, 0, 1), Blanks(20) + "ghijklmn" + Blanks(20));
 }
 

@@ -2,6 +2,7 @@
 // and the arena the elements of a program are created in.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -43,6 +44,29 @@ TEST(TextTest, EveryLengthAroundTheInlineLimitIsKeptExactly) {
     }
 }
 
+TEST(TextTest, ALongTextKeepsItsLengthThroughCopiesMovesAndReassignment) {
+    // Lengths that need one, two, three and four bytes to be kept.
+    for (std::size_t n : {200u, 70000u, 300000u, (1u << 24) + 3u}) {
+        std::string value(n, 'x');
+        value[n - 1] = 'y';
+        LDText text(value);
+        ASSERT_EQ(text->size(), n);
+        EXPECT_EQ((*text).back(), 'y');
+        LDText copy(text);
+        EXPECT_EQ(copy->size(), n);
+        LDText moved(std::move(copy));
+        EXPECT_EQ(moved->size(), n);
+        EXPECT_EQ(moved.size(), n);
+        // A shorter long text in its place: the kept length follows it.
+        moved = std::string(40, 'z');
+        EXPECT_EQ(moved->size(), 40u);
+        EXPECT_EQ(Show(moved), std::string(40, 'z'));
+    }
+    LDText absent;
+    EXPECT_EQ(absent.size(), 0u);
+    EXPECT_TRUE((*absent).empty());
+}
+
 TEST(TextTest, ReassignmentBetweenShortLongAndAbsent) {
     LDText text(std::string_view("short"));
     text = std::string(40, 'L');
@@ -80,6 +104,33 @@ TEST(TextTest, TextsMayHoldLineEndsAndBlanks) {
     LDText text(std::string_view("two\nlines and blanks"));
     EXPECT_EQ(text->find('\n'), 3u);
     EXPECT_EQ(text->substr(4), "lines and blanks");
+}
+
+TEST(TextLineTest, LinesOf32CharactersAtTheBoundaries) {
+    std::string text;
+    for (int i = 0; i < 70; ++i)
+        text.push_back(static_cast<char>('0' + i % 75));
+    struct Case {
+        std::size_t length;
+        long long index;
+        std::size_t begin; // first character of the line
+        std::size_t size;  // its characters, 0 for an empty line
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0},   {1, 0, 0, 1},   {31, 0, 0, 31}, {32, 0, 0, 32}, {32, 1, 0, 0},
+        {33, 0, 0, 32}, {33, 1, 32, 1}, {33, 2, 0, 0},  {63, 1, 32, 31}, {64, 1, 32, 32},
+        {64, 2, 0, 0},  {65, 2, 64, 1}, {70, -1, 0, 0}, {70, LLONG_MAX, 0, 0},
+        {70, LLONG_MAX / 32 + 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const LDTextLine line(std::string_view(text).substr(0, c.length), c.index);
+        EXPECT_EQ(std::string(line.c_str()), text.substr(c.begin, c.size))
+            << "length " << c.length << ", line " << c.index;
+        EXPECT_EQ(line.size(), c.size);
+        EXPECT_EQ(line.empty(), c.size == 0);
+    }
+    // An absent text has no line.
+    EXPECT_TRUE(LDTextLine(*LDText(), 0).empty());
 }
 
 struct Counted {

@@ -16,10 +16,12 @@ int StoreNonEmpty(LDText* slot, const char* text) {
     return 1;
 }
 
-// The slice of at most 32 characters of a text that starts at character 32 x index.
-std::string SliceOf(std::string_view text, int index) {
-    std::size_t begin = static_cast<std::size_t>(index) * 32;
-    return begin < text.size() ? std::string(text.substr(begin, 32)) : std::string();
+// Text line `index` of a text when a drawing shows it: the switch equals 1, characters take room
+// and the text reaches that line; otherwise an empty line (blanks only).
+LDTextLine ShownLine(const LDText& text, int show, LDDrawContext ctx) {
+    if (ctx.CharWidth == 0 || !text || show != 1)
+        return LDTextLine(std::string_view(), -1);
+    return LDTextLine(*text, ctx.LineIndex);
 }
 
 } // namespace
@@ -36,17 +38,25 @@ int CLDElt::AppendCells(std::string* line, const char* text, int charWidth, int 
     const std::size_t n = text != nullptr ? std::strlen(text) : 0;
     std::size_t i = 0;
     long long j = 0;
-    while (j < span) {
-        if (i < n) {
-            if (j % charWidth == charWidth - 1)
-                AppendGlyph(line, text[i++]);
-            else
-                AppendGlyph(line, g_Glyphs.CodeText);
-            j += 1;
-        } else {
-            AppendGlyph(line, g_Glyphs.Space);
-            j += charWidth == 2 ? 2 : 1;
-        }
+    if (charWidth == 1) {
+        // One position per character: the text, then blanks, each appended in one piece.
+        const std::size_t shown = span > 0 ? std::min(n, static_cast<std::size_t>(span)) : 0;
+        line->append(text != nullptr ? text : "", shown);
+        i = shown;
+        j = static_cast<long long>(shown);
+    }
+    while (j < span && i < n) {
+        if (j % charWidth == charWidth - 1)
+            AppendGlyph(line, text[i++]);
+        else
+            AppendGlyph(line, g_Glyphs.CodeText);
+        j += 1;
+    }
+    if (j < span) {
+        // The rest is blank: one Space glyph for every two positions at width 2, else for one.
+        const long long step = charWidth == 2 ? 2 : 1;
+        const long long blanks = (static_cast<long long>(span) - j + step - 1) / step;
+        AppendGlyphs(line, static_cast<int>(blanks), g_Glyphs.Space);
     }
     return 1;
 }
@@ -56,27 +66,15 @@ void CLDElt::AppendBlanks(std::string* line, LDDrawContext ctx, int n) {
 }
 
 void CLDElt::DrawText1Line(LDDrawContext ctx, std::string* line) {
-    std::string slice;
-    const char* text = nullptr;
-    if (ctx.CharWidth != 0 && m_pszText1 && ctx.ShowText1 == 1 &&
-        static_cast<long long>(ctx.LineIndex) * 32 < static_cast<long long>(m_pszText1->size()) &&
-        ctx.LineIndex >= 0) {
-        slice = SliceOf(*m_pszText1, ctx.LineIndex);
-        text = slice.c_str();
-    }
-    AppendCells(line, text, ctx.CharWidth, std::max(ctx.CharWidth * ctx.CellWidth, m_nText1Span));
+    const LDTextLine shown = ShownLine(m_pszText1, ctx.ShowText1, ctx);
+    AppendCells(line, shown.empty() ? nullptr : shown.c_str(), ctx.CharWidth,
+                std::max(ctx.CharWidth * ctx.CellWidth, m_nText1Span));
 }
 
 void CLDElt::DrawText2Line(LDDrawContext ctx, std::string* line) {
-    std::string slice;
-    const char* text = nullptr;
-    if (ctx.CharWidth != 0 && m_pszText2 && ctx.ShowText2 == 1 &&
-        static_cast<long long>(ctx.LineIndex) * 32 < static_cast<long long>(m_pszText2->size()) &&
-        ctx.LineIndex >= 0) {
-        slice = SliceOf(*m_pszText2, ctx.LineIndex);
-        text = slice.c_str();
-    }
-    AppendCells(line, text, ctx.CharWidth, std::max(ctx.CharWidth * ctx.CellWidth, m_nText2Span));
+    const LDTextLine shown = ShownLine(m_pszText2, ctx.ShowText2, ctx);
+    AppendCells(line, shown.empty() ? nullptr : shown.c_str(), ctx.CharWidth,
+                std::max(ctx.CharWidth * ctx.CellWidth, m_nText2Span));
 }
 
 int CLDElt::DrawSymbolLine(LDDrawContext ctx, std::string* line) {

@@ -8,17 +8,6 @@
 
 namespace {
 
-// The slice of at most 32 characters of a text that starts at character 32 x index; empty when
-// the text has no such slice.
-std::string SliceOf(const char* text, int index) {
-    if (text == nullptr || index < 0)
-        return std::string();
-    const std::size_t length = std::strlen(text);
-    const std::size_t begin = static_cast<std::size_t>(index) * 32;
-    return begin < length ? std::string(text + begin, std::min<std::size_t>(32, length - begin))
-                          : std::string();
-}
-
 int LengthOf(const char* text) {
     return text != nullptr ? static_cast<int>(std::strlen(text)) : 0;
 }
@@ -63,13 +52,11 @@ PinAtRow LocatePin(CLDInputOutput* pin, int row) {
     return found;
 }
 
-// The outside text of a pin on a pin row, or empty when none is shown there.
-std::string OuterText(CLDInputOutput* pin, const PinAtRow& at, LDDrawContext ctx) {
-    if (pin == nullptr)
-        return std::string();
-    if (at.part == 1)
-        return ctx.ShowText1 != 0 ? SliceOf(pin->GetText1(), at.offset) : std::string();
-    return ctx.ShowText2 != 0 ? SliceOf(pin->GetText2(), at.offset) : std::string();
+// The outside text of a pin on a pin row, or an empty line when none is shown there.
+LDTextLine OuterText(CLDInputOutput* pin, const PinAtRow& at, LDDrawContext ctx) {
+    if (pin == nullptr || (at.part == 1 ? ctx.ShowText1 : ctx.ShowText2) == 0)
+        return LDTextLine(std::string_view(), -1);
+    return LDTextLine(at.part == 1 ? pin->GetText1View() : pin->GetText2View(), at.offset);
 }
 
 } // namespace
@@ -294,8 +281,8 @@ int CLDFBlock::GetWidth() {
     return m_nWidth;
 }
 
-void CLDFBlock::AppendCentred(std::string* line, LDDrawContext ctx, const char* text, int slice) {
-    const std::string part = SliceOf(text, slice);
+void CLDFBlock::AppendCentred(std::string* line, LDDrawContext ctx, const LDText& text, int slice) {
+    const LDTextLine part(*text, slice);
     const int left = (m_nBoxWidth - static_cast<int>(part.size())) / 2;
     AppendBlanks(line, ctx, left);
     AppendCells(line, part.c_str(), ctx.CharWidth, ctx.CharWidth * (m_nBoxWidth - left));
@@ -322,7 +309,9 @@ void CLDFBlock::DrawText1Line(LDDrawContext ctx, std::string* line) {
     GetWidth();
     const int w = ctx.CellWidth;
     const int r = ctx.LineIndex;
-    if (r != m_nText1Lines - 1) {
+    // The block's lines above the box carry the second text's slices, one each, from the top; the
+    // row's further first-text lines are blank.
+    if (r < 0 || r >= m_nText1Lines) {
         AppendBlanks(line, ctx, w);
         return;
     }
@@ -330,7 +319,7 @@ void CLDFBlock::DrawText1Line(LDDrawContext ctx, std::string* line) {
     // A second text that begins with a digit is not shown above the box.
     if (ctx.ShowText2 != 0 && m_pszText2 && !m_pszText2->empty() &&
         !std::isdigit(static_cast<unsigned char>((*m_pszText2)[0])))
-        AppendCentred(line, ctx, m_pszText2->c_str(), r);
+        AppendCentred(line, ctx, m_pszText2, r);
     else
         AppendBlanks(line, ctx, m_nBoxWidth);
     AppendBlanks(line, ctx, m_nOutputSide + 3);
@@ -353,7 +342,7 @@ void CLDFBlock::DrawText2Line(LDDrawContext ctx, std::string* line) {
         const int slice = r - 1;
         if (ctx.ShowText1 != 0 && m_pszText1 &&
             static_cast<long long>(slice) * 32 < static_cast<long long>(m_pszText1->size()))
-            AppendCentred(line, ctx, m_pszText1->c_str(), slice);
+            AppendCentred(line, ctx, m_pszText1, slice);
         else
             AppendBlanks(line, ctx, m_nBoxWidth);
         AppendGlyph(line, g_Glyphs.BorderRight);
@@ -389,7 +378,7 @@ int CLDFBlock::DrawSymbolLine(LDDrawContext ctx, std::string* line) {
     // Left of the box: the input's outside text, right-aligned in the wire or in blanks.
     const PinAtRow inAt = FindPin(1, r);
     CLDInputOutput* input = GetInput(inAt.index);
-    const std::string inText = OuterText(input, inAt, ctx);
+    const LDTextLine inText = OuterText(input, inAt, ctx);
     const int nt = static_cast<int>(inText.size());
     if (wire)
         AppendGlyphs(line, inSide - nt, g.Link);
@@ -428,7 +417,7 @@ int CLDFBlock::DrawSymbolLine(LDDrawContext ctx, std::string* line) {
         AppendGlyphs(line, 2, g.Output);
     else
         AppendBlanks(line, ctx, 2);
-    const std::string outText = OuterText(output, outAt, ctx);
+    const LDTextLine outText = OuterText(output, outAt, ctx);
     const int no = static_cast<int>(outText.size());
     AppendCells(line, outText.c_str(), ctx.CharWidth, ctx.CharWidth * no);
     if (wire) {

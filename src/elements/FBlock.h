@@ -63,7 +63,7 @@ class CLDFBlock : public CLDElt {
     void AddPin(Pins& pins, CLDInputOutput*& first);
     CLDInputOutput* LastPin(int input);
     // Appends the slice of a text that starts at character 32 x slice, centred in B cells.
-    void AppendCentred(std::string* line, LDDrawContext ctx, const char* text, int slice);
+    void AppendCentred(std::string* line, LDDrawContext ctx, const LDText& text, int slice);
 
     CLDInputOutput* m_pFirstInput = nullptr;
     CLDInputOutput* m_pFirstOutput = nullptr;

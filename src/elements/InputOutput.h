@@ -27,6 +27,9 @@ class CLDInputOutput {
     virtual void SetText1Lines(int lines) { m_nText1Lines = lines; }
     virtual void SetText2Lines(int lines) { m_nText2Lines = lines; }
 
+    // The outside texts with their kept lengths (empty when absent), for drawing their lines.
+    std::string_view GetText1View() const { return *m_pszText1; }
+    std::string_view GetText2View() const { return *m_pszText2; }
     // 0: the tail, 1: the head, any other value: the whole label; each may be null.
     const char* GetLabel(int choice) const;
 

@@ -1,8 +1,10 @@
 // LDText: an owned text that may be absent. Absent (null) and empty are different states. A text
 // of up to 15 characters is kept inside the object (operand names mostly are), a longer one in an
-// allocation of its own length.
+// allocation of its own length. A long text keeps its length beside the pointer, so that its size
+// and its slices cost nothing however often a drawing asks for them.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -13,10 +15,11 @@ class LDText {
     // Read access to a present text.
     class View {
       public:
-        explicit View(const char* text) : m_text(text) {}
-        std::size_t size() const { return std::strlen(m_text); }
-        bool empty() const { return *m_text == '\0'; }
-        const char* c_str() const { return m_text; }
+        explicit View(std::string_view text) : m_text(text) {}
+        std::size_t size() const { return m_text.size(); }
+        bool empty() const { return m_text.empty(); }
+        // Terminated: the characters are the owner's, which keeps a zero after them.
+        const char* c_str() const { return m_text.data(); }
         std::string_view view() const { return m_text; }
         std::size_t find(char c) const { return view().find(c); }
         std::size_t rfind(char c) const { return view().rfind(c); }
@@ -26,11 +29,11 @@ class LDText {
         char operator[](std::size_t i) const { return m_text[i]; }
 
       private:
-        const char* m_text;
+        std::string_view m_text;
     };
     class Arrow {
       public:
-        explicit Arrow(const char* text) : m_view(text) {}
+        explicit Arrow(std::string_view text) : m_view(text) {}
         const View* operator->() const { return &m_view; }
 
       private:
@@ -42,12 +45,12 @@ class LDText {
     LDText(const std::string& text) : LDText() { Assign(std::string_view(text)); }
     LDText(const LDText& other) : LDText() {
         if (other)
-            Assign(other.get());
+            Assign(*other);
     }
     LDText& operator=(const LDText& other) {
         if (this != &other) {
             if (other)
-                Assign(other.get());
+                Assign(*other);
             else
                 reset();
         }
@@ -86,22 +89,41 @@ class LDText {
     const char* get() const {
         return m_buf[kTag] == kInline ? m_buf : m_buf[kTag] == kHeap ? HeapText() : nullptr;
     }
-    Arrow operator->() const { return Arrow(get()); }
-    std::string_view operator*() const { return get(); }
+    // The text with its length (empty when absent: test the text first where that matters).
+    Arrow operator->() const { return Arrow(**this); }
+    std::string_view operator*() const {
+        if (m_buf[kTag] == kHeap)
+            return std::string_view(HeapText(), HeapLength());
+        if (m_buf[kTag] == kNull)
+            return std::string_view();
+        return std::string_view(m_buf); // at most kInlineMax characters to count
+    }
+    // The length of the text, 0 when absent.
+    std::size_t size() const { return *this ? (**this).size() : 0; }
 
   private:
     // The last byte tells the state. Inline, it is also the terminating zero of a text of
-    // kInlineMax characters; on the heap the first bytes hold the pointer.
+    // kInlineMax characters; on the heap the first bytes hold the pointer and bytes kLength to
+    // kTag - 1 the length, least significant byte first.
     static constexpr std::size_t kTag = 15;
     static constexpr std::size_t kInlineMax = 15;
     static constexpr char kInline = 0;
     static constexpr char kHeap = 1;
     static constexpr char kNull = 2;
+    static constexpr std::size_t kLength = 8;
+    static_assert(sizeof(char*) <= kLength, "the pointer and the length share the buffer");
 
     char* HeapText() const {
         char* text;
         std::memcpy(&text, m_buf, sizeof text);
         return text;
+    }
+
+    std::size_t HeapLength() const {
+        unsigned long long length = 0;
+        for (std::size_t i = kTag; i-- > kLength;)
+            length = length << 8 | static_cast<unsigned char>(m_buf[i]);
+        return static_cast<std::size_t>(length);
     }
 
     void Assign(std::string_view text) {
@@ -119,6 +141,9 @@ class LDText {
         heap[text.size()] = '\0';
         reset();
         std::memcpy(m_buf, &heap, sizeof heap);
+        unsigned long long length = text.size();
+        for (std::size_t i = kLength; i < kTag; ++i, length >>= 8)
+            m_buf[i] = static_cast<char>(length & 0xFF);
         m_buf[kTag] = kHeap;
     }
 
@@ -128,3 +153,29 @@ class LDText {
 inline const char* TextOrNull(const LDText& text) {
     return text.get();
 }
+
+// Text line `index` of a text: the slice of at most 32 characters that starts at character
+// 32 x index, copied with a terminating zero; empty past the text's end and for a negative index.
+// Taken straight from the text's kept length, a line costs its own characters only.
+class LDTextLine {
+  public:
+    static constexpr std::size_t kChars = 32;
+
+    LDTextLine(std::string_view text, long long index) {
+        // index <= size / 32 keeps 32 x index within the text and free of overflow.
+        if (index >= 0 && static_cast<unsigned long long>(index) <= text.size() / kChars) {
+            const std::size_t begin = static_cast<std::size_t>(index) * kChars;
+            m_nSize = std::min(kChars, text.size() - begin);
+            if (m_nSize != 0)
+                std::memcpy(m_chars, text.data() + begin, m_nSize);
+        }
+        m_chars[m_nSize] = '\0';
+    }
+    const char* c_str() const { return m_chars; }
+    std::size_t size() const { return m_nSize; }
+    bool empty() const { return m_nSize == 0; }
+
+  private:
+    char m_chars[kChars + 1];
+    std::size_t m_nSize = 0;
+};
