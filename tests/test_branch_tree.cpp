@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "reader/Parser.h"
+#include "settings/GlyphSettings.h"
 #include "support/RoundTrip.h"
 #include "support/RungBuilder.h"
 #include "support/RungShapes.h"
@@ -133,6 +134,54 @@ TEST_P(BranchTreeCases, Rows) {
 INSTANTIATE_TEST_SUITE_P(Patterns, BranchTreeCases, ::testing::ValuesIn(kRowsCases),
                          [](const ::testing::TestParamInfo<RowsCase>& info) {
                              return std::string(info.param.name);
+                         });
+
+// Drawings of the patterns that were drawn as another circuit, derived by hand, on one folio
+// (W 200, H 60, H1 60, both texts, comments, no references) with glyphs that tell every corner
+// and junction apart.
+class BranchGolden : public ::testing::TestWithParam<const char*> {
+  protected:
+    void SetUp() override {
+        SetGlyphSettingsPath(ldtest::DataPath("golden/branch-glyphs.ini"));
+        LoadGlyphSettings();
+    }
+    void TearDown() override {
+        SetGlyphSettingsPath("");
+        ldtest::UseDefaultGlyphs();
+    }
+};
+
+TEST_P(BranchGolden, DrawsTheProgramsCircuit) {
+    const std::string name = GetParam();
+    const std::string path = ldtest::DataPath("golden/" + name + ".lad");
+    CLDParser parser;
+    std::FILE* file = nullptr;
+    ASSERT_EQ(parser.OpenProgramFile(path.c_str(), &file), 1);
+    EXPECT_EQ(parser.ReadProgram(file), 1);
+    parser.CloseProgramFile(file);
+    CLDProg* prog = parser.FindProgram(path.c_str());
+    ASSERT_NE(prog, nullptr);
+    prog->GetConstraint().Set(200, 60, 60, 1, 1, 1, 0, 1);
+    LDDrawContext ctx = prog->MakeDrawContext(1);
+    ASSERT_EQ(prog->LayoutFolios(ctx), 1);
+    const std::string out = ldtest::TempDir() + "/" + name + ".txt";
+    ASSERT_EQ(prog->WriteTextFile(out.c_str(), ctx), 1);
+    EXPECT_EQ(ldtest::ReadTextFile(out), ldtest::ReadFile(ldtest::DataPath("golden/" + name + ".txt")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Patterns, BranchGolden,
+                         ::testing::Values("flat-three-leg-group",
+                                           "group-after-contact-in-first-leg",
+                                           "group-first-in-first-leg-longer-last-leg",
+                                           "group-first-in-first-leg-contact-after",
+                                           "group-on-lower-leg-after-closed-row",
+                                           "group-in-first-leg"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             for (char& c : name)
+                                 if (c == '-')
+                                     c = '_';
+                             return name;
                          });
 
 } // namespace
