@@ -343,9 +343,9 @@ TEST(HostileFiles, NulBytes) {
 
 // ---- Deep, long and wide programs
 
-// A million BST opened on the first row nest a million rows, each a blank filler and a
-// connection, each 3 lines high. The first folio (H1 50, header 2) holds 15 rows, every further
-// folio 14 (the row test uses the first folio's height): 1 + ceil(999986 / 14) = 71429 folios.
+// A million nested BST, each a group of one leg, hold one contact: the groups open in one column
+// and close in one column of the first row, so the rung is one row: the rail, a connection of
+// type 1, the contact, a connect-end of type 1 and the end of rung, on one folio.
 TEST(HostileSizes, MillionNestedBst) {
     const int n = 1000000;
     std::string program = "BOF\n(*c*) SOR (0,0) L x ";
@@ -366,38 +366,36 @@ TEST(HostileSizes, MillionNestedBst) {
         Report(ReleaseProgram(nullptr));
     });
     ExpectBounded(run, 240, 4096, 6);
-    EXPECT_EQ(run.values, (std::vector<long long>{1, 1, 71429, 0, 1, 0}));
+    EXPECT_EQ(run.values, (std::vector<long long>{1, 1, 1, 0, 1, 0}));
     if (run.values.size() != 6 || run.values[3] != 0)
         return;
     std::string content;
     ASSERT_TRUE(ReadFile(text, &content));
-    // Every folio: its header, an empty line, the rung header (full on the first folio only),
-    // then its drawing lines; 3000003 drawing lines in all (3 per row, less the blank filler of
-    // the bottom row).
-    long long headers = 0;
-    long long rungHeaders = 0;
-    long long empty = 0;
-    long long drawing = 0;
-    for (const std::string& line : Lines(content)) {
-        if (line.compare(0, 9, "###FOLIO ") == 0)
-            ++headers;
-        else if (line == "R1\t(*c*)L" || line == "R1\t")
-            ++rungHeaders;
-        else if (line.empty())
-            ++empty;
-        else
-            ++drawing;
-    }
-    EXPECT_EQ(headers, 71429);
-    EXPECT_EQ(rungHeaders, 71429);
-    EXPECT_EQ(empty, 71429);
-    EXPECT_EQ(drawing, 3000003);
-    const std::string start = "###FOLIO 1\n\nR1\t(*c*)L\n";
-    EXPECT_EQ(content.compare(0, start.size(), start), 0);
+    EXPECT_EQ(content, "###FOLIO 1\n\nR1\t(*c*)L\n" + Pad("      A", 21) + "\n" +
+                           Pad("      a", 21) + "\n" + "\xD1--+---| |--\xAA--#     \n");
 }
 
-// BND without BST closes the first row once, with a connect-end of type 1; every further BND
-// finds it closed and adds nothing. The coil follows the connect-end without a link.
+// A million BST in a row, none closed, each open a group in the same column; EOR closes them all.
+TEST(HostileSizes, MillionBstLeftOpen) {
+    const int n = 1000000;
+    std::string instructions;
+    instructions.reserve(static_cast<std::size_t>(n) * 8 + 100);
+    for (int i = 0; i < n; ++i)
+        instructions += "BST NXB ";
+    instructions += "XIC (1,1) A (*a*)";
+    const std::string path = WriteFile("open.lad", OneRung(instructions));
+    instructions.clear();
+    const Outcome run = RunBounded(240, [&] {
+        LoadAndCount(path, 80, 60, 50);
+        Report(ReleaseProgram(nullptr));
+    });
+    ExpectBounded(run, 240, 4096, 4);
+    ASSERT_EQ(run.values.size(), 4u);
+    EXPECT_EQ(run.values[0], 1);
+    EXPECT_GT(run.values[2], 0);
+}
+
+// A BND outside any group is ignored: the contact and the coil are in series, with their link.
 TEST(HostileSizes, HundredThousandBndWithoutBst) {
     std::string instructions = "XIC (1,1) A (*a*) ";
     for (int i = 0; i < 100000; ++i)
@@ -414,12 +412,12 @@ TEST(HostileSizes, HundredThousandBndWithoutBst) {
     EXPECT_EQ(run.values, (std::vector<long long>{1, 1, 1, 0, 0}));
     std::string content;
     ASSERT_TRUE(ReadFile(text, &content));
-    // The rail (3), the contact (6), the connect-end (3), the coil (6), the end of rung (6).
-    EXPECT_EQ(content, "###FOLIO 1\n\nR1\t(*c*)L\n" + Pad(Pad("   A", 12) + "Y", 24) + "\n" +
-                           Pad(Pad("   a", 12) + "y", 24) + "\n" +
+    // The rail (3), the contact (6), the link (5), the coil (6), the end of rung (6).
+    EXPECT_EQ(content, "###FOLIO 1\n\nR1\t(*c*)L\n" + Pad(Pad("   A", 14) + "Y", 26) + "\n" +
+                           Pad(Pad("   a", 14) + "y", 26) + "\n" +
                            "\xD1--"
                            "-| |--"
-                           "\xAA--"
+                           "-----"
                            "-( )--" +
                            Pad("#", 6) + "\n");
 }
@@ -827,16 +825,14 @@ namespace {
 
 // ---- Regression cases
 
-// Twenty nested BST give a rung of 21 rows of 3 lines; 15 rows fit on the first folio (H1 50,
-// header 2), the other 6 go to folio 2. Each row is drawn once, on its own folio, with the
-// columns of the row the folio starts with.
+// A group of 21 legs, a contact in each, gives a rung of 21 rows of 3 lines; 15 rows fit on the
+// first folio (H1 50, header 2), the other 6 go to folio 2. Each row is drawn once, on its own
+// folio, with the columns of the row the folio starts with.
 TEST(HostileRegression, RungCutBetweenRowsDrawsEachRowOnce) {
-    std::string instructions;
+    std::string instructions = "BST XIC (1,1) A (*a*)";
     for (int i = 0; i < 20; ++i)
-        instructions += "BST ";
-    instructions += "XIC (1,1) A (*a*)";
-    for (int i = 0; i < 20; ++i)
-        instructions += " BND";
+        instructions += " NXB XIC (1,1) A (*a*)";
+    instructions += " BND";
     const std::string path = WriteFile("cut.lad", OneRung(instructions));
     const std::string text = PathOf("cut.txt");
     const Outcome run = RunBounded(30, [&] {
@@ -846,18 +842,18 @@ TEST(HostileRegression, RungCutBetweenRowsDrawsEachRowOnce) {
     ExpectBounded(run, 30, 512, 4);
     EXPECT_EQ(run.values, (std::vector<long long>{1, 1, 2, 0}));
     // The first row: rail, connection of type 1, contact, connect-end of type 1, end of rung
-    // (3 + 3 + 6 + 3 + 6 cells). Every lower row: a blank filler and a connection, of type 3 but
-    // for the bottom one (type 2); on the first folio the lower rows are blank in columns 2 to 4.
+    // (3 + 3 + 6 + 3 + 6 cells). Every lower row: a blank filler, a connection and a connect-end
+    // of type 3 (type 2 on the bottom row) around its contact; on the first folio the lower rows
+    // are blank in the end-of-rung column.
     std::string expected = "###FOLIO 1\n\nR1\t(*c*)L\n" + Pad("      A", 21) + "\n" +
                            Pad("      a", 21) + "\n" + "\xD1--+---| |--\xAA--#     \n";
-    const std::string lowerText = "   ?  ";
     for (int row = 1; row <= 14; ++row)
-        expected +=
-            Pad(lowerText, 21) + "\n" + Pad(lowerText, 21) + "\n" + Pad("   *--", 21) + "\n";
+        expected += Pad("   ?  A     ?  ", 21) + "\n" + Pad("   ?  a     ?  ", 21) + "\n" +
+                    Pad("   *---| |--~  ", 21) + "\n";
     expected += "###FOLIO 2\n\nR1\t\n";
     for (int row = 15; row <= 20; ++row)
-        expected +=
-            lowerText + "\n" + lowerText + "\n" + (row < 20 ? "   *--" : "   \xDF--") + "\n";
+        expected += std::string("   ?  A     ?  \n   ?  a     ?  \n") +
+                    (row < 20 ? "   *---| |--~  \n" : "   \xDF---| |--=  \n");
     std::string content;
     ASSERT_TRUE(ReadFile(text, &content));
     EXPECT_EQ(content, expected);

@@ -37,6 +37,11 @@ ldgraph_cli_test(example.tank-fill RC 0
     ARGS --glyphs ${LDGRAPH_ASCII} -o drawing.txt -x xref.txt ${LDGRAPH_EXAMPLES}/tank-fill.lad
     FILES drawing.txt=${LDGRAPH_EXAMPLES}/tank-fill.txt
           xref.txt=${LDGRAPH_EXAMPLES}/tank-fill.xref.txt)
+# A flat group of three legs and a group nested in a first leg.
+ldgraph_cli_test(example.pump-station RC 0
+    ARGS --glyphs ${LDGRAPH_ASCII} -x xref.txt ${LDGRAPH_EXAMPLES}/pump-station.lad
+    STDOUT ${LDGRAPH_EXAMPLES}/pump-station.txt
+    FILES xref.txt=${LDGRAPH_EXAMPLES}/pump-station.xref.txt)
 # Two bands (0..62 and 62..118) and three folios: the page sizes of the line before BOF.
 ldgraph_cli_test(example.conveyor-line RC 0
     ARGS --glyphs=${LDGRAPH_ASCII} --first-height=14 --height 12 --xref xref.txt

@@ -431,10 +431,13 @@ TEST_F(InterpreterTest, BranchEndPadsTheRowItReturnsTo) {
                                               11, kKindConnectEnd}));
     EXPECT_EQ(Text(lower->GetElementAt(2)->GetText1()), "C");
     EXPECT_EQ(Text(lower->GetElementAt(4)->GetText1()), "D");
-    // The rung is back on the upper row: the next instruction goes there.
+    // The rung's series goes on after the group: the next instruction goes to the upper row.
     EXPECT_EQ(Feed({"OTE", "(0,0)", "Y", "y"}), kStateNeutral);
+    upper = Prog()->GetLastRung()->GetFirstRow(); // the rows are laid out again
+    ASSERT_NE(upper, nullptr);
+    ASSERT_NE(upper->GetNext(), nullptr);
     EXPECT_EQ(upper->GetLastElement()->GetKind(), 5);
-    EXPECT_EQ(lower->GetCount(), 6);
+    EXPECT_EQ(upper->GetNext()->GetCount(), 6);
 }
 
 } // namespace

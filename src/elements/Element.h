@@ -57,6 +57,8 @@ class CLDElt {
     virtual int AppendCells(std::string* line, const char* text, int charWidth, int span);
 
     int Append(CLDElt* next);
+    // Forgets the next element, so that the element can be placed in a row again.
+    void Unlink() { m_pNext = nullptr; }
     int SetKind(int kind);
     void SetColumn(int column) { m_nColumn = column; }
     void SetRung(int rung) { m_nRung = rung; }

@@ -90,10 +90,16 @@ int CLDParser::ParseInstruction(const char* token) {
     if (entry == nullptr) {
         // Any other token opens a new rung, with the token as its comment.
         program->AddRung(token);
+        if (CLDRung* added = program->GetLastRung())
+            added->UseBranchTree();
         return kStateNeutral;
     }
-    if (entry->mnemonic == Mnemonic::kSor)
+    if (entry->mnemonic == Mnemonic::kSor) {
+        // A SOR within a rung ends the groups still open, like EOR.
+        if (CLDRung* rung = program->GetLastRung())
+            rung->CloseOpenGroups();
         return kSorNumbers;
+    }
     if (entry->mnemonic == Mnemonic::kEof)
         return kStateEnd;
     // The other mnemonics need a rung: before the first one they are ignored.
@@ -114,18 +120,14 @@ int CLDParser::ParseInstruction(const char* token) {
         rung->OpenBranch();
         return kStateNeutral;
     case Mnemonic::kNxb:
-        rung->SelectNextOpenRow();
-        rung->GetCurrentRow()->AddConnect(2);
+        rung->StartNextLeg(); // outside any group it is ignored
         return kStateNeutral;
-    case Mnemonic::kBnd: {
-        rung->GetCurrentRow()->CloseBranch();
-        rung->SelectOpenRow();
-        CLDBranch* row = rung->GetCurrentRow();
-        row->PadToNext();
-        row->AddConnectEnd(0);
+    case Mnemonic::kBnd:
+        rung->CloseGroup(); // outside any group it is ignored
         return kStateNeutral;
-    }
     case Mnemonic::kEor:
+        // The groups still open end here, before the end of the rung.
+        rung->CloseOpenGroups();
         rung->GetCurrentRow()->AddEndOfRung();
         rung->UpdateColumnCount();
         return kEorIgnored;

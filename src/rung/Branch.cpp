@@ -23,7 +23,10 @@ CLDBranch::CLDBranch(int rungNumber, LDArena* arena) : m_pArena(arena) {
 }
 
 CLDBranch::~CLDBranch() {
-    for (CLDElt* element : m_Elements) {
+    for (std::size_t i = 0; i < m_Elements.size(); ++i) {
+        CLDElt* element = m_Elements[i];
+        if (!m_Kept.empty() && m_Kept[i])
+            continue;
         if (m_pArena != nullptr)
             LDArena::Destroy(element);
         else
@@ -42,13 +45,19 @@ T* CLDBranch::AppendElement(Args&&... args) {
         m_Elements.reserve(m_Elements.empty() ? 4 : 2 * m_Elements.size());
     T* added = m_pArena != nullptr ? m_pArena->Create<T>(std::forward<Args>(args)...)
                                    : new T(std::forward<Args>(args)...);
-    if (CLDElt* last = GetLastElement()) {
+    if (m_bHolding) {
+        added->SetRung(m_nRung);
+        if (m_pFirst == nullptr)
+            m_pFirst = added;
+    } else if (CLDElt* last = GetLastElement()) {
         last->Append(added);
     } else {
         m_pFirst = added;
         added->SetRung(m_nRung);
     }
     m_Elements.push_back(added);
+    if (!m_Kept.empty())
+        m_Kept.push_back(false);
     m_nCount += 1;
     m_bMeasured = false;
     m_bFolioRunsKept = false;
@@ -58,13 +67,52 @@ T* CLDBranch::AppendElement(Args&&... args) {
 template <class T>
 T* CLDBranch::AppendLinked() {
     // Two symbols in series are separated by one horizontal link.
-    if (NeedsLink(GetLastElement()) != 0)
+    if (!m_bHolding && NeedsLink(GetLastElement()) != 0)
         AppendElement<CLDEltConnectHor>();
     return AppendElement<T>();
 }
 
 void CLDBranch::AppendSynchro(int wired) {
     AppendElement<CLDEltSynchro>(wired);
+}
+
+void CLDBranch::AppendKept(CLDElt* element) {
+    if (element == nullptr)
+        return;
+    if (m_Elements.size() == m_Elements.capacity())
+        m_Elements.reserve(m_Elements.empty() ? 4 : 2 * m_Elements.size());
+    if (m_Kept.size() != m_Elements.size())
+        m_Kept.assign(m_Elements.size(), false);
+    m_Kept.reserve(m_Elements.capacity());
+    element->Unlink();
+    if (CLDElt* last = GetLastElement()) {
+        last->Append(element);
+    } else {
+        m_pFirst = element;
+        element->SetColumn(0);
+        element->SetRung(m_nRung);
+    }
+    m_Elements.push_back(element);
+    m_Kept.push_back(true);
+    m_nCount += 1;
+    m_bMeasured = false;
+    m_bFolioRunsKept = false;
+}
+
+void CLDBranch::AppendFiller(int wired) {
+    AppendElement<CLDEltSynchro>(wired);
+}
+
+void CLDBranch::AppendLink() {
+    AppendElement<CLDEltConnectHor>();
+}
+
+void CLDBranch::AppendConnect(int type) {
+    AppendElement<CLDEltConnect>(type);
+}
+
+void CLDBranch::AppendConnectEnd(int type) {
+    AppendElement<CLDEltConnectEnd>(type);
 }
 
 int CLDBranch::NeedsLink(CLDElt* element) {
@@ -99,7 +147,7 @@ void CLDBranch::AddConnectVert() {
 }
 
 void CLDBranch::AddEndOfRung() {
-    if (IsJumpOrReturn(GetLastElement()))
+    if (!m_bHolding && IsJumpOrReturn(GetLastElement()))
         return;
     AppendElement<CLDEndOfRung>();
 }

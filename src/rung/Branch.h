@@ -47,6 +47,20 @@ class CLDBranch {
     virtual void ClearListed();
     virtual CLDElt* GetElementAt(int index);
 
+    // Rows laid out from a rung's branch tree (LDBranchTree) are filled cell by cell: the layout
+    // has decided every cell, so these append exactly what they say, with no link rule and no
+    // lengthening of other rows.
+    // An element kept by another row (the tree's input row), not owned by this one.
+    void AppendKept(CLDElt* element);
+    void AppendFiller(int wired);
+    void AppendLink();
+    void AppendConnect(int type);
+    void AppendConnectEnd(int type);
+    // A row that only holds the elements of a rung in program order, for a tree to lay out: its
+    // elements are not linked to each other, and neither the link rule nor the end-of-rung rule
+    // applies.
+    void SetHolding() { m_bHolding = true; }
+
     CLDElt* GetFirst() const { return m_pFirst; }
     CLDElt* GetLastElement() const;
     void SetParent(CLDBranch* parent) { m_pParent = parent; }
@@ -100,10 +114,13 @@ class CLDBranch {
     int m_nRung = -1;
     int* m_pClosedRows = nullptr;
     int m_nOrder = -1;
+    bool m_bHolding = false;
 
     // Owns the elements (in the arena, or each on the heap); index k holds the element of column
     // k, so column lookups are direct.
     std::vector<CLDElt*> m_Elements;
+    // Index k is true when the element of column k is kept by another row (empty: all owned).
+    std::vector<bool> m_Kept;
     LDArena* m_pArena = nullptr;
     // Largest text and symbol measures, kept from the last Measure until an element is appended.
     bool m_bMeasured = false;

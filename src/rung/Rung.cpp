@@ -67,8 +67,56 @@ CLDBranch* CLDRung::CreateFirstRow() {
     return row;
 }
 
+void CLDRung::UseBranchTree() {
+    if (!m_pTree)
+        m_pTree = std::make_unique<LDBranchTree>(m_pArena);
+}
+
+bool CLDRung::StartNextLeg() {
+    m_bTreeChanged = true;
+    return m_pTree && m_pTree->StartNextLeg();
+}
+
+bool CLDRung::CloseGroup() {
+    m_bTreeChanged = true;
+    return m_pTree && m_pTree->CloseGroup();
+}
+
+void CLDRung::CloseOpenGroups() {
+    if (!m_pTree)
+        return;
+    m_bTreeChanged = true;
+    m_pTree->CloseOpenGroups();
+}
+
+void CLDRung::LayOutTree() {
+    if (!m_pTree || !m_bTreeChanged)
+        return;
+    m_bTreeChanged = false;
+    std::vector<std::unique_ptr<CLDBranch>> rows = m_pTree->LayOut(m_nNumber);
+    m_Rows = std::move(rows);
+    m_pFirstRow = m_Rows.empty() ? nullptr : m_Rows.front().get();
+    m_pLowRow = nullptr;
+    InvalidateWidths();
+    if (m_bColumnsCounted) {
+        int columns = 0;
+        for (const auto& row : m_Rows)
+            columns = std::max(columns, row->GetCount());
+        m_nColumnCount = columns;
+    }
+}
+
+CLDBranch* CLDRung::GetFirstRow() {
+    LayOutTree();
+    return m_pFirstRow;
+}
+
 CLDBranch* CLDRung::GetCurrentRow() {
     InvalidateWidths();
+    if (m_pTree) {
+        m_bTreeChanged = true;
+        return m_pTree->GetInputRow();
+    }
     if (m_pCurrentRow != nullptr)
         return m_pCurrentRow;
     if (m_pFirstRow != nullptr)
@@ -99,6 +147,11 @@ void CLDRung::SelectNextOpenRow() {
 
 void CLDRung::OpenBranch() {
     InvalidateWidths();
+    if (m_pTree) {
+        m_bTreeChanged = true;
+        m_pTree->OpenGroup();
+        return;
+    }
     // A BND without its BST may have climbed past the top row: go on from the first row.
     if (m_pCurrentRow == nullptr && m_pFirstRow != nullptr)
         m_pCurrentRow = m_pFirstRow;
@@ -165,6 +218,12 @@ void CLDRung::OpenBranch() {
 }
 
 void CLDRung::UpdateColumnCount() {
+    if (m_pTree) {
+        m_bColumnsCounted = true;
+        m_bTreeChanged = true;
+        LayOutTree();
+        return;
+    }
     int columns = 0;
     for (CLDBranch* row = m_pFirstRow; row != nullptr; row = row->GetNext())
         columns = std::max(columns, row->GetCount());
@@ -172,6 +231,7 @@ void CLDRung::UpdateColumnCount() {
 }
 
 void CLDRung::Measure(LDDrawContext ctx) {
+    LayOutTree();
     int columns = 0;
     for (CLDBranch* row = m_pFirstRow; row != nullptr; row = row->GetNext()) {
         row->Measure(ctx);

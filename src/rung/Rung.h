@@ -11,6 +11,7 @@
 #include "elements/DrawContext.h"
 #include "elements/Element.h"
 #include "rung/Branch.h"
+#include "rung/BranchTree.h"
 
 class CLDRung {
   public:
@@ -62,7 +63,7 @@ class CLDRung {
     virtual int SetNext(CLDRung* next);
     virtual CLDBranch* GetCurrentRow();
     virtual void WalkRows();
-    virtual CLDBranch* GetFirstRow() { return m_pFirstRow; }
+    virtual CLDBranch* GetFirstRow();
     virtual void UpdateColumnCount();
     virtual int SetColumnFolio(int folio, int column);
     virtual void ClearListed();
@@ -73,6 +74,18 @@ class CLDRung {
     const char* GetComment() const { return TextOrNull(m_pszComment); }
     const char* GetLabel() const { return TextOrNull(m_pszLabel); }
     CLDBranch* GetCurrentRowField() const { return m_pCurrentRow; }
+
+    // From here on the rung is built as a branch tree (the instruction interpreter does this for
+    // every rung it reads): elements go to the tree's input row, OpenBranch opens a group, and
+    // the rows are laid out from the tree when they are first asked for after a change.
+    void UseBranchTree();
+    bool HasBranchTree() const { return m_pTree != nullptr; }
+    // NXB: the next leg of the innermost open group; false (nothing done) outside any group.
+    bool StartNextLeg();
+    // BND: closes the innermost open group; false (nothing done) outside any group.
+    bool CloseGroup();
+    // Closes every group still open: EOR and SOR end them.
+    void CloseOpenGroups();
 
     // Measures every row for the context, then keeps the column widths for the drawing.
     void Measure(LDDrawContext ctx);
@@ -90,6 +103,8 @@ class CLDRung {
         m_nHeight[0] = m_nHeight[1] = -1;
     }
     int ComputeColumnWidth(int column);
+    // Builds the rows from the tree when it changed since the last layout.
+    void LayOutTree();
 
     int m_bHeaderWritten = 0;
     int m_bFolioStart = 0;
@@ -104,6 +119,9 @@ class CLDRung {
     CLDBranch* m_pCurrentRow = nullptr;
     int m_nNumber = -1;
     LDArena* m_pArena = nullptr;
+    std::unique_ptr<LDBranchTree> m_pTree;
+    bool m_bTreeChanged = false;
+    bool m_bColumnsCounted = false; // EOR was read: the column count follows every layout
 
     std::vector<std::unique_ptr<CLDBranch>> m_Rows; // owns the rows, in creation order
     // A row at or above the bottom of the chain: the bottom is found by walking on from it.

@@ -1,0 +1,59 @@
+// LDBranchTree: the logic of one rung as the program states it, a series-parallel tree. A series is
+// a list of items; an item is an element or a group; a group is a list of legs, each a series. BST
+// opens a group whose first leg goes on where the series was, NXB starts the next leg of the
+// innermost open group, BND closes it. The rows of the rung are laid out from the tree, so every
+// row, filler and vertical follows from the structure.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "elements/Arena.h"
+#include "rung/Branch.h"
+
+class LDBranchTree {
+  public:
+    explicit LDBranchTree(LDArena* arena = nullptr);
+    ~LDBranchTree();
+    LDBranchTree(const LDBranchTree&) = delete;
+    LDBranchTree& operator=(const LDBranchTree&) = delete;
+
+    // The row that receives the elements in program order; it only holds them, it is never drawn.
+    // Every element appended since the last tree operation belongs to the current series.
+    CLDBranch* GetInputRow() { return m_pInput.get(); }
+
+    // BST: a new group in the current series; its first leg becomes the current series.
+    void OpenGroup();
+    // NXB: the next leg of the innermost open group. False, and nothing done, outside any group.
+    bool StartNextLeg();
+    // BND: closes the innermost open group. False, and nothing done, outside any group.
+    bool CloseGroup();
+    // Closes every group still open (EOR, or the end of the rung's text).
+    void CloseOpenGroups();
+    int GetOpenGroupCount() const { return static_cast<int>(m_OpenGroups.size()); }
+
+    // The rows of the tree, from the top; the first carries the rail with the rung number. The
+    // rows refer to the input row's elements without owning them. Groups still open are laid out
+    // as if closed at the end.
+    std::vector<std::unique_ptr<CLDBranch>> LayOut(int rungNumber);
+
+  private:
+    struct Item {
+        int index; // an element of the input row, or a group
+        bool group;
+    };
+    struct Group {
+        std::vector<int> legs; // series, in order
+    };
+
+    void Absorb();
+
+    std::unique_ptr<CLDBranch> m_pInput;
+    LDArena* m_pArena;
+    std::vector<std::vector<Item>> m_Series; // series 0 is the rung's own
+    std::vector<Group> m_Groups;
+    std::vector<int> m_OpenGroups; // innermost last
+    int m_nCurrentSeries = 0;
+    int m_nAbsorbed = 0; // elements of the input row already placed in a series
+};
