@@ -12,11 +12,13 @@
 #      seeded from the committed corpus fuzz/corpus/TARGET, the examples and the test fixtures. Each
 #      run starts from what the last one found, so runs of an hour add up;
 #   3. merges into the committed corpus fuzz/corpus/TARGET only the inputs of the kept corpus that
-#      reach code the committed corpus does not (-merge=1), so that it stays small. Review the new
-#      files with `git status fuzz/corpus` and commit the ones worth keeping: the CI stage seeds
-#      from them.
-# Findings (crashes, leaks, timeouts, memory overruns) are written to build/fuzz-long/findings/TARGET;
-# the script ends non-zero when there is one. Replay one with: build/fuzz-long/fuzz_TARGET FILE
+#      reach code (edges) that none of the CI stage's seeds reaches: the committed corpus, the
+#      examples and the test fixtures (-merge=1), so that it stays small. Review the new files
+#      with `git status fuzz/corpus` and commit the ones worth keeping: the CI stage seeds from
+#      them.
+# The findings of a run (crashes, leaks, timeouts, memory overruns) are written to
+# build/fuzz-long/findings/TARGET, the logs to build/fuzz-long/logs/TARGET; the script ends non-zero
+# when there is one. Replay one with: build/fuzz-long/fuzz_TARGET FILE
 #
 # The limits are those of the CI stage (inputs of at most 8 KB, 25 s and 2 GB per input), so that an
 # input kept here replays there. LDGRAPH_FUZZ_MAX_LEN sets another input size for exploring.
@@ -48,7 +50,7 @@ for target in "${targets[@]}"; do
     findings="$build/findings/$target"
     logs="$build/logs/$target"
     mkdir -p "$kept" "$findings" "$logs"
-    rm -f "$logs"/*.log
+    rm -f "$logs"/*.log "$findings"/*
     echo "== fuzz_$target: $seconds s on $jobs jobs, kept corpus $kept ($(ls "$kept" | wc -l) inputs)"
     # -jobs runs that many fuzzing processes at once, each for the whole time; every new input goes
     # to the first folder, the kept corpus. A finding stops only the process that made it.
@@ -71,17 +73,43 @@ for target in "${targets[@]}"; do
         echo "fuzz_$target finding: $finding"
         status=1
     done
-    grep -h -E '^stat::(number_of_executed_units|peak_rss_mb)' "$logs"/*.log 2>/dev/null | head -n 8 || true
+    # The figures of each job (in its own log), or of the run itself when it made no job logs.
+    stats=("$logs"/fuzz-*.log)
+    [ -e "${stats[0]}" ] || stats=("$logs/main.log")
+    grep -h -E '^stat::(number_of_executed_units|peak_rss_mb)' "${stats[@]}" 2>/dev/null || true
 
-    before=$(ls "fuzz/corpus/$target" | wc -l)
+    # The merge measures what a kept input adds over every seed of the CI stage (the committed
+    # corpus, the examples, the test fixtures), in covered edges alone (-use_counters=0: hit counts
+    # would keep thousands of inputs); only the inputs that add edges join the committed corpus.
     echo "== merging $kept into fuzz/corpus/$target"
-    "$build/fuzz_$target" -merge=1 -max_len="$max_len" -timeout=25 -rss_limit_mb=2048 \
-        "fuzz/corpus/$target" "$kept" >"$logs/merge.log" 2>&1 || {
+    merged="$build/merge/$target"
+    rm -rf "$merged"
+    mkdir -p "$merged"
+    seeds=("fuzz/corpus/$target"/*)
+    if [ "$target" = ladder ]; then
+        mapfile -t fixtures < <(find examples tests/data -type f -name '*.lad')
+        seeds+=("${fixtures[@]}")
+    else
+        mapfile -t fixtures < <(find examples tests/data -type f -name '*.ini')
+        seeds+=("${fixtures[@]}")
+    fi
+    for seed in "${seeds[@]}"; do
+        [ -f "$seed" ] && cp "$seed" "$merged/seed-$(echo "$seed" | tr / _)"
+    done
+    if "$build/fuzz_$target" -merge=1 -use_counters=0 -max_len="$max_len" -timeout=25 \
+           -rss_limit_mb=2048 "$merged" "$kept" >"$logs/merge.log" 2>&1; then
+        added=0
+        for input in "$merged"/*; do
+            case "$(basename "$input")" in seed-*) continue ;; esac
+            cp "$input" "fuzz/corpus/$target/"
+            added=$((added + 1))
+        done
+        grep -h 'MERGE-OUTER: .* new files' "$logs/merge.log" || true
+        echo "fuzz/corpus/$target: $added inputs added"
+    else
         echo "merge failed; the end of its log:"
         tail -n 20 "$logs/merge.log"
         status=1
-    }
-    after=$(ls "fuzz/corpus/$target" | wc -l)
-    echo "fuzz/corpus/$target: $before inputs before, $after after"
+    fi
 done
 exit "$status"

@@ -117,10 +117,11 @@ TEST(TextLineTest, LinesOf32CharactersAtTheBoundaries) {
         std::size_t size;  // its characters, 0 for an empty line
     };
     const Case cases[] = {
-        {0, 0, 0, 0},   {1, 0, 0, 1},   {31, 0, 0, 31}, {32, 0, 0, 32}, {32, 1, 0, 0},
-        {33, 0, 0, 32}, {33, 1, 32, 1}, {33, 2, 0, 0},  {63, 1, 32, 31}, {64, 1, 32, 32},
-        {64, 2, 0, 0},  {65, 2, 64, 1}, {70, -1, 0, 0}, {70, LLONG_MAX, 0, 0},
-        {70, LLONG_MAX / 32 + 1, 0, 0},
+        {0, 0, 0, 0},    {1, 0, 0, 1},          {31, 0, 0, 31},
+        {32, 0, 0, 32},  {32, 1, 0, 0},         {33, 0, 0, 32},
+        {33, 1, 32, 1},  {33, 2, 0, 0},         {63, 1, 32, 31},
+        {64, 1, 32, 32}, {64, 2, 0, 0},         {65, 2, 64, 1},
+        {70, -1, 0, 0},  {70, LLONG_MAX, 0, 0}, {70, LLONG_MAX / 32 + 1, 0, 0},
     };
     for (const Case& c : cases) {
         const LDTextLine line(std::string_view(text).substr(0, c.length), c.index);
