@@ -113,6 +113,12 @@ const RowsCase kRowsCases[] = {
      "BST XIC (1,1) A x NXB XIC (1,1) B x BND BST XIC (1,1) C x NXB BST XIC (1,1) D x NXB "
      "XIC (1,1) E x BND BND",
      "rail C1 A E1 C E1 $\n_ C2 B E3 D E3\n_ _ _ C2 E E2\n"},
+    // The shared case row-heights-per-column: the second group's lower leg goes on from the
+    // first group's closing; the block stands in the upper row above it.
+    {"RowHeightsPerColumn",
+     "BST XIC (1,1) Qa1 x NXB XIC (1,1) Qb1 x BND BST FB (1,1) Qf T1 ( IN:BOOL Qf1 x , IN:BOOL "
+     "Qf2 x , IN:BOOL Qf3 x ) NXB XIC (1,1) Qc1 x BND OTE (1,1) Qo1 x",
+     "rail C1 Qa1 E1 Qf E1 Qo1 $\n_ C2 Qb1 E2 Qc1 E2\n"},
     // A group in a last leg whose lower leg goes to a row left by the group before opens with
     // type 1 on its top row, as on a new row.
     {"NestedGroupOnAReusedRow",

@@ -60,6 +60,15 @@ TEST_F(RoundTripTest, RandomLargerRungs) {
     ReportWaiting();
 }
 
+// A block in an upper row above a leg of the row below (the shared case row-heights-per-column):
+// the drawing shows the circuit once every column of a row is drawn at the row's height.
+TEST_F(RoundTripTest, BlockInAnUpperRowAboveALowerLeg) {
+    const ldtest::RoundTripResult result = ldtest::CheckRoundTrip("(c|c)(f|c)", ldtest::TempDir());
+    if (result.needsRowHeightDrawing)
+        GTEST_SKIP() << "needs every column of a row drawn at the row's height";
+    EXPECT_EQ(result.error, "") << result.drawing;
+}
+
 // The reader is no yes-man: a drawing of another circuit is caught. A contact in series read
 // in the drawing as parallel, and the other way round, changes the truth table.
 TEST_F(RoundTripTest, ShapesOfAnotherCircuitAreTellable) {
