@@ -51,7 +51,7 @@ TEST_F(RoundTripTest, EveryRungOfUpToSixContacts) {
 // Larger random rungs, with normally closed contacts and function blocks in series.
 TEST_F(RoundTripTest, RandomLargerRungs) {
     std::mt19937 random(20261224);
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 1000; ++i) {
         const std::string shape = ldtest::RandomShape(random, 4, 3);
         if (ldtest::ContactCount(shape) > 14)
             continue;
