@@ -226,20 +226,10 @@ std::vector<std::unique_ptr<CLDBranch>> LDBranchTree::LayOut(int rungNumber) {
         };
         // The top row closes with type 1 when it is the rung's first row, else with type 3.
         closeRow(group.top, group.top == 0 ? 1 : 3, !EndsOpen(grid[group.top]));
-        std::size_t leg = 1;
-        for (std::size_t rowIndex = group.top + 1; rowIndex <= std::max(bottom, legRows.back());
-             ++rowIndex) {
-            if (leg < legRows.size() && legRows[leg] == rowIndex) {
-                closeRow(rowIndex, 2, !EndsOpen(grid[rowIndex]));
-                ++leg;
-            } else if (rowIndex < bottom) {
-                GridRow& row = grid[rowIndex];
-                if (row.size() == column + 1 && IsConnection(row.back()))
-                    continue;
-                PadTo(&row, column, 0);
-                row.push_back(Connection(CellKind::kVert, 0));
-            }
-        }
+        // The rows the closing vertical crosses get their vertical element with the others, at
+        // the end: a group nested in a first leg shares the rows of the groups around it.
+        for (std::size_t i = 1; i < legRows.size(); ++i)
+            closeRow(legRows[i], 2, !EndsOpen(grid[legRows[i]]));
         if (legRows.back() > group.top)
             verticals.push_back({group.column, group.top, legRows.back()});
         if (bottom > group.top)
@@ -276,11 +266,25 @@ std::vector<std::unique_ptr<CLDBranch>> LDBranchTree::LayOut(int rungNumber) {
         closeInnermost();
 
     // Where vertical lines meet a connection it takes the type that draws them; a row the line
-    // crosses without a connection gets a vertical element.
-    for (const Vertical& line : verticals) {
+    // crosses without a connection gets a vertical element. Lines of one column that meet or
+    // overlap are one line, walked once.
+    std::sort(verticals.begin(), verticals.end(), [](const Vertical& a, const Vertical& b) {
+        return a.column != b.column ? a.column < b.column : a.top < b.top;
+    });
+    for (std::size_t first = 0; first < verticals.size();) {
+        Vertical line = verticals[first];
+        std::size_t next = first + 1;
+        for (; next < verticals.size() && verticals[next].column == line.column &&
+               verticals[next].top <= line.bottom;
+             ++next)
+            line.bottom = std::max(line.bottom, verticals[next].bottom);
+        first = next;
         for (std::size_t rowIndex = line.top; rowIndex <= line.bottom; ++rowIndex) {
             GridRow& row = grid[rowIndex];
-            PadTo(&row, line.column + 1, 0);
+            if (row.size() <= line.column) {
+                PadTo(&row, line.column, 0);
+                row.push_back(Connection(CellKind::kVert, 0));
+            }
             Cell& cell = row[line.column];
             if (cell.kind == CellKind::kFiller && cell.wired == 0)
                 cell = Connection(CellKind::kVert, 0);
