@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "elements/ConnectElements.h"
 #include "reader/Parser.h"
 #include "settings/GlyphSettings.h"
 #include "support/RoundTrip.h"
@@ -16,6 +17,10 @@
 #include "support/TestSupport.h"
 
 namespace {
+
+std::string OneRung(const std::string& instructions) {
+    return "P\nBOF \n(*c*) SOR (0,0) L1 0 \n" + instructions + " \nEOR 0 \nEOF \n";
+}
 
 // The rows the interpreter builds for a whole program of one rung.
 std::string RowsRead(const std::string& program) {
@@ -76,9 +81,6 @@ TEST(BranchTreeRows, SameAsTheCurrentRowOnLargerRandomRungs) {
         ExpectSameRows(ldtest::RandomLastLegShape(random, 4, 3));
 }
 
-std::string OneRung(const std::string& instructions) {
-    return "P\nBOF \n(*c*) SOR (0,0) L1 0 \n" + instructions + " \nEOR 0 \nEOF \n";
-}
 
 struct RowsCase {
     const char* name;
@@ -113,6 +115,12 @@ const RowsCase kRowsCases[] = {
      "BST XIC (1,1) A x NXB XIC (1,1) B x BND BST XIC (1,1) C x NXB BST XIC (1,1) D x NXB "
      "XIC (1,1) E x BND BND",
      "rail C1 A E1 C E1 $\n_ C2 B E3 D E3\n_ _ _ C2 E E2\n"},
+    // The shared case row-heights-per-column: the second group's lower leg goes on from the
+    // first group's closing; the block stands in the upper row above it.
+    {"RowHeightsPerColumn",
+     "BST XIC (1,1) Qa1 x NXB XIC (1,1) Qb1 x BND BST FB (1,1) Qf T1 ( IN:BOOL Qf1 x , IN:BOOL "
+     "Qf2 x , IN:BOOL Qf3 x ) NXB XIC (1,1) Qc1 x BND OTE (1,1) Qo1 x",
+     "rail C1 Qa1 E1 Qf E1 Qo1 $\n_ C2 Qb1 E2 Qc1 E2\n"},
     // A group in a last leg whose lower leg goes to a row left by the group before opens with
     // type 1 on its top row, as on a new row.
     {"NestedGroupOnAReusedRow",
@@ -135,6 +143,46 @@ INSTANTIATE_TEST_SUITE_P(Patterns, BranchTreeCases, ::testing::ValuesIn(kRowsCas
                          [](const ::testing::TestParamInfo<RowsCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// Groups nested two hundred thousand deep, each first in the first leg of the next: every group
+// opens and closes in the same two columns, so each row is crossed by the lines of all the groups
+// around it and is still laid out once, in time linear in the rung.
+TEST(BranchTreeRows, DeepNestingInFirstLegsSharesTheColumns) {
+    const int n = 200000;
+    std::string instructions;
+    instructions.reserve(static_cast<std::size_t>(n) * 24);
+    for (int i = 0; i < n; ++i)
+        instructions += "BST ";
+    instructions += "XIC (1,1) A x";
+    for (int i = 0; i < n; ++i)
+        instructions += " NXB XIC (1,1) B x BND";
+    const std::string path = ldtest::WriteTempFile("deep.lad", OneRung(instructions));
+    instructions.clear();
+    CLDParser parser;
+    std::FILE* file = nullptr;
+    ASSERT_EQ(parser.OpenProgramFile(path.c_str(), &file), 1);
+    EXPECT_EQ(parser.ReadProgram(file), 1);
+    parser.CloseProgramFile(file);
+    CLDRung* rung = parser.FindProgram(path.c_str())->GetFirstRung();
+    const std::vector<CLDBranch*> rows = ldtest::Rows(*rung);
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(n) + 1);
+    auto codes = [](CLDBranch* row) {
+        std::string text;
+        for (int c = 0; c < row->GetCount(); ++c) {
+            CLDElt* e = row->GetElementAt(c);
+            text += std::to_string(e->GetKind());
+            if (e->GetKind() == kKindConnect)
+                text += ":" + std::to_string(static_cast<CLDEltConnect*>(e)->GetConnectType());
+            if (e->GetKind() == kKindConnectEnd)
+                text += ":" + std::to_string(static_cast<CLDEltConnectEnd*>(e)->GetConnectType());
+            text += " ";
+        }
+        return text;
+    };
+    EXPECT_EQ(codes(rows[0]), "20 30:1 11 35:1 40 ");
+    EXPECT_EQ(codes(rows[n / 2]), "50 30:3 11 35:3 ");
+    EXPECT_EQ(codes(rows[n]), "50 30:2 11 35:2 ");
+}
 
 // Drawings of the patterns that were drawn as another circuit, derived by hand, on one folio
 // (W 200, H 60, H1 60, both texts, comments, no references) with glyphs that tell every corner

@@ -441,3 +441,48 @@ TEST_F(InterpreterTest, BranchEndPadsTheRowItReturnsTo) {
 }
 
 } // namespace
+
+namespace {
+
+// ---- Groups that do not close, and NXB or BND outside any group ----
+
+TEST_F(InterpreterTest, SorWithinARungClosesTheGroupsStillOpen) {
+    // The second SOR gives the rung new numbers; the contact after it follows the group.
+    Feed({"c", "SOR", "(0,0)", "L", "x", "BST", "XIC", "(0,0)", "A", "a", "NXB", "XIC", "(0,0)",
+          "B", "b", "SOR", "(0,0)", "L", "x", "XIC", "(0,0)", "C", "c", "EOR", "0"});
+    CLDBranch* upper = Prog()->GetLastRung()->GetFirstRow();
+    ASSERT_NE(upper, nullptr);
+    ASSERT_NE(upper->GetNext(), nullptr);
+    EXPECT_EQ(Kinds(upper), (std::vector<int>{kKindPowerLeft, kKindConnect, 11, kKindConnectEnd,
+                                              11, kKindEndOfRung}));
+    EXPECT_EQ(Text(upper->GetElementAt(4)->GetText1()), "C");
+    EXPECT_EQ(Kinds(upper->GetNext()),
+              (std::vector<int>{kKindSynchro, kKindConnect, 11, kKindConnectEnd}));
+    EXPECT_EQ(upper->GetNext()->GetNext(), nullptr);
+}
+
+TEST_F(InterpreterTest, NxbAndBndOutsideAnyGroupChangeNothing) {
+    Feed({"c", "SOR", "(0,0)", "L", "x", "NXB", "XIC", "(0,0)", "A", "a", "BND", "NXB", "XIC",
+          "(0,0)", "B", "b", "BND", "EOR", "0"});
+    CLDBranch* row = Prog()->GetLastRung()->GetFirstRow();
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->GetNext(), nullptr);
+    EXPECT_EQ(Kinds(row), (std::vector<int>{kKindPowerLeft, 11, kKindConnectHor, 11,
+                                            kKindEndOfRung}));
+}
+
+TEST_F(InterpreterTest, TheOperandsOfAnElementInALaterLegReachIt) {
+    // Elements are laid out in rows only at EOR: the operands go to the newest element.
+    Feed({"c", "SOR", "(0,0)", "L", "x", "BST", "XIC", "(1,2)", "A", "a", "NXB", "FB", "(3,4)",
+          "F", "T", "(", "IN", "i", "j", ";", "OUT", "o", "p", ")", "BND", "EOR", "0"});
+    CLDBranch* lower = Prog()->GetLastRung()->GetFirstRow()->GetNext();
+    ASSERT_NE(lower, nullptr);
+    auto* block = dynamic_cast<CLDFBlock*>(lower->GetElementAt(2));
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(Text(block->GetText1()), "F");
+    EXPECT_EQ(block->GetOperandNumbers(), std::make_pair(3, 4));
+    EXPECT_EQ(block->GetInputCount(), 1);
+    EXPECT_EQ(block->GetOutputCount(), 1);
+}
+
+} // namespace

@@ -51,13 +51,22 @@ TEST_F(RoundTripTest, EveryRungOfUpToSixContacts) {
 // Larger random rungs, with normally closed contacts and function blocks in series.
 TEST_F(RoundTripTest, RandomLargerRungs) {
     std::mt19937 random(20261224);
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 1000; ++i) {
         const std::string shape = ldtest::RandomShape(random, 4, 3);
         if (ldtest::ContactCount(shape) > 14)
             continue;
         Check(shape);
     }
     ReportWaiting();
+}
+
+// A block in an upper row above a leg of the row below (the shared case row-heights-per-column):
+// the drawing shows the circuit once every column of a row is drawn at the row's height.
+TEST_F(RoundTripTest, BlockInAnUpperRowAboveALowerLeg) {
+    const ldtest::RoundTripResult result = ldtest::CheckRoundTrip("(c|c)(f|c)", ldtest::TempDir());
+    if (result.needsRowHeightDrawing)
+        GTEST_SKIP() << "needs every column of a row drawn at the row's height";
+    EXPECT_EQ(result.error, "") << result.drawing;
 }
 
 // The reader is no yes-man: a drawing of another circuit is caught. A contact in series read

@@ -698,3 +698,59 @@ TEST_F(RungTest, ClearListedClearsEveryRow) {
 }
 
 } // namespace
+
+namespace {
+
+// ---- A rung built as a branch tree ----
+
+TEST(RungTree, NoInstructionNoRow) {
+    CLDRung rung;
+    rung.UseBranchTree();
+    EXPECT_EQ(rung.GetFirstRow(), nullptr);
+    EXPECT_FALSE(rung.StartNextLeg()); // outside any group
+    EXPECT_FALSE(rung.CloseGroup());
+    EXPECT_EQ(rung.GetFirstRow(), nullptr);
+}
+
+TEST(RungTree, NextLegAndCloseAnswerWhetherAGroupIsOpen) {
+    CLDRung rung;
+    rung.UseBranchTree();
+    rung.OpenBranch();
+    EXPECT_TRUE(rung.StartNextLeg());
+    EXPECT_TRUE(rung.StartNextLeg());
+    EXPECT_TRUE(rung.CloseGroup());
+    EXPECT_FALSE(rung.CloseGroup());
+    EXPECT_FALSE(rung.StartNextLeg());
+}
+
+TEST(RungTree, RowsAreLaidOutAgainAfterTheTreeChanged) {
+    CLDRung rung;
+    rung.SetNumber(3);
+    rung.UseBranchTree();
+    rung.GetCurrentRow()->AddContact(11);
+    rung.GetCurrentRow()->GetLastElement()->SetText1("A");
+    ASSERT_NE(rung.GetFirstRow(), nullptr);
+    EXPECT_EQ(rung.GetFirstRow()->GetCount(), 2);
+    EXPECT_EQ(rung.GetFirstRow()->GetNext(), nullptr);
+    // A group after the first layout: the contact keeps its place, the rows follow the tree.
+    rung.OpenBranch();
+    rung.GetCurrentRow()->AddContact(11);
+    rung.StartNextLeg();
+    rung.GetCurrentRow()->AddContact(12);
+    rung.CloseGroup();
+    rung.CloseOpenGroups();
+    rung.GetCurrentRow()->AddEndOfRung();
+    rung.UpdateColumnCount();
+    std::vector<CLDBranch*> rows = ldtest::Rows(rung);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0]->GetCount(), 6); // rail, A, connect, contact, connect-end, end of rung
+    EXPECT_EQ(rows[0]->GetElementAt(1)->GetColumn(), 1);
+    EXPECT_EQ(rows[0]->GetElementAt(5)->GetRung(), 3);
+    EXPECT_EQ(rows[1]->GetElementAt(3)->GetKind(), 12);
+    EXPECT_EQ(rows[1]->GetElementAt(3)->GetColumn(), 3);
+    EXPECT_EQ(rows[1]->GetElementAt(3)->GetRung(), 3);
+    EXPECT_EQ(rows[1]->GetLastElement()->GetNext(), nullptr);
+    EXPECT_EQ(rung.GetColumnCount(), 6);
+}
+
+} // namespace

@@ -83,28 +83,19 @@ struct Vertical {
     std::size_t bottom;
 };
 
-// A group being laid out: its top row, the column where it opens and the first row of each leg
-// started so far.
+// A group being laid out: its top row, the column where it opens, the first row of each leg
+// started so far, and the lowest row its legs have taken.
 struct GroupFrame {
-    int group;
     std::size_t top;
     std::size_t column;
-    std::size_t nextLegRow;
     std::vector<std::size_t> legRows;
-};
-
-// A series being laid out, on its row, with the next of its items.
-struct SeriesFrame {
-    int series;
-    std::size_t next;
-    std::size_t row;
-    int leg; // index of the series among its group's legs; -1 for the rung's own series
+    std::size_t lowest;
 };
 
 } // namespace
 
 LDBranchTree::LDBranchTree(LDArena* arena)
-    : m_pInput(std::make_unique<CLDBranch>(-1, arena)), m_pArena(arena), m_Series(1) {
+    : m_pInput(std::make_unique<CLDBranch>(-1, arena)), m_pArena(arena) {
     m_pInput->SetHolding();
 }
 
@@ -112,43 +103,30 @@ LDBranchTree::~LDBranchTree() = default;
 
 void LDBranchTree::Absorb() {
     const int count = m_pInput->GetCount();
-    std::vector<Item>& series = m_Series[static_cast<std::size_t>(m_nCurrentSeries)];
     for (; m_nAbsorbed < count; ++m_nAbsorbed)
-        series.push_back({m_nAbsorbed, false});
+        m_Events.push_back(m_nAbsorbed);
 }
 
 void LDBranchTree::OpenGroup() {
     Absorb();
-    const int group = static_cast<int>(m_Groups.size());
-    const int leg = static_cast<int>(m_Series.size());
-    m_Series[static_cast<std::size_t>(m_nCurrentSeries)].push_back({group, true});
-    m_Groups.push_back({{leg}});
-    m_Series.emplace_back();
-    m_OpenGroups.push_back(group);
-    m_nCurrentSeries = leg;
+    m_Events.push_back(kOpen);
+    ++m_nOpenGroups;
 }
 
 bool LDBranchTree::StartNextLeg() {
-    if (m_OpenGroups.empty())
+    if (m_nOpenGroups == 0)
         return false;
     Absorb();
-    const int leg = static_cast<int>(m_Series.size());
-    m_Groups[static_cast<std::size_t>(m_OpenGroups.back())].legs.push_back(leg);
-    m_Series.emplace_back();
-    m_nCurrentSeries = leg;
+    m_Events.push_back(kNextLeg);
     return true;
 }
 
 bool LDBranchTree::CloseGroup() {
-    if (m_OpenGroups.empty())
+    if (m_nOpenGroups == 0)
         return false;
     Absorb();
-    m_OpenGroups.pop_back();
-    // The series that holds the group goes on: the last leg of the next group out, or the rung's.
-    m_nCurrentSeries =
-        m_OpenGroups.empty()
-            ? 0
-            : m_Groups[static_cast<std::size_t>(m_OpenGroups.back())].legs.back();
+    m_Events.push_back(kClose);
+    --m_nOpenGroups;
     return true;
 }
 
@@ -160,36 +138,16 @@ void LDBranchTree::CloseOpenGroups() {
 std::vector<std::unique_ptr<CLDBranch>> LDBranchTree::LayOut(int rungNumber) {
     Absorb();
     // A rung that received no instruction has no row.
-    if (m_Series[0].empty())
+    if (m_Events.empty())
         return {};
-
-    // Rows each series and group takes: a group stacks its legs, a series is as tall as its
-    // tallest item. Every group is created after the series that holds it, and its legs after
-    // it, so walking the groups backwards meets every group after those it holds.
-    std::vector<std::size_t> groupHeight(m_Groups.size(), 1);
-    auto seriesHeight = [&](int series) {
-        std::size_t height = 1;
-        for (const Item& item : m_Series[static_cast<std::size_t>(series)])
-            if (item.group)
-                height = std::max(height, groupHeight[static_cast<std::size_t>(item.index)]);
-        return height;
-    };
-    std::vector<std::size_t> legHeight(m_Series.size(), 1);
-    for (std::size_t g = m_Groups.size(); g-- > 0;) {
-        std::size_t height = 0;
-        for (int leg : m_Groups[g].legs) {
-            legHeight[static_cast<std::size_t>(leg)] = seriesHeight(leg);
-            height += legHeight[static_cast<std::size_t>(leg)];
-        }
-        groupHeight[g] = height;
-    }
+    // A rung is laid out once it is read: it keeps no room for more items.
+    m_Events.shrink_to_fit();
 
     std::vector<GridRow> grid(1);
     grid[0].push_back({nullptr, CellKind::kRail, 0, 0, 0});
     std::vector<Vertical> verticals;
-    std::vector<GroupFrame> groups;
-    std::vector<SeriesFrame> frames;
-    frames.push_back({0, 0, 0, -1});
+    std::vector<GroupFrame> groups; // the open groups, innermost last
+    std::size_t current = 0;        // the row of the series being laid out
 
     auto rowAt = [&](std::size_t row) -> GridRow& {
         while (grid.size() <= row)
@@ -209,26 +167,22 @@ std::vector<std::unique_ptr<CLDBranch>> LDBranchTree::LayOut(int rungNumber) {
         row.push_back({element, CellKind::kElement, 0, 0, 0});
     };
 
-    auto open = [&](std::size_t rowIndex, int group) {
+    auto open = [&](std::size_t rowIndex) {
         GridRow& row = rowAt(rowIndex);
-        GroupFrame opened{group, rowIndex, row.size(), rowIndex, {rowIndex}};
+        GroupFrame opened{rowIndex, row.size(), {rowIndex}, rowIndex};
         // A group that follows a group's closing, or opens a leg, opens in that same column.
         if (!row.empty() && IsConnection(row.back()))
             opened.column = row.size() - 1;
         else
             row.push_back(Connection(CellKind::kConnect, 1));
-        const int first = m_Groups[static_cast<std::size_t>(group)].legs.front();
-        opened.nextLegRow = rowIndex + legHeight[static_cast<std::size_t>(first)];
         groups.push_back(std::move(opened));
-        frames.push_back({first, 0, rowIndex, 0});
     };
 
-    auto startLeg = [&](GroupFrame& group, int leg) {
-        const std::size_t rowIndex = group.nextLegRow;
-        const int series = m_Groups[static_cast<std::size_t>(group.group)]
-                               .legs[static_cast<std::size_t>(leg)];
-        group.nextLegRow += legHeight[static_cast<std::size_t>(series)];
+    // The next leg goes on the row below the lowest one the legs before it took.
+    auto startLeg = [&](GroupFrame& group) {
+        const std::size_t rowIndex = group.lowest + 1;
         group.legRows.push_back(rowIndex);
+        group.lowest = rowIndex;
         GridRow& row = rowAt(rowIndex);
         // The row may already end in this column with the closing or the vertical of the group
         // before: the leg starts from it.
@@ -236,7 +190,7 @@ std::vector<std::unique_ptr<CLDBranch>> LDBranchTree::LayOut(int rungNumber) {
             PadTo(&row, group.column, 0);
             row.push_back(Connection(CellKind::kConnect, 2));
         }
-        frames.push_back({series, 0, rowIndex, leg});
+        return rowIndex;
     };
 
     auto close = [&](const GroupFrame& group) {
@@ -272,58 +226,65 @@ std::vector<std::unique_ptr<CLDBranch>> LDBranchTree::LayOut(int rungNumber) {
         };
         // The top row closes with type 1 when it is the rung's first row, else with type 3.
         closeRow(group.top, group.top == 0 ? 1 : 3, !EndsOpen(grid[group.top]));
-        std::size_t leg = 1;
-        for (std::size_t rowIndex = group.top + 1; rowIndex <= std::max(bottom, legRows.back());
-             ++rowIndex) {
-            if (leg < legRows.size() && legRows[leg] == rowIndex) {
-                closeRow(rowIndex, 2, !EndsOpen(grid[rowIndex]));
-                ++leg;
-            } else if (rowIndex < bottom) {
-                GridRow& row = grid[rowIndex];
-                if (row.size() == column + 1 && IsConnection(row.back()))
-                    continue;
-                PadTo(&row, column, 0);
-                row.push_back(Connection(CellKind::kVert, 0));
-            }
-        }
+        // The rows the closing vertical crosses get their vertical element with the others, at
+        // the end: a group nested in a first leg shares the rows of the groups around it.
+        for (std::size_t i = 1; i < legRows.size(); ++i)
+            closeRow(legRows[i], 2, !EndsOpen(grid[legRows[i]]));
         if (legRows.back() > group.top)
             verticals.push_back({group.column, group.top, legRows.back()});
         if (bottom > group.top)
             verticals.push_back({column, group.top, bottom});
     };
 
-    while (!frames.empty()) {
-        SeriesFrame& frame = frames.back();
-        const std::vector<Item>& items = m_Series[static_cast<std::size_t>(frame.series)];
-        if (frame.next < items.size()) {
-            const Item item = items[frame.next++];
-            const std::size_t rowIndex = frame.row;
-            if (item.group)
-                open(rowIndex, item.index);
-            else
-                place(rowIndex, m_pInput->GetElementAt(item.index));
-            continue;
-        }
-        const int leg = frame.leg;
-        frames.pop_back();
-        if (leg < 0)
+    // A group closed: the series that holds it goes on, and the group's rows count for the
+    // leg that holds it.
+    auto closeInnermost = [&]() {
+        const GroupFrame group = std::move(groups.back());
+        groups.pop_back();
+        close(group);
+        if (!groups.empty())
+            groups.back().lowest = std::max(groups.back().lowest, group.lowest);
+        current = group.top;
+    };
+
+    for (const std::int32_t event : m_Events) {
+        switch (event) {
+        case kOpen: open(current); break;
+        case kNextLeg:
+            if (!groups.empty())
+                current = startLeg(groups.back());
             break;
-        GroupFrame& group = groups.back();
-        const std::size_t legs = m_Groups[static_cast<std::size_t>(group.group)].legs.size();
-        if (static_cast<std::size_t>(leg) + 1 < legs) {
-            startLeg(group, leg + 1);
-        } else {
-            close(group);
-            groups.pop_back();
+        case kClose:
+            if (!groups.empty())
+                closeInnermost();
+            break;
+        default: place(current, m_pInput->GetElementAt(event)); break;
         }
     }
+    // Groups still open close at the end.
+    while (!groups.empty())
+        closeInnermost();
 
     // Where vertical lines meet a connection it takes the type that draws them; a row the line
-    // crosses without a connection gets a vertical element.
-    for (const Vertical& line : verticals) {
+    // crosses without a connection gets a vertical element. Lines of one column that meet or
+    // overlap are one line, walked once.
+    std::sort(verticals.begin(), verticals.end(), [](const Vertical& a, const Vertical& b) {
+        return a.column != b.column ? a.column < b.column : a.top < b.top;
+    });
+    for (std::size_t first = 0; first < verticals.size();) {
+        Vertical line = verticals[first];
+        std::size_t next = first + 1;
+        for (; next < verticals.size() && verticals[next].column == line.column &&
+               verticals[next].top <= line.bottom;
+             ++next)
+            line.bottom = std::max(line.bottom, verticals[next].bottom);
+        first = next;
         for (std::size_t rowIndex = line.top; rowIndex <= line.bottom; ++rowIndex) {
             GridRow& row = grid[rowIndex];
-            PadTo(&row, line.column + 1, 0);
+            if (row.size() <= line.column) {
+                PadTo(&row, line.column, 0);
+                row.push_back(Connection(CellKind::kVert, 0));
+            }
             Cell& cell = row[line.column];
             if (cell.kind == CellKind::kFiller && cell.wired == 0)
                 cell = Connection(CellKind::kVert, 0);

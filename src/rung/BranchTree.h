@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -31,7 +32,7 @@ class LDBranchTree {
     bool CloseGroup();
     // Closes every group still open (EOR, or the end of the rung's text).
     void CloseOpenGroups();
-    int GetOpenGroupCount() const { return static_cast<int>(m_OpenGroups.size()); }
+    int GetOpenGroupCount() const { return m_nOpenGroups; }
 
     // The rows of the tree, from the top; the first carries the rail with the rung number. The
     // rows refer to the input row's elements without owning them. Groups still open are laid out
@@ -39,21 +40,16 @@ class LDBranchTree {
     std::vector<std::unique_ptr<CLDBranch>> LayOut(int rungNumber);
 
   private:
-    struct Item {
-        int index; // an element of the input row, or a group
-        bool group;
-    };
-    struct Group {
-        std::vector<int> legs; // series, in order
-    };
+    // The tree is kept as its items in program order, each group bracketed by its opening and
+    // closing and its legs parted by kNextLeg: a walk from the left visits every series before
+    // the groups it holds, and every leg after the one before it.
+    enum Event : std::int32_t { kOpen = -1, kNextLeg = -2, kClose = -3 };
 
     void Absorb();
 
     std::unique_ptr<CLDBranch> m_pInput;
     LDArena* m_pArena;
-    std::vector<std::vector<Item>> m_Series; // series 0 is the rung's own
-    std::vector<Group> m_Groups;
-    std::vector<int> m_OpenGroups; // innermost last
-    int m_nCurrentSeries = 0;
-    int m_nAbsorbed = 0; // elements of the input row already placed in a series
+    std::vector<std::int32_t> m_Events; // an element of the input row (its index), or an Event
+    int m_nOpenGroups = 0;
+    int m_nAbsorbed = 0; // elements of the input row already in m_Events
 };
