@@ -354,6 +354,14 @@ ldgraph_cli_test(usage.encoding-unknown RC 2
     STDERR_REGEX "^ldgraph: --encoding: unknown code page 'NO-SUCH-CODEPAGE'\n$"
     ABSENT drawing.txt)
 
+# --- The man page renders without a warning ---------------------------------------------------
+find_program(LDGRAPH_MAN man)
+if(LDGRAPH_MAN)
+    add_test(NAME cli.man-page
+        COMMAND ${CMAKE_COMMAND} -DMAN=${LDGRAPH_MAN} -DPAGE=${PROJECT_SOURCE_DIR}/cli/ldgraph.1
+            -P ${LDGRAPH_CLI_DIR}/check-man.cmake)
+endif()
+
 # --- The installed package ------------------------------------------------------------------
 foreach(mode cmake pkgconfig)
     add_test(NAME cli.install.${mode}
