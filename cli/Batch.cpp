@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Cleanup.h"
+#include "Files.h"
 #include "Messages.h"
 
 #if !defined(_WIN32)
@@ -107,6 +108,7 @@ int RunBatch(const std::vector<ProgramJob>& jobs, int parallel, const std::strin
             int status = runOne(jobs[index]);
             std::fflush(stdout);
             std::fflush(stderr);
+            RemovePrivateFolder();
             RemoveTemporaries();
             _exit(status);
         }

@@ -1,6 +1,8 @@
 #include "Cleanup.h"
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #if !defined(_WIN32)

@@ -212,6 +212,13 @@ std::string OutputTarget::Folder() const {
 bool OutputTarget::Prepare(std::string* error) {
     if (!m_replaced || m_temp.IsCreated())
         return true;
+#if !defined(_WIN32)
+    // A file this user may not write stays as it is, as it would for a plain write.
+    if (access(m_resolved.c_str(), F_OK) == 0 && access(m_resolved.c_str(), W_OK) != 0) {
+        *error = m_name + ": cannot be written: " + Cause(errno);
+        return false;
+    }
+#endif
     int cause = 0;
     if (!m_temp.Create(Folder(), fs::path(m_resolved).filename().string(), &cause)) {
         *error = m_name + ": cannot be written: " + Cause(cause);
@@ -228,6 +235,7 @@ std::FILE* OutputTarget::OpenStream(std::string* error) {
     if (m_replaced) {
         if (!Prepare(error))
             return nullptr;
+        errno = 0;
         m_stream = std::fopen(m_temp.Path().c_str(), "wb");
     } else {
         m_stream = std::fopen(m_resolved.c_str(), "wb");

@@ -328,6 +328,23 @@ GlyphSource FindGlyphSource(const std::string& option, const std::string& progra
     return GlyphSource();
 }
 
+void CheckNamedGlyphFile(const std::string& option, const WarningSink& warn) {
+    std::string named = option;
+    const char* env = std::getenv("LDGRAPH_GLYPHS");
+    if (named.empty() && env != nullptr)
+        named = env;
+    if (named.empty() || IsBuiltinGlyphName(named))
+        return;
+    std::string text;
+    int cause = 0;
+    if (!ReadWholeFile(named, &text, &cause))
+        return; // reported where it is looked for
+    GlyphFile file;
+    std::vector<std::string> warnings;
+    ParseGlyphFile(named, text, &file, &warnings);
+    WarnOnce(named, warnings, warn);
+}
+
 bool PlanGlyphs(const GlyphSource& source, const std::string& programFile, GlyphPlan* plan,
                 const WarningSink& warn, std::string* error) {
     plan->hasMap = false;

@@ -30,6 +30,10 @@ bool CheckGlyphsOption(const std::string& value, std::string* error);
 GlyphSource FindGlyphSource(const std::string& option, const std::string& programPath,
                             const WarningSink& warn);
 
+// Reads the glyph file that --glyphs or LDGRAPH_GLYPHS names, if any, and gives its warnings now,
+// once for a run of many programs.
+void CheckNamedGlyphFile(const std::string& option, const WarningSink& warn);
+
 // What the library is given for one program: the settings file it reads, and the placeholders
 // the output turns into their characters (none when hasMap is false).
 struct GlyphPlan {

@@ -17,12 +17,6 @@
 #include "ldgraph.h"
 #include "settings/GlyphSettings.h"
 
-#if defined(_WIN32)
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
 namespace fs = std::filesystem;
 
 namespace ldcli {

@@ -69,10 +69,11 @@ bool TrailingBlankSink::Write(const char* bytes, std::size_t size) {
 }
 
 bool TrailingBlankSink::Finish() {
+    // A carriage return at the very end ends no line: it and the blanks before it stay.
     bool heldReturn = !m_held.empty() && m_held.back() == '\r';
-    m_held.clear();
-    if (heldReturn && !m_next->Write("\r", 1))
+    if (heldReturn && !m_next->Write(m_held.data(), m_held.size()))
         return false;
+    m_held.clear();
     return m_next->Finish();
 }
 

@@ -170,6 +170,8 @@ int Main(int argc, char** argv) {
                   (ec ? ec.message() : std::string("a file of that name is in the way")));
             return kExitFailed;
         }
+        // Warned about here once, not by every program's process.
+        CheckNamedGlyphFile(options.glyphsPath, [](const std::string& message) { Warning(message); });
         int parallel = options.jobs;
         if (parallel < 1)
             parallel = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));

@@ -354,6 +354,18 @@ ldgraph_cli_test(usage.encoding-unknown RC 2
     STDERR_REGEX "^ldgraph: --encoding: unknown code page 'NO-SUCH-CODEPAGE'\n$"
     ABSENT drawing.txt)
 
+# --- The output stream, piece by piece ---------------------------------------------------------
+add_executable(ldgraph_cli_streams_test ${LDGRAPH_CLI_DIR}/test_streams.cpp
+    ${PROJECT_SOURCE_DIR}/cli/Streams.cpp ${PROJECT_SOURCE_DIR}/cli/Recode.cpp)
+target_include_directories(ldgraph_cli_streams_test PRIVATE ${PROJECT_SOURCE_DIR}/cli)
+target_link_libraries(ldgraph_cli_streams_test PRIVATE GTest::gtest_main)
+find_package(Iconv)
+if(Iconv_FOUND)
+    target_link_libraries(ldgraph_cli_streams_test PRIVATE Iconv::Iconv)
+    target_compile_definitions(ldgraph_cli_streams_test PRIVATE LDGRAPH_HAVE_ICONV=1)
+endif()
+gtest_discover_tests(ldgraph_cli_streams_test DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 60)
+
 # --- The man page renders without a warning ---------------------------------------------------
 find_program(LDGRAPH_MAN man)
 if(LDGRAPH_MAN)
