@@ -248,8 +248,13 @@ ldgraph_cli_test(refused.out-dir-over-program RC 2
     FILES plant.txt=${LAMP} ABSENT plant.xref.txt)
 # The interrupts, the closed pipe, links, permissions and full devices need a shell.
 if(UNIX)
-    foreach(scenario sigint sigterm closed-pipe link-and-permissions folios-device-full
-                     link-to-program)
+    set(scenarios sigint sigterm closed-pipe link-and-permissions folios-device-full
+                  link-to-program)
+    # The sanitizers reserve more address space than any of the limits.
+    if(NOT LDGRAPH_SANITIZE)
+        list(APPEND scenarios memory-limits)
+    endif()
+    foreach(scenario IN LISTS scenarios)
         add_test(NAME cli.safety.${scenario}
             COMMAND ${CMAKE_COMMAND} -DTOOL=$<TARGET_FILE:ldgraph_cli>
                 -DWORK=${CMAKE_CURRENT_BINARY_DIR}/cli/safety-${scenario} -DSCENARIO=${scenario}

@@ -2,8 +2,8 @@
 # a reader that closes the pipe early, outputs reached through links, full devices.
 #   TOOL          the tool
 #   WORK          a folder of this test alone, emptied first
-#   SCENARIO      sigint, sigterm, closed-pipe, link-and-permissions, folios-device-full or
-#                 link-to-program
+#   SCENARIO      sigint, sigterm, closed-pipe, link-and-permissions, folios-device-full,
+#                 link-to-program or memory-limits
 #   LAMP          a small program, and LAMP_DRAWING its drawing in the built-in ASCII glyphs
 cmake_minimum_required(VERSION 3.25)
 
@@ -120,6 +120,27 @@ elseif(SCENARIO STREQUAL "link-to-program")
     if(NOT same EQUAL 0)
         fail("the program changed")
     endif()
+elseif(SCENARIO STREQUAL "memory-limits")
+    # Under limits of address space from far too little to enough: never a crash, a failure
+    # always says why in one line, and nothing is left behind.
+    write_big_program()
+    file(WRITE "${WORK}/out.txt" "the earlier drawing\n")
+    foreach(limit 20000 60000 150000 300000 600000 2000000)
+        shell("(ulimit -v ${limit} && exec \"$0\" -o out.txt -x xref.txt big.lad) 2>err; echo $? >rc")
+        file(READ "${WORK}/rc" rc)
+        string(STRIP "${rc}" rc)
+        file(READ "${WORK}/err" err)
+        if(NOT rc EQUAL 0 AND NOT rc EQUAL 1)
+            fail("limit ${limit} KiB: exit status ${rc}:\n${err}")
+        endif()
+        if(rc EQUAL 1 AND NOT err MATCHES "ldgraph: [^\n]+\n$")
+            fail("limit ${limit} KiB: failed without saying why")
+        endif()
+        if(rc EQUAL 1)
+            expect_file(out.txt "the earlier drawing\n")
+        endif()
+        expect_no_temporaries()
+    endforeach()
 else()
     fail("unknown scenario")
 endif()
