@@ -72,7 +72,10 @@ extern "C" void OnTerminatingSignal(int sig) {
     _exit(128 + sig);
 }
 #else
-class SignalBlock {};
+class SignalBlock {
+  public:
+    SignalBlock() {}
+};
 
 void RemoveSlots() {
     for (int pass = 1; pass <= 2; ++pass) {

@@ -240,6 +240,12 @@ foreach(case
         FILES plant.lad=${LAMP} glyphs.ini=${LDGRAPH_ASCII}
         ABSENT drawing.txt)
 endforeach()
+# The program read from standard input is the file it comes from.
+ldgraph_cli_test(refused.output-is-standard-input RC 2
+    SETUP ${LAMP}=plant.lad STDIN @WORK@/plant.lad
+    ARGS -o plant.lad -
+    STDERR_REGEX "^ldgraph: plant.lad is the input standard input: writing it would destroy it\n$"
+    FILES plant.lad=${LAMP})
 # --out-dir . beside a program whose name ends in .txt would write the drawing over it.
 ldgraph_cli_test(refused.out-dir-over-program RC 2
     SETUP ${LAMP}=plant.txt

@@ -14,7 +14,7 @@
 #   ENV           VAR=VALUE settings for the tool, separated by | (@WORK@ stands for WORK;
 #                 LDGRAPH_GLYPHS is unset and XDG_CONFIG_HOME points into WORK unless set
 #                 here, so no settings of the machine's user reach the tool)
-#   STDIN         a file the tool reads as standard input (default: none)
+#   STDIN         a file the tool reads as standard input (default: none; @WORK@ stands for WORK)
 #   SETUP         files to copy into WORK first, SOURCE=NAME separated by |
 cmake_minimum_required(VERSION 3.25)
 
@@ -34,6 +34,7 @@ string(REPLACE "|" ";" env "${ENV}")
 string(REPLACE "@WORK@" "${WORK}" env "${env}")
 set(input_option "")
 if(DEFINED STDIN)
+    string(REPLACE "@WORK@" "${WORK}" STDIN "${STDIN}")
     set(input_option INPUT_FILE "${STDIN}")
 endif()
 execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=LDGRAPH_GLYPHS
