@@ -215,20 +215,6 @@ void WarnOnce(const std::string& file, const std::vector<std::string>& warnings,
         warn(message);
 }
 
-bool ReadProgramBytes(const std::string& path, bool seen[256]) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
-        return false;
-    unsigned char buffer[1 << 16];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-        for (std::size_t i = 0; i < got; ++i)
-            seen[buffer[i]] = true;
-    }
-    std::fclose(file);
-    return true;
-}
-
 bool WriteSettings(const std::string& name, const std::string& text, std::string* path,
                    std::string* error) {
     std::string folder;
@@ -345,29 +331,16 @@ void CheckNamedGlyphFile(const std::string& option, const WarningSink& warn) {
     WarnOnce(named, warnings, warn);
 }
 
-bool PlanGlyphs(const GlyphSource& source, const std::string& programFile, GlyphPlan* plan,
-                const WarningSink& warn, std::string* error) {
+bool PlanGlyphs(const GlyphSource& source, const bool programBytes[256], GlyphPlan* plan,
+                std::vector<int>* spare, const WarningSink& warn, std::string* error) {
     plan->hasMap = false;
-    if (source.kind == GlyphSource::kLibrary) {
-        static std::string empty;
-        if (empty.empty() && !WriteSettings("default.ini", "", &empty, error))
-            return false;
-        plan->settingsPath = empty;
-        return true;
-    }
-    if (source.kind == GlyphSource::kAscii) {
-        static std::string ascii;
-        if (ascii.empty() && !WriteSettings("ascii.ini", kLdcliAsciiGlyphs, &ascii, error))
-            return false;
-        plan->settingsPath = ascii;
-        return true;
-    }
-
     std::string name = source.kind == GlyphSource::kUnicode ? "unicode (built in)" : source.path;
     std::string text;
-    if (source.kind == GlyphSource::kUnicode) {
+    if (source.kind == GlyphSource::kAscii) {
+        text = kLdcliAsciiGlyphs;
+    } else if (source.kind == GlyphSource::kUnicode) {
         text = kLdcliUnicodeGlyphs;
-    } else {
+    } else if (source.kind == GlyphSource::kFile) {
         int cause = 0;
         if (!ReadWholeFile(source.path, &text, &cause)) {
             *error = source.path + ": the glyph settings cannot be opened: " +
@@ -376,39 +349,53 @@ bool PlanGlyphs(const GlyphSource& source, const std::string& programFile, Glyph
         }
     }
     GlyphFile file;
-    std::vector<std::string> warnings;
-    ParseGlyphFile(name, text, &file, &warnings);
-    WarnOnce(name, warnings, warn);
-
-    bool needsMap = false;
-    for (int k = 0; k < kGlyphKeyCount; ++k)
-        needsMap = needsMap || (file.set[k] && file.glyph[k].size() > 1);
-    if (!needsMap && source.kind == GlyphSource::kFile) {
-        // Single bytes only: the library reads the file itself, exactly as a host's.
-        plan->settingsPath = source.path;
-        return true;
+    if (source.kind != GlyphSource::kLibrary) {
+        std::vector<std::string> warnings;
+        ParseGlyphFile(name, text, &file, &warnings);
+        if (source.kind != GlyphSource::kAscii)
+            WarnOnce(name, warnings, warn);
     }
 
-    // Placeholders: bytes the program does not contain and no other glyph draws, control bytes
-    // first (no program text holds them), never a line end or a blank.
+    // Placeholders: bytes the program does not contain and no glyph draws, control bytes first
+    // (no program text holds them), never a line end, a blank or the end-of-file mark of text
+    // files on Windows (1A).
     bool taken[256] = {};
-    if (!ReadProgramBytes(programFile, taken)) {
-        *error = programFile + ": cannot be opened: " + Cause(errno);
-        return false;
-    }
+    for (int b = 0; b < 256; ++b)
+        taken[b] = programBytes[b];
     for (int k = 0; k < kGlyphKeyCount; ++k) {
-        unsigned char byte = file.set[k] ? static_cast<unsigned char>(file.glyph[k][0])
-                                         : g_GlyphKeys[k].defaultValue;
-        if (!file.set[k] || file.glyph[k].size() == 1)
-            taken[byte] = true;
+        if (!file.set[k])
+            taken[g_GlyphKeys[k].defaultValue] = true;
+        else if (file.glyph[k].size() == 1)
+            taken[static_cast<unsigned char>(file.glyph[k][0])] = true;
     }
     std::vector<int> candidates;
     for (int b = 0x01; b <= 0xFF; ++b) {
         bool lineByte = b >= 0x09 && b <= 0x0D;
         bool printable = b >= 0x20 && b <= 0x7E;
-        if (!lineByte && !printable && !taken[b])
+        if (!lineByte && !printable && b != 0x1A && !taken[b])
             candidates.push_back(b);
     }
+
+    bool needsMap = false;
+    for (int k = 0; k < kGlyphKeyCount; ++k)
+        needsMap = needsMap || (file.set[k] && file.glyph[k].size() > 1);
+    if (!needsMap) {
+        *spare = candidates;
+        if (source.kind == GlyphSource::kFile) {
+            // Single bytes only: the library reads the file itself, exactly as a host's.
+            plan->settingsPath = source.path;
+            return true;
+        }
+        static std::string builtin[2];
+        bool ascii = source.kind == GlyphSource::kAscii;
+        std::string& path = builtin[ascii ? 0 : 1];
+        if (path.empty() && !WriteSettings(ascii ? "ascii.ini" : "default.ini",
+                                           ascii ? kLdcliAsciiGlyphs : "", &path, error))
+            return false;
+        plan->settingsPath = path;
+        return true;
+    }
+
     std::string settings = "[Ladder]\n";
     std::vector<std::string> assigned; // the character of each placeholder used so far
     std::size_t nextFree = 0;
@@ -432,7 +419,7 @@ bool PlanGlyphs(const GlyphSource& source, const std::string& programFile, Glyph
             if (found < 0 && nextFree < candidates.size()) {
                 found = candidates[nextFree++];
                 assigned.push_back(glyph);
-                plan->map[static_cast<unsigned char>(found)] = glyph;
+                plan->map.Set(static_cast<unsigned char>(found), glyph);
             }
             if (found < 0) {
                 // Every candidate byte is in the program: this glyph keeps its default.
@@ -448,9 +435,10 @@ bool PlanGlyphs(const GlyphSource& source, const std::string& programFile, Glyph
     if (file.digitsSet)
         settings += std::string(kDigitsKey) + "=\"" + file.digitsValue + "\"\n";
     if (ranOut)
-        warn(programFile + ": the program holds every byte that could stand for a glyph of "
-                           "several bytes: some glyphs keep their defaults");
+        warn("the program holds every byte that could stand for a glyph of several bytes: some "
+             "glyphs keep their defaults");
     plan->hasMap = !assigned.empty();
+    spare->assign(candidates.begin() + static_cast<std::ptrdiff_t>(nextFree), candidates.end());
     return WriteSettings("glyphs.ini", settings, &plan->settingsPath, error);
 }
 

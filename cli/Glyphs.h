@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "Streams.h"
 
@@ -43,9 +44,10 @@ struct GlyphPlan {
 };
 
 // Reads and checks the source (a warning for every unknown key and bad value, naming the file and
-// line, once per file), and chooses placeholders that the program file does not contain. False
-// with the message when no settings file can be written.
-bool PlanGlyphs(const GlyphSource& source, const std::string& programFile, GlyphPlan* plan,
-                const WarningSink& warn, std::string* error);
+// line, once per file), and chooses placeholders among the bytes that neither the program
+// (programBytes) nor any glyph holds. *spare receives the candidates left over, for the texts.
+// False with the message when no settings file can be written.
+bool PlanGlyphs(const GlyphSource& source, const bool programBytes[256], GlyphPlan* plan,
+                std::vector<int>* spare, const WarningSink& warn, std::string* error);
 
 } // namespace ldcli

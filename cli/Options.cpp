@@ -49,6 +49,10 @@ const char kUsage[] =
     "                         $XDG_CONFIG_HOME/ldgraph/LDGRAPH.INI, then ascii\n"
     "  --encoding CODEPAGE    convert what is written from that 8-bit code page to UTF-8\n"
     "                         (for example CP437 or CP1252)\n"
+    "  --input-encoding CODEPAGE\n"
+    "                         read the program's texts in that code page and write them as\n"
+    "                         UTF-8, their columns measured in terminal cells (as for a\n"
+    "                         program in UTF-8)\n"
     "\n"
     "  -h, --help             show this text\n"
     "  --version              show the version\n"
@@ -201,6 +205,10 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
             if (!takeValue())
                 return false;
             o.glyphsPath = value;
+        } else if (name == "--input-encoding") {
+            if (!takeValue())
+                return false;
+            o.inputEncoding = value;
         } else if (name == "--encoding") {
             if (!takeValue())
                 return false;
@@ -226,7 +234,8 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
         }
         if (value.empty() &&
             (name == "-o" || name == "--output" || name == "-x" || name == "--xref" ||
-             name == "--out-dir" || name == "--glyphs" || name == "--encoding")) {
+             name == "--out-dir" || name == "--glyphs" || name == "--encoding" ||
+             name == "--input-encoding")) {
             *error = name + " needs a value";
             return false;
         }
@@ -249,6 +258,11 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
     if (o.foliosOnly && (!o.outDir.empty() || !o.drawingPath.empty() || !o.xrefPath.empty())) {
         *error = "--folios prints only the folio count: it cannot be combined with -o, -x or "
                  "--out-dir";
+        return false;
+    }
+    if (!o.encoding.empty() && !o.inputEncoding.empty()) {
+        *error = "--input-encoding converts the program to UTF-8, so what is written is UTF-8 "
+                 "already: it cannot be combined with --encoding";
         return false;
     }
     int fromStandardInput = 0;

@@ -13,6 +13,7 @@
 #include "Messages.h"
 #include "Recode.h"
 #include "Streams.h"
+#include "TextCells.h"
 #include "api/Library.h"
 #include "ldgraph.h"
 #include "settings/GlyphSettings.h"
@@ -51,6 +52,8 @@ class ProgramRun {
     std::string m_file;       // the file the library reads
     GlyphPlan m_glyphs;
     TemporaryFile m_stdinCopy;
+    TemporaryFile m_utf8Copy;  // --input-encoding: the program converted to UTF-8
+    TemporaryFile m_cellsCopy; // the program with placeholders for its characters
 
     std::string PageText() const {
         return "--width " + std::to_string(m_o.width) + ", --height " + std::to_string(m_o.height) +
@@ -96,6 +99,107 @@ class ProgramRun {
         return ok;
     }
 
+    // --input-encoding: the library reads the program converted to UTF-8.
+    bool ConvertInput() {
+        std::string folder;
+        std::string error;
+        int cause = 0;
+        if (!PrivateFolder(&folder, &error)) {
+            Error(error);
+            return false;
+        }
+        if (!m_utf8Copy.Create(folder, "program-utf8.lad", &cause)) {
+            Error(folder + ": cannot be written: " + Cause(cause));
+            return false;
+        }
+        std::FILE* out = std::fopen(m_utf8Copy.Path().c_str(), "wb");
+        if (out == nullptr) {
+            Error(m_utf8Copy.Path() + ": cannot be written: " + Cause(errno));
+            return false;
+        }
+        StreamSink sink(out);
+        Recoder recoder(m_o.inputEncoding);
+        GlyphSink convert(nullptr, &recoder, &sink);
+        bool ok = PumpFile(m_file, &convert, &cause);
+        if (std::fclose(out) != 0 && ok) {
+            ok = false;
+            cause = errno;
+        }
+        if (!ok) {
+            if (!convert.RecodeError().empty())
+                Error(m_name + ": cannot be converted from " + m_o.inputEncoding + ": " +
+                      convert.RecodeError());
+            else if (sink.Error() != 0)
+                Error(m_utf8Copy.Path() + ": cannot be written: " + Cause(sink.Error()));
+            else
+                Error(m_name + ": cannot be opened: " + Cause(cause));
+            return false;
+        }
+        m_file = m_utf8Copy.Path();
+        return true;
+    }
+
+    // Chooses the glyphs, and, for a program in UTF-8, gives its characters placeholders so that
+    // columns are measured in terminal cells.
+    bool PrepareTextsAndGlyphs() {
+        const auto warn = [](const std::string& message) { Warning(message); };
+        std::string error;
+        GlyphSource source = FindGlyphSource(
+            m_o.glyphsPath, m_job.program == "-" ? std::string() : m_job.program, warn);
+        ProgramScan scan;
+        int cause = 0;
+        // A file that cannot be read is left to LoadFile, which says why.
+        bool scanned = ScanProgram(m_file, 160, &scan, &cause);
+        bool cells = scanned && m_o.encoding.empty() && scan.utf8 && scan.multiByte;
+        if (cells && scan.tooMany) {
+            Warning(m_name + ": more than 160 different characters of several bytes: columns "
+                             "are counted in bytes");
+            cells = false;
+        }
+        std::vector<int> spare;
+        if (cells) {
+            // Once its characters have placeholders, the program holds no byte above 127.
+            bool ascii[256] = {};
+            for (int b = 0; b < 0x80; ++b)
+                ascii[b] = scan.seen[b];
+            if (!PlanGlyphs(source, ascii, &m_glyphs, &spare, warn, &error)) {
+                Error(error);
+                return false;
+            }
+            // One byte per character, and one for the second cell of every wide character.
+            bool wide = false;
+            for (int c : scan.cells)
+                wide = wide || c == 2;
+            std::size_t needed = scan.clusters.size() + (wide ? 1 : 0);
+            if (needed > spare.size()) {
+                Warning(m_name + ": too many different characters of several bytes for the "
+                                 "glyphs and texts together: columns are counted in bytes");
+                cells = false;
+            }
+        }
+        if (!cells) {
+            m_glyphs = GlyphPlan();
+            if (!PlanGlyphs(source, scan.seen, &m_glyphs, &spare, warn, &error)) {
+                Error(error);
+                return false;
+            }
+            return true;
+        }
+        std::string folder;
+        if (!PrivateFolder(&folder, &error)) {
+            Error(error);
+            return false;
+        }
+        if (!m_cellsCopy.Create(folder, "program-cells.lad", &cause) ||
+            !WriteCellProgram(m_file, m_cellsCopy.Path(), scan, &spare, &m_glyphs.map, &cause)) {
+            Error(folder + ": cannot be written: " + Cause(cause));
+            return false;
+        }
+        m_glyphs.hasMap = true;
+        m_file = m_cellsCopy.Path();
+        return true;
+    }
+
     // Why LoadFile gave -1, when the library did not say.
     std::string LoadFailure() const {
         std::error_code ec;
@@ -113,15 +217,10 @@ class ProgramRun {
         if (m_job.program == "-" && !CopyStandardInput())
             return kExitFailed;
 
-        std::string error;
-        GlyphSource source =
-            FindGlyphSource(m_o.glyphsPath, m_job.program == "-" ? std::string() : m_file,
-                            [](const std::string& message) { Warning(message); });
-        if (!PlanGlyphs(source, m_file, &m_glyphs,
-                        [](const std::string& message) { Warning(message); }, &error)) {
-            Error(error);
+        if (!m_o.inputEncoding.empty() && !ConvertInput())
             return kExitFailed;
-        }
+        if (!PrepareTextsAndGlyphs())
+            return kExitFailed;
         // Read when LoadFile creates the reader.
         SetGlyphSettingsPath(m_glyphs.settingsPath);
 

@@ -92,10 +92,12 @@ bool GlyphSink::Write(const char* bytes, std::size_t size) {
         return Pass(bytes, size);
     std::size_t start = 0;
     for (std::size_t i = 0; i < size; ++i) {
-        const std::string& glyph = (*m_map)[static_cast<unsigned char>(bytes[i])];
-        if (glyph.empty())
+        unsigned char byte = static_cast<unsigned char>(bytes[i]);
+        if (!m_map->mapped[byte])
             continue;
-        if (!Pass(bytes + start, i - start) || !m_next->Write(glyph.data(), glyph.size()))
+        const std::string& glyph = m_map->text[byte];
+        if (!Pass(bytes + start, i - start) ||
+            (!glyph.empty() && !m_next->Write(glyph.data(), glyph.size())))
             return false;
         start = i + 1;
     }

@@ -46,9 +46,18 @@ class TrailingBlankSink : public ByteSink {
     std::string m_held; // blanks (and a carriage return) held until the line shows if they end it
 };
 
-// Bytes that stand for a glyph of several bytes: each such byte is replaced by its UTF-8
-// character; the other bytes go through the recoder first when there is one.
-using GlyphMap = std::array<std::string, 256>;
+// Bytes that stand for a glyph or a text character of several bytes: each such byte is replaced
+// by what it stands for (its UTF-8 character, or nothing for the second cell of a wide
+// character); the other bytes go through the recoder first when there is one.
+struct GlyphMap {
+    std::array<std::string, 256> text;
+    std::array<bool, 256> mapped{};
+
+    void Set(unsigned char byte, const std::string& standsFor) {
+        text[byte] = standsFor;
+        mapped[byte] = true;
+    }
+};
 
 class GlyphSink : public ByteSink {
   public:

@@ -136,6 +136,10 @@ int Main(int argc, char** argv) {
         Error("--encoding: " + error);
         return kExitUsage;
     }
+    if (!options.inputEncoding.empty() && !CanRecode(options.inputEncoding, &error)) {
+        Error("--input-encoding: " + error);
+        return kExitUsage;
+    }
 
     int status = kExitOk;
     std::vector<std::string> programs;

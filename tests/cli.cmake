@@ -204,6 +204,24 @@ ldgraph_cli_test(no-trailing-blanks.second-band RC 0
     ARGS --no-trailing-blanks -o drawing.txt ${LDGRAPH_EXAMPLES}/conveyor-line.lad
     FILES drawing.txt=${LDGRAPH_CLI_DIR}/conveyor-line.no-trailing-blanks.txt)
 
+# --- Texts in UTF-8 line up: a column is measured in terminal cells -------------------------------
+# Überlast is 8 characters in 9 bytes and 停止 two wide characters (4 cells) in 6 bytes: the
+# columns are those of Overload and Stop in the ASCII drawing.
+ldgraph_cli_test(texts.utf8-lines-up RC 0
+    ARGS -x xref.txt ${LDGRAPH_CLI_DIR}/motor-utf8.lad
+    STDOUT ${LDGRAPH_CLI_DIR}/motor-utf8.txt
+    FILES xref.txt=${LDGRAPH_CLI_DIR}/motor-utf8.xref.txt)
+ldgraph_cli_test(texts.utf8-with-unicode-glyphs RC 0
+    ARGS --glyphs unicode ${LDGRAPH_CLI_DIR}/motor-utf8.lad
+    STDOUT ${LDGRAPH_CLI_DIR}/motor-utf8.unicode.txt)
+# A CP1252 program (Überlast with the byte DC) converted: the same columns, the text in UTF-8.
+ldgraph_cli_test(texts.input-encoding RC 0
+    ARGS --input-encoding CP1252 ${LDGRAPH_CLI_DIR}/motor-cp1252.lad
+    STDOUT ${LDGRAPH_CLI_DIR}/motor-cp1252.txt)
+ldgraph_cli_test(usage.input-and-output-encoding RC 2
+    ARGS --input-encoding CP1252 --encoding CP1252 ${LDGRAPH_CLI_DIR}/motor-cp1252.lad
+    STDERR_REGEX "^ldgraph: --input-encoding converts the program to UTF-8, so what is written is UTF-8 already: it cannot be combined with --encoding \\(ldgraph --help lists the options\\)\n$")
+
 # --- A whole project at once ------------------------------------------------------------------
 # A folder stands for its .lad files; the bad one is reported, the others are drawn.
 ldgraph_cli_test(project.folder-with-a-bad-program RC 1
@@ -365,9 +383,10 @@ ldgraph_cli_test(usage.encoding-unknown RC 2
     STDERR_REGEX "^ldgraph: --encoding: unknown code page 'NO-SUCH-CODEPAGE'\n$"
     ABSENT drawing.txt)
 
-# --- The output stream, piece by piece ---------------------------------------------------------
+# --- The output stream and the text placeholders, piece by piece ---------------------------------------------------------
 add_executable(ldgraph_cli_streams_test ${LDGRAPH_CLI_DIR}/test_streams.cpp
-    ${PROJECT_SOURCE_DIR}/cli/Streams.cpp ${PROJECT_SOURCE_DIR}/cli/Recode.cpp)
+    ${LDGRAPH_CLI_DIR}/test_text_cells.cpp ${PROJECT_SOURCE_DIR}/cli/Streams.cpp
+    ${PROJECT_SOURCE_DIR}/cli/Recode.cpp ${PROJECT_SOURCE_DIR}/cli/TextCells.cpp)
 target_include_directories(ldgraph_cli_streams_test PRIVATE ${PROJECT_SOURCE_DIR}/cli)
 target_link_libraries(ldgraph_cli_streams_test PRIVATE GTest::gtest_main)
 find_package(Iconv)

@@ -96,20 +96,21 @@ TEST(TrailingBlankSink, AnyTextInAnyPiecesMatchesLineByLineStripping) {
 
 TEST(GlyphSink, PlaceholdersBecomeTheirCharactersAndOtherBytesPass) {
     ldcli::GlyphMap map;
-    map[0x01] = "\xE2\x94\x9C"; // the left rail
-    map[0xC3] = "\xE2\x94\x80";
+    map.Set(0x01, "\xE2\x94\x9C"); // the left rail
+    map.Set(0xC3, "\xE2\x94\x80");
+    map.Set(0x1F, "");               // the second cell of a wide character
     StringSink out;
     ldcli::GlyphSink glyphs(&map, nullptr, &out);
-    const std::string in = "\x01--| |-\xC3\n" "F\xFCllstand\n";
+    const std::string in = "\x01--| |-\xC3\n" "F\xFCllstand \x02\x1F\n";
     ASSERT_TRUE(glyphs.Write(in.data(), 4));
     ASSERT_TRUE(glyphs.Write(in.data() + 4, in.size() - 4));
-    EXPECT_EQ(out.text, "\xE2\x94\x9C--| |-\xE2\x94\x80\nF\xFCllstand\n");
+    EXPECT_EQ(out.text, "\xE2\x94\x9C--| |-\xE2\x94\x80\nF\xFCllstand \x02\n");
 }
 
 #if defined(LDGRAPH_HAVE_ICONV)
 TEST(GlyphSink, TextsAreConvertedAndPlaceholdersAreNot) {
     ldcli::GlyphMap map;
-    map[0x02] = "\xE2\x94\x82";
+    map.Set(0x02, "\xE2\x94\x82");
     ldcli::Recoder recoder("CP1252");
     ASSERT_TRUE(recoder.IsOpen());
     StringSink out;
