@@ -220,7 +220,9 @@ bool OutputTarget::Prepare(std::string* error) {
     }
 #endif
     int cause = 0;
-    if (!m_temp.Create(Folder(), fs::path(m_resolved).filename().string(), &cause)) {
+    // The temporary name adds 8 characters: a long name is shortened so that it still fits.
+    std::string stem = fs::path(m_resolved).filename().string().substr(0, 200);
+    if (!m_temp.Create(Folder(), stem, &cause)) {
         *error = m_name + ": cannot be written: " + Cause(cause);
         return false;
     }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <exception>
 #include <new>
 #include <system_error>
 
@@ -41,6 +42,11 @@ class ProgramRun {
         } catch (const std::bad_alloc&) {
             ReleaseProgram(nullptr);
             OutOfMemory(m_name);
+            return kExitFailed;
+        } catch (const std::exception& e) {
+            // A failure of the file system library, say: this program fails, the next goes on.
+            ReleaseProgram(nullptr);
+            Error(m_name + ": " + e.what());
             return kExitFailed;
         }
     }
