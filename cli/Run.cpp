@@ -12,6 +12,7 @@
 #include "Files.h"
 #include "Glyphs.h"
 #include "Messages.h"
+#include "Pipe.h"
 #include "Recode.h"
 #include "Streams.h"
 #include "TextCells.h"
@@ -359,24 +360,7 @@ class ProgramRun {
             return kExitOk;
         }
 
-        // The library writes a file of its own, which goes on piece by piece.
-        std::string folder;
-        if (target->IsReplaced()) {
-            folder = target->Folder();
-        } else if (!PrivateFolder(&folder, &error)) {
-            Error(error);
-            return kExitFailed;
-        }
-        TemporaryFile raw;
-        int cause = 0;
-        if (!raw.Create(folder, "ldgraph-output", &cause)) {
-            Error(target->Name() + ": cannot be written: " + Cause(cause));
-            return kExitFailed;
-        }
-        if (!WriteProduct(product, m_file, m_o.charWidth, raw.Path(), &outcome)) {
-            ReportLibraryFailure(product, *target, outcome);
-            return kExitFailed;
-        }
+        // The bytes go on piece by piece, through the filters, to the destination.
         std::FILE* stream = target->OpenStream(&error);
         if (stream == nullptr) {
             Error(error);
@@ -389,7 +373,43 @@ class ProgramRun {
         GlyphSink glyphs(m_glyphs.hasMap ? &m_glyphs.map : nullptr, recoder.get(), &sink);
         TrailingBlankSink trimmed(&glyphs);
         ByteSink* head = m_o.noTrailingBlanks ? static_cast<ByteSink*>(&trimmed) : &glyphs;
-        if (PumpFile(raw.Path(), head, &cause))
+
+        int cause = 0;
+        std::string readFrom;
+        bool libraryOk = false;
+        bool passed = false;
+        std::string folder;
+        if (PipePump::IsAvailable() && PrivateFolder(&folder, &error)) {
+            // As the library writes: standard output shows the drawing as it is drawn.
+            PipePump pump;
+            if (pump.Start(folder, head, &sink, &cause)) {
+                libraryOk = WriteProduct(product, m_file, m_o.charWidth, pump.Path(), &outcome);
+                passed = pump.Finish(&cause);
+                readFrom = pump.Path();
+            }
+        }
+        if (readFrom.empty()) {
+            // No pipe: the library writes a file of its own, which is then passed on.
+            if (target->IsReplaced())
+                folder = target->Folder();
+            else if (!PrivateFolder(&folder, &error)) {
+                Error(error);
+                return kExitFailed;
+            }
+            TemporaryFile raw;
+            if (!raw.Create(folder, "ldgraph-output", &cause)) {
+                Error(target->Name() + ": cannot be written: " + Cause(cause));
+                return kExitFailed;
+            }
+            libraryOk = WriteProduct(product, m_file, m_o.charWidth, raw.Path(), &outcome);
+            passed = libraryOk && PumpFile(raw.Path(), head, &cause);
+            readFrom = raw.Path();
+        }
+        if (!libraryOk) {
+            ReportLibraryFailure(product, *target, outcome);
+            return kExitFailed;
+        }
+        if (passed)
             return kExitOk;
         if (sink.Error() == EPIPE)
             return kExitBrokenPipe;
@@ -398,7 +418,7 @@ class ProgramRun {
         else if (!glyphs.RecodeError().empty())
             Error(m_name + ": cannot be converted to UTF-8: " + glyphs.RecodeError());
         else
-            Error(raw.Path() + ": the library's output cannot be read back: " + Cause(cause));
+            Error(readFrom + ": the library's output cannot be read: " + Cause(cause));
         return kExitFailed;
     }
 };
