@@ -11,9 +11,10 @@ namespace {
 
 const char kUsage[] =
     "usage: ldgraph [options] PROGRAM...\n"
+    "       ldgraph [options] --out-dir DIR PROGRAM|FOLDER...\n"
     "\n"
     "Draws a ladder program (a text file of instruction mnemonics between BOF and EOF) folio by\n"
-    "folio, and lists the operands it uses more than once.\n"
+    "folio, and lists the operands it uses more than once. PROGRAM - reads standard input.\n"
     "\n"
     "Page:\n"
     "  --width N              folio width in cells, folio margins included (default 80)\n"
@@ -35,17 +36,29 @@ const char kUsage[] =
     "  -o, --output FILE      write the drawing to FILE (default: standard output; - too)\n"
     "  -x, --xref FILE        write the cross-reference to FILE (- for standard output)\n"
     "  --out-dir DIR          for each PROGRAM write DIR/NAME.txt and DIR/NAME.xref.txt, where\n"
-    "                         NAME is the program's file name without its extension\n"
+    "                         NAME is the program's file name without its extension; a FOLDER\n"
+    "                         stands for every .lad file in it\n"
+    "  -j, --jobs N           with --out-dir, draw N programs at a time (default: one per\n"
+    "                         processor)\n"
+    "  --no-trailing-blanks   end no line with a blank or a tab (clean for version control)\n"
     "  --folios               print only the number of folios\n"
-    "  --glyphs FILE          take the glyph settings from FILE instead of LDGRAPH.INI beside\n"
-    "                         the executable\n"
+    "  --glyphs FILE|SET      take the glyphs from FILE, or a built-in SET: ascii (printable\n"
+    "                         ASCII), unicode (box-drawing characters in UTF-8) or default\n"
+    "                         (the library's 8-bit glyphs). Without it: $LDGRAPH_GLYPHS, then\n"
+    "                         LDGRAPH.INI beside the program, then\n"
+    "                         $XDG_CONFIG_HOME/ldgraph/LDGRAPH.INI, then ascii\n"
     "  --encoding CODEPAGE    convert what is written from that 8-bit code page to UTF-8\n"
     "                         (for example CP437 or CP1252)\n"
+    "  --input-encoding CODEPAGE\n"
+    "                         read the program's texts in that code page and write them as\n"
+    "                         UTF-8, their columns measured in terminal cells (as for a\n"
+    "                         program in UTF-8)\n"
     "\n"
     "  -h, --help             show this text\n"
     "  --version              show the version\n"
     "\n"
-    "Exit status: 0 written, 1 a program could not be read or written, 2 usage error.\n";
+    "Exit status: 0 written, 1 a program could not be read or written, 2 usage error,\n"
+    "130/143 interrupted/terminated, 141 standard output closed.\n";
 
 // Strict decimal integer: the whole text, within int.
 bool ParseInt(const std::string& text, int* value) {
@@ -85,6 +98,11 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
         std::string value;
         bool inlineValue = false;
         std::size_t equals = arg.find('=');
+        if (arg.size() > 2 && arg.compare(0, 2, "-j") == 0) {
+            name = "-j";
+            value = arg.substr(2);
+            inlineValue = true;
+        }
         if (arg.compare(0, 2, "--") == 0 && equals != std::string::npos) {
             name = arg.substr(0, equals);
             value = arg.substr(equals + 1);
@@ -187,10 +205,21 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
             if (!takeValue())
                 return false;
             o.glyphsPath = value;
+        } else if (name == "--input-encoding") {
+            if (!takeValue())
+                return false;
+            o.inputEncoding = value;
         } else if (name == "--encoding") {
             if (!takeValue())
                 return false;
             o.encoding = value;
+        } else if (name == "-j" || name == "--jobs") {
+            if (!takeNumber(&o.jobs, 1))
+                return false;
+        } else if (name == "--no-trailing-blanks") {
+            if (!noValue())
+                return false;
+            o.noTrailingBlanks = true;
         } else if (name == "--folios") {
             if (!noValue())
                 return false;
@@ -205,7 +234,8 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
         }
         if (value.empty() &&
             (name == "-o" || name == "--output" || name == "-x" || name == "--xref" ||
-             name == "--out-dir" || name == "--glyphs" || name == "--encoding")) {
+             name == "--out-dir" || name == "--glyphs" || name == "--encoding" ||
+             name == "--input-encoding")) {
             *error = name + " needs a value";
             return false;
         }
@@ -228,6 +258,19 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
     if (o.foliosOnly && (!o.outDir.empty() || !o.drawingPath.empty() || !o.xrefPath.empty())) {
         *error = "--folios prints only the folio count: it cannot be combined with -o, -x or "
                  "--out-dir";
+        return false;
+    }
+    if (!o.encoding.empty() && !o.inputEncoding.empty()) {
+        *error = "--input-encoding converts the program to UTF-8, so what is written is UTF-8 "
+                 "already: it cannot be combined with --encoding";
+        return false;
+    }
+    int fromStandardInput = 0;
+    for (const std::string& program : o.programs)
+        fromStandardInput += program == "-" ? 1 : 0;
+    if (fromStandardInput > 0 && (o.programs.size() > 1 || !o.outDir.empty())) {
+        *error = "- (standard input) is a program of its own: it cannot be combined with other "
+                 "programs or --out-dir";
         return false;
     }
     if (o.xrefPath == "-" && (o.drawingPath.empty() || o.drawingPath == "-")) {

@@ -22,9 +22,12 @@ struct Options {
     std::string drawingPath; // -o; empty: standard output
     std::string xrefPath;    // -x; empty: no cross-reference
     std::string outDir;      // --out-dir; empty: not used
-    std::string glyphsPath;  // --glyphs; empty: LDGRAPH.INI beside the executable
+    std::string glyphsPath;  // --glyphs: a file, or ascii, unicode, default; empty: looked for
     std::string encoding;    // --encoding; empty: bytes as the library writes them
+    std::string inputEncoding; // --input-encoding; empty: the program's bytes as they are
     bool foliosOnly = false;
+    bool noTrailingBlanks = false;
+    int jobs = 0; // -j; 0: one per processor
     bool help = false;
     bool version = false;
 

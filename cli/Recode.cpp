@@ -1,86 +1,84 @@
 #include "Recode.h"
 
+#include <cstdio>
+
 #if defined(LDGRAPH_HAVE_ICONV)
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <iconv.h>
-#include <vector>
 #endif
 
 namespace ldcli {
 
 #if defined(LDGRAPH_HAVE_ICONV)
 
-namespace {
-
-// One conversion descriptor, closed on every way out.
-class Converter {
-  public:
-    explicit Converter(const std::string& codePage) : m_cd(iconv_open("UTF-8", codePage.c_str())) {}
-    ~Converter() {
-        if (IsOpen())
-            iconv_close(m_cd);
-    }
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
-
-    bool IsOpen() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
-    iconv_t Get() const { return m_cd; }
-
-  private:
-    iconv_t m_cd;
+struct Recoder::State {
+    iconv_t cd = reinterpret_cast<iconv_t>(-1);
 };
 
-} // namespace
-
 bool CanRecode(const std::string& codePage, std::string* error) {
-    Converter converter(codePage);
-    if (!converter.IsOpen()) {
+    Recoder recoder(codePage);
+    if (!recoder.IsOpen()) {
         *error = "unknown code page '" + codePage + "'";
         return false;
     }
     return true;
 }
 
-bool RecodeToUtf8(const std::string& codePage, const std::string& bytes, std::string* utf8,
-                  std::string* error) {
-    Converter converter(codePage);
-    if (!converter.IsOpen()) {
-        *error = "unknown code page '" + codePage + "'";
+Recoder::Recoder(const std::string& codePage) : m_state(new State), m_codePage(codePage) {
+    m_state->cd = iconv_open("UTF-8", codePage.c_str());
+}
+
+Recoder::~Recoder() {
+    if (IsOpen())
+        iconv_close(m_state->cd);
+}
+
+bool Recoder::IsOpen() const {
+    return m_state->cd != reinterpret_cast<iconv_t>(-1);
+}
+
+bool Recoder::Convert(const char* bytes, std::size_t size, std::string* utf8, std::string* error) {
+    utf8->clear();
+    if (!IsOpen()) {
+        *error = "unknown code page '" + m_codePage + "'";
         return false;
     }
-    utf8->clear();
-    std::vector<char> in(bytes.begin(), bytes.end());
-    char* inPtr = in.data();
-    std::size_t inLeft = in.size();
-    std::vector<char> out(4096);
+    char* in = const_cast<char*>(bytes);
+    std::size_t inLeft = size;
+    char out[16384];
     while (inLeft > 0) {
-        char* outPtr = out.data();
-        std::size_t outLeft = out.size();
-        std::size_t rc = iconv(converter.Get(), &inPtr, &inLeft, &outPtr, &outLeft);
-        utf8->append(out.data(), out.size() - outLeft);
+        char* outPtr = out;
+        std::size_t outLeft = sizeof out;
+        std::size_t rc = iconv(m_state->cd, &in, &inLeft, &outPtr, &outLeft);
+        utf8->append(out, sizeof out - outLeft);
         if (rc == static_cast<std::size_t>(-1) && errno != E2BIG) {
-            std::size_t offset = in.size() - inLeft;
-            unsigned value = offset < bytes.size() ? static_cast<unsigned char>(bytes[offset]) : 0;
+            unsigned long long offset = m_offset + (size - inLeft);
             char hex[8];
-            std::snprintf(hex, sizeof hex, "%02X", value);
+            std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned>(static_cast<unsigned char>(*in)));
             *error = "byte " + std::string(hex) + " hex at offset " + std::to_string(offset) +
-                     " has no character in " + codePage;
+                     " has no character in " + m_codePage;
             return false;
         }
     }
+    m_offset += size;
     return true;
 }
 
 #else
+
+struct Recoder::State {};
 
 bool CanRecode(const std::string&, std::string* error) {
     *error = "--encoding is not available: this build has no iconv";
     return false;
 }
 
-bool RecodeToUtf8(const std::string&, const std::string&, std::string*, std::string* error) {
+Recoder::Recoder(const std::string& codePage) : m_state(new State), m_codePage(codePage) {}
+Recoder::~Recoder() = default;
+bool Recoder::IsOpen() const {
+    return false;
+}
+bool Recoder::Convert(const char*, std::size_t, std::string*, std::string* error) {
     *error = "--encoding is not available: this build has no iconv";
     return false;
 }

@@ -1,5 +1,6 @@
-# Installation: the shared library with its header, the command-line tool, the bundled examples,
-# a CMake package (find_package(ldgraph) gives ldgraph::ldgraph) and a pkg-config file.
+# Installation: the shared library with its header, the command-line tool with its man page and
+# glyph sets, the bundled examples, the licence, a CMake package (find_package(ldgraph) gives
+# ldgraph::ldgraph) and a pkg-config file.
 include(CMakePackageConfigHelpers)
 
 set(LDGRAPH_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/ldgraph)
@@ -12,6 +13,11 @@ install(TARGETS ldgraph EXPORT ldgraphTargets
 
 if(TARGET ldgraph_cli)
     install(TARGETS ldgraph_cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/cli/ldgraph.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    # The tool's built-in glyph sets, as files to start one's own from.
+    install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/examples/ascii.ini
+                  ${CMAKE_CURRENT_SOURCE_DIR}/share/glyphs/unicode.ini
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/ldgraph/glyphs)
 endif()
 
 install(FILES
@@ -20,7 +26,8 @@ install(FILES
     ${CMAKE_CURRENT_SOURCE_DIR}/examples/tank-fill.lad
     ${CMAKE_CURRENT_SOURCE_DIR}/examples/conveyor-line.lad
     DESTINATION ${CMAKE_INSTALL_DATADIR}/ldgraph/examples)
-install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/README.md ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE
+    DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The CMake package.
 install(EXPORT ldgraphTargets
@@ -47,13 +54,10 @@ install(FILES
     ${CMAKE_CURRENT_BINARY_DIR}/ldgraphConfigVersion.cmake
     DESTINATION ${LDGRAPH_CMAKE_DIR})
 
-# The pkg-config file finds the prefix from its own place, so the installed tree can be moved
-# (and installed with --prefix) without editing it.
-file(RELATIVE_PATH LDGRAPH_PC_TO_PREFIX
-    /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
-string(REGEX REPLACE "/$" "" LDGRAPH_PC_TO_PREFIX "${LDGRAPH_PC_TO_PREFIX}")
-file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/ldgraph.pc CONTENT [=[
-prefix=${pcfiledir}/@LDGRAPH_PC_TO_PREFIX@
+# The pkg-config file names the prefix it is installed in as an absolute path, written when it is
+# installed, so that cmake --install --prefix and DESTDIR give the right one.
+file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/ldgraph.pc.in [=[
+prefix=@PC_PREFIX@
 exec_prefix=${prefix}
 libdir=${prefix}/@CMAKE_INSTALL_LIBDIR@
 includedir=${prefix}/@CMAKE_INSTALL_INCLUDEDIR@
@@ -63,6 +67,17 @@ Description: Character drawings and cross-references of ladder-diagram programs
 Version: @PROJECT_VERSION@
 Libs: -L${libdir} -lldgraph
 Cflags: -I${includedir}
-]=] @ONLY)
+]=])
+install(CODE "
+    set(PC_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
+    if(NOT IS_ABSOLUTE \"\${PC_PREFIX}\")
+        get_filename_component(PC_PREFIX \"\${PC_PREFIX}\" ABSOLUTE)
+    endif()
+    set(CMAKE_INSTALL_LIBDIR \"${CMAKE_INSTALL_LIBDIR}\")
+    set(CMAKE_INSTALL_INCLUDEDIR \"${CMAKE_INSTALL_INCLUDEDIR}\")
+    set(PROJECT_VERSION \"${PROJECT_VERSION}\")
+    configure_file(\"${CMAKE_CURRENT_BINARY_DIR}/ldgraph.pc.in\"
+        \"${CMAKE_CURRENT_BINARY_DIR}/ldgraph.pc\" @ONLY)
+")
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/ldgraph.pc
     DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

@@ -24,7 +24,9 @@ function(run what)
 endfunction()
 
 run("cmake --install" ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${prefix}")
-foreach(installed include/ldgraph.h bin/ldgraph)
+foreach(installed include/ldgraph.h bin/ldgraph share/man/man1/ldgraph.1
+                  share/ldgraph/glyphs/ascii.ini share/ldgraph/glyphs/unicode.ini
+                  share/doc/ldgraph/LICENSE)
     if(NOT EXISTS "${prefix}/${installed}")
         message(FATAL_ERROR "${installed} was not installed")
     endif()
@@ -60,6 +62,13 @@ else()
         OUTPUT_STRIP_TRAILING_WHITESPACE)
     if(NOT rc EQUAL 0)
         message(FATAL_ERROR "pkg-config --cflags --libs ldgraph failed:\n${err}")
+    endif()
+    # The prefix is written out in full: the one the tree was installed in.
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env "PKG_CONFIG_PATH=${pc_dir}"
+            "${PKG_CONFIG}" --variable=prefix ldgraph
+        OUTPUT_VARIABLE pc_prefix OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(NOT pc_prefix STREQUAL prefix)
+        message(FATAL_ERROR "ldgraph.pc gives the prefix '${pc_prefix}', expected '${prefix}'")
     endif()
     separate_arguments(pc_flags UNIX_COMMAND "${pc_flags}")
     separate_arguments(san UNIX_COMMAND "${flags}")

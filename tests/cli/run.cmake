@@ -10,14 +10,37 @@
 #   FILES         pairs OUTPUT=EXPECTED separated by |: each file the tool wrote (relative to
 #                 WORK) must equal its expected file byte for byte
 #   ABSENT        files (relative to WORK, separated by |) that must not exist afterwards
+#   STDERR_LINES  how many lines standard error has with STDERR_REGEX (default 1)
+#   ENV           VAR=VALUE settings for the tool, separated by | (@WORK@ stands for WORK;
+#                 LDGRAPH_GLYPHS is unset and XDG_CONFIG_HOME points into WORK unless set
+#                 here, so no settings of the machine's user reach the tool)
+#   STDIN         a file the tool reads as standard input (default: none; @WORK@ stands for WORK)
+#   SETUP         files to copy into WORK first, SOURCE=NAME separated by |
 cmake_minimum_required(VERSION 3.25)
 
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 
+string(REPLACE "|" ";" setup "${SETUP}")
+foreach(pair IN LISTS setup)
+    string(REGEX MATCH "^([^=]+)=(.+)$" matched "${pair}")
+    get_filename_component(dir "${WORK}/${CMAKE_MATCH_2}" DIRECTORY)
+    file(MAKE_DIRECTORY "${dir}")
+    file(COPY_FILE "${CMAKE_MATCH_1}" "${WORK}/${CMAKE_MATCH_2}")
+endforeach()
+
 string(REPLACE "|" ";" args "${ARGS}")
-execute_process(COMMAND "${TOOL}" ${args}
+string(REPLACE "|" ";" env "${ENV}")
+string(REPLACE "@WORK@" "${WORK}" env "${env}")
+set(input_option "")
+if(DEFINED STDIN)
+    string(REPLACE "@WORK@" "${WORK}" STDIN "${STDIN}")
+    set(input_option INPUT_FILE "${STDIN}")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=LDGRAPH_GLYPHS
+        "XDG_CONFIG_HOME=${WORK}/no-user-settings" ${env} "${TOOL}" ${args}
     WORKING_DIRECTORY "${WORK}"
+    ${input_option}
     OUTPUT_FILE "${WORK}/stdout"
     ERROR_VARIABLE err
     RESULT_VARIABLE rc)
@@ -32,10 +55,13 @@ if(DEFINED STDERR_REGEX)
         string(APPEND failures "standard error does not match '${STDERR_REGEX}'\n")
     endif()
     # Every error or warning is one line.
+    if(NOT DEFINED STDERR_LINES)
+        set(STDERR_LINES 1)
+    endif()
     string(REGEX MATCHALL "\n" ends "${err}")
     list(LENGTH ends lines)
-    if(NOT lines EQUAL 1)
-        string(APPEND failures "standard error has ${lines} lines, expected 1\n")
+    if(NOT lines EQUAL STDERR_LINES)
+        string(APPEND failures "standard error has ${lines} lines, expected ${STDERR_LINES}\n")
     endif()
 elseif(NOT err STREQUAL "")
     string(APPEND failures "standard error is not empty\n")
