@@ -97,6 +97,10 @@ INSTANTIATE_TEST_SUITE_P(
         // coil on folio 2: folio 1 ends with the follow marker, folio 2 opens with the previous.
         GoldenCase{"FollowAfterBranchClose", "follow-after-branch-close.lad",
                    "follow-after-branch-close.txt", 60, 20, 20, 1, 1, 1, 0, 1, 1, 2},
+        // Second texts hidden: two pins whose first texts take two rows each; the box keeps the
+        // rows its pins' bands take, so the second row of the last pin is drawn inside it.
+        GoldenCase{"PinRowsSecondTextsHidden", "pin-rows-second-texts-hidden.lad",
+                   "pin-rows-second-texts-hidden.txt", 200, 60, 60, 1, 0, 1, 0, 1, 1, 1},
         // Three rungs of 10 lines: 1 and 2 fill 20 of 25 lines, rung 3 opens folio 2.
         GoldenCase{"ThreeRungsTwoFolios", "three-rungs-two-folios.lad",
                    "three-rungs-two-folios.txt", 80, 30, 25, 1, 1, 1, 0, 1, 1, 2},
