@@ -439,7 +439,7 @@ LDOutcome FolioPlanBuilder::Build(CLDProg& program, LDDrawContext ctx) {
     // Constraints that cannot be laid out are refused rather than divided by.
     if (usable <= 0 || usable > INT_MAX)
         return LDOutcome::Failed(LDCause::kPageRefused, 0,
-                                 "the folio width leaves no room between the margins");
+                                 "the width leaves no room for the drawing between the folio margins");
     if (m_Constraint.GetHeight(1) <= 0 || m_Constraint.GetHeight(2) <= 0)
         return LDOutcome::Failed(LDCause::kPageRefused, 0, "a folio height is not positive");
     if (cw < 1)
@@ -475,7 +475,7 @@ LDOutcome FolioPlanBuilder::Build(CLDProg& program, LDDrawContext ctx) {
     if (bands > 1) {
         if (usable - 2 * cw * margin <= 0)
             return LDOutcome::Failed(LDCause::kPageRefused, 0,
-                                     "bands after the first have no width");
+                                     "the bands after the first have no width");
         while (BandEnd(bands - 1, bands, usable, cw, margin) < drawn)
             ++bands;
     }

@@ -95,7 +95,6 @@ void CLDBranch::AppendKept(CLDElt* element) {
     m_Kept.push_back(true);
     m_nCount += 1;
     m_bMeasured = false;
-    m_bFolioRunsKept = false;
 }
 
 void CLDBranch::AppendFiller(int wired) {
