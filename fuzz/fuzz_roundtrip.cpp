@@ -20,8 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (ldtest::ContactCount(shape) > 16)
         return 0;
     const ldtest::RoundTripResult result = ldtest::CheckRoundTrip(shape, ldfuzz::TempDir());
-    // Rungs that need every column of a row drawn at the row's height are not compared yet.
-    if (result.needsRowHeightDrawing || result.error.empty())
+    if (result.error.empty())
         return 0;
     std::fprintf(stderr, "shape %s: %s\n%s", shape.c_str(), result.error.c_str(),
                  result.drawing.c_str());

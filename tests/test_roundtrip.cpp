@@ -64,8 +64,6 @@ TEST_F(RoundTripTest, RandomLargerRungs) {
 // the drawing shows the circuit once every column of a row is drawn at the row's height.
 TEST_F(RoundTripTest, BlockInAnUpperRowAboveALowerLeg) {
     const ldtest::RoundTripResult result = ldtest::CheckRoundTrip("(c|c)(f|c)", ldtest::TempDir());
-    if (result.needsRowHeightDrawing)
-        GTEST_SKIP() << "needs every column of a row drawn at the row's height";
     EXPECT_EQ(result.error, "") << result.drawing;
 }
 

@@ -100,6 +100,18 @@ class PieceCursor {
     std::vector<Column> m_Columns;
 };
 
+// The piece of a vertical line that comes up from the element below into a line above it: the
+// points of a group draw their own, and a vertical run crossing the row below goes on up too.
+int DrawLinkFromBelow(CLDElt* under, std::string* cell) {
+    if (under == nullptr)
+        return 0;
+    if (under->GetKind() == kKindConnectVert) {
+        AppendGlyph(cell, g_Glyphs.ConnectVertical);
+        return 1;
+    }
+    return under->DrawVerticalLink(cell);
+}
+
 void AppendCell(const FolioPlan& plan, const FolioPiece& piece, const LinePlace& at, int column,
                 std::string* cell) {
     const RungMeasure& m = plan.GetRung(piece.rung);
@@ -136,13 +148,12 @@ void AppendCell(const FolioPlan& plan, const FolioPiece& piece, const LinePlace&
     if (at.beyond) {
         // Below a symbol shorter than its row: a vertical line from the row below goes on up
         // through it, the rest is blank.
-        const int link =
-            under != nullptr && at.row + 1 < piece.endRow ? under->DrawVerticalLink(cell) : 0;
+        const int link = at.row + 1 < piece.endRow ? DrawLinkFromBelow(under, cell) : 0;
         element->AppendCells(cell, nullptr, ctx.CharWidth, ctx.CharWidth * (width - link));
         return;
     }
-    if (!marked && at.kind == kLineReference && under != nullptr)
-        ctx.CellWidth -= under->DrawVerticalLink(cell);
+    if (!marked && at.kind == kLineReference)
+        ctx.CellWidth -= DrawLinkFromBelow(under, cell);
     element->DrawLine(ctx, cell, at.kind);
     if (markers != nullptr && column + 1 == piece.endColumn && markers->follow >= 0) {
         AppendGlyph(cell, g_Glyphs.Follow);

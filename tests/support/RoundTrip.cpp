@@ -106,7 +106,6 @@ RoundTripResult CheckRoundTrip(const std::string& shape, const std::string& fold
         result.error = "the rung could not be drawn";
         return result;
     }
-    result.needsRowHeightDrawing = NeedsRowHeightDrawing(*prog->GetFirstRung());
     std::ifstream drawn(out);
     std::stringstream content;
     content << drawn.rdbuf();
@@ -124,9 +123,6 @@ RoundTripResult CheckRoundTrip(const std::string& shape, const std::string& fold
             return result;
         }
     }
-    if (result.needsRowHeightDrawing)
-        return result;
-
     const DiagramReader reader(drawing);
     if (!reader.GetError().empty()) {
         result.error = reader.GetError();
