@@ -36,6 +36,8 @@ const char kUsage[] =
     "  -x, --xref FILE        write the cross-reference to FILE (- for standard output)\n"
     "  --out-dir DIR          for each PROGRAM write DIR/NAME.txt and DIR/NAME.xref.txt, where\n"
     "                         NAME is the program's file name without its extension\n"
+    "  --format text|html|svg the drawing as text (default), as one HTML document with the\n"
+    "                         cross-reference, or as one SVG file per folio (with --out-dir)\n"
     "  --folios               print only the number of folios\n"
     "  --glyphs FILE          take the glyph settings from FILE instead of LDGRAPH.INI beside\n"
     "                         the executable\n"
@@ -191,6 +193,10 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
             if (!takeValue())
                 return false;
             o.encoding = value;
+        } else if (name == "--format") {
+            if (!takeValue())
+                return false;
+            o.format = value;
         } else if (name == "--folios") {
             if (!noValue())
                 return false;

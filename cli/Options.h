@@ -24,6 +24,7 @@ struct Options {
     std::string outDir;      // --out-dir; empty: not used
     std::string glyphsPath;  // --glyphs; empty: LDGRAPH.INI beside the executable
     std::string encoding;    // --encoding; empty: bytes as the library writes them
+    std::string format = "text"; // --format: text, html or svg
     bool foliosOnly = false;
     bool help = false;
     bool version = false;

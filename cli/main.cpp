@@ -16,6 +16,7 @@
 #include <io.h>
 #endif
 
+#include "HtmlOutput.h"
 #include "Options.h"
 #include "Recode.h"
 #include "ldgraph.h"
@@ -218,6 +219,8 @@ class Tool {
                 std::printf("%d\n", folios);
             return std::fflush(stdout) == 0 ? kExitOk : kExitFailed;
         }
+        if (m_o.format != "text")
+            return ldcli::WriteFormattedDrawing(path, m_o, &m_written);
 
         std::string drawingTo = m_o.drawingPath;
         std::string xrefTo = m_o.xrefPath;
@@ -272,6 +275,10 @@ int main(int argc, char** argv) {
     ldcli::Options options;
     std::string error;
     if (!ldcli::ParseOptions(argc, argv, &options, &error)) {
+        Error(error + " (ldgraph --help lists the options)");
+        return kExitUsage;
+    }
+    if (!ldcli::CheckFormatOptions(options, &error)) {
         Error(error + " (ldgraph --help lists the options)");
         return kExitUsage;
     }

@@ -1,0 +1,22 @@
+// The HTML document of a program's folios: a title, a table of contents of the rungs, every folio
+// in its own block sized as a printed page (the ladder drawing as inline SVG, one drawing per
+// piece of a rung, with the cross-references of the folio's operands at its foot), and the whole
+// cross-reference at the end. Self-contained: inline CSS, no script, nothing fetched. And the
+// same drawings as one SVG document per folio.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/Outcome.h"
+
+class CLDProg;
+
+// The program must have been laid out with CharWidth 1 (the layout that GetNumberFolio counts).
+// The title is shown at the top and in the window's title. Returns the document in *html.
+LDOutcome BuildHtmlDocument(CLDProg& program, const std::string& title, std::string* html);
+
+// One SVG document per folio, in folio order; stem names the files the markers link to
+// (stem-0001.svg for folio 1, SvgFolioFileName).
+LDOutcome BuildSvgFolios(CLDProg& program, const std::string& stem, std::vector<std::string>* svgs);
+std::string SvgFolioFileName(const std::string& stem, int folio);
