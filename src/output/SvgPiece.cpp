@@ -463,8 +463,12 @@ class PieceDrawer {
         const std::string outText = Outer(output, out);
         const int nt = static_cast<int>(inText.size());
         if (r == 0) {
-            HLine(x0 * CW, bl, yc, "w");
-            HLine(br, (x0 + w) * CW, yc, "w");
+            // The wire runs up to the first input's text and on from the first output's text.
+            const int no = static_cast<int>(outText.size());
+            HLine(x0 * CW, (x0 + inSide - nt) * CW, yc, "w");
+            HLine((x0 + inSide) * CW, bl, yc, "w");
+            HLine(br, (x0 + width - outSide) * CW, yc, "w");
+            HLine((x0 + width - outSide + no) * CW, (x0 + w) * CW, yc, "w");
         } else {
             if (input != nullptr && in.part == 1)
                 HLine((x0 + inSide) * CW, bl, yc, "pin");

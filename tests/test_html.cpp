@@ -1,0 +1,495 @@
+// The HTML document and the SVG drawings: well-formed, every id once, every link to a target that
+// exists; every text on the line and in the cells where the text drawing puts it, and every
+// letter of the text drawing drawn; symbols in their columns; texts escaped; one page per folio.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdio>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "output/HtmlFolios.h"
+#include "output/HtmlWriter.h"
+#include "output/SvgPiece.h"
+#include "program/Prog.h"
+#include "reader/Parser.h"
+#include "settings/GlyphSettings.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+std::string Source(const std::string& relative) {
+    return std::string(LDGRAPH_TEST_DATA) + "/../../" + relative;
+}
+
+// A loaded program; the reader owns it.
+struct Loaded {
+    std::unique_ptr<CLDParser> parser = std::make_unique<CLDParser>();
+    CLDProg* prog = nullptr;
+};
+
+Loaded Load(const std::string& path) {
+    Loaded loaded;
+    std::FILE* file = nullptr;
+    if (loaded.parser->OpenProgramFile(path.c_str(), &file) != 1)
+        return loaded;
+    loaded.parser->ReadProgram(file);
+    loaded.parser->CloseProgramFile(file);
+    loaded.prog = loaded.parser->FindProgram(path.c_str());
+    return loaded;
+}
+
+struct Page {
+    const char* name;
+    const char* program; // relative to the source folder
+    int width, height, firstHeight;
+    int showText1, showText2, showComment, showReference, pinTextChoice;
+};
+
+// The examples as drawn in examples/, and narrow or short pages that give several bands, rungs
+// cut between rows and markers; every switch.
+const Page kPages[] = {
+    {"motor", "examples/motor-start-stop.lad", 80, 66, 66, 1, 1, 1, 0, 1},
+    {"tank", "examples/tank-fill.lad", 80, 66, 66, 1, 1, 1, 0, 1},
+    {"conveyor", "examples/conveyor-line.lad", 80, 12, 14, 1, 1, 1, 0, 1},
+    {"every", "tests/data/html/every-element.lad", 80, 66, 66, 1, 1, 1, 0, 1},
+    {"every-narrow", "tests/data/html/every-element.lad", 50, 14, 12, 1, 1, 1, 0, 2},
+    {"every-references", "tests/data/html/every-element.lad", 70, 20, 20, 1, 1, 1, 1, 0},
+    {"every-texts-hidden", "tests/data/html/every-element.lad", 80, 66, 66, 0, 0, 0, 0, 1},
+    {"tank-short", "examples/tank-fill.lad", 60, 9, 11, 1, 1, 0, 1, 2},
+    {"conveyor-references", "examples/conveyor-line.lad", 64, 10, 10, 1, 0, 1, 1, 1},
+};
+
+void PrintTo(const Page& page, std::ostream* os) {
+    *os << page.name;
+}
+
+std::string Unescape(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '&') {
+            out.push_back(text[i]);
+            continue;
+        }
+        const std::size_t end = text.find(';', i);
+        const std::string name = text.substr(i + 1, end - i - 1);
+        if (name == "lt")
+            out.push_back('<');
+        else if (name == "gt")
+            out.push_back('>');
+        else if (name == "amp")
+            out.push_back('&');
+        else if (name == "quot")
+            out.push_back('"');
+        else if (name == "#39")
+            out.push_back('\'');
+        else
+            out.push_back('?');
+        i = end;
+    }
+    return out;
+}
+
+// A small XML reader: checks that the document is well-formed (every element closed in order,
+// attributes quoted, only the five named references or numeric ones) and collects its ids and
+// the targets of its links.
+struct XmlFacts {
+    bool wellFormed = true;
+    std::string error;
+    std::vector<std::string> ids;
+    std::vector<std::string> hrefs;
+};
+
+XmlFacts ReadXml(const std::string& doc) {
+    XmlFacts facts;
+    std::vector<std::string> open;
+    auto fail = [&](const std::string& why, std::size_t at) {
+        if (facts.wellFormed)
+            facts.error = why + " at " + std::to_string(at);
+        facts.wellFormed = false;
+    };
+    auto checkReferences = [&](const std::string& text, std::size_t at) {
+        static const std::regex reference("&(lt|gt|amp|quot|apos|#[0-9]+|#x[0-9A-Fa-f]+);");
+        for (std::size_t i = text.find('&'); i != std::string::npos; i = text.find('&', i + 1)) {
+            std::smatch m;
+            const std::string rest = text.substr(i, 16);
+            if (!std::regex_search(rest, m, reference) || m.position(0) != 0)
+                fail("bad reference", at + i);
+        }
+    };
+    std::size_t i = 0;
+    while (i < doc.size()) {
+        const std::size_t lt = doc.find('<', i);
+        checkReferences(doc.substr(i, (lt == std::string::npos ? doc.size() : lt) - i), i);
+        if (lt == std::string::npos)
+            break;
+        const std::size_t gt = doc.find('>', lt);
+        if (gt == std::string::npos) {
+            fail("unclosed tag", lt);
+            break;
+        }
+        std::string tag = doc.substr(lt + 1, gt - lt - 1);
+        i = gt + 1;
+        if (tag.rfind("!DOCTYPE", 0) == 0 || tag.rfind("?xml", 0) == 0)
+            continue;
+        if (!tag.empty() && tag[0] == '/') {
+            const std::string name = tag.substr(1);
+            if (open.empty() || open.back() != name)
+                fail("</" + name + "> closes " + (open.empty() ? "nothing" : open.back()), lt);
+            else
+                open.pop_back();
+            continue;
+        }
+        const bool empty = !tag.empty() && tag.back() == '/';
+        if (empty)
+            tag.pop_back();
+        static const std::regex attribute("\\s+([A-Za-z_:][-A-Za-z0-9_:.]*)=\"([^\"<]*)\"");
+        const std::size_t nameEnd = tag.find_first_of(" \t\n");
+        const std::string name = tag.substr(0, nameEnd);
+        std::string rest = nameEnd == std::string::npos ? "" : tag.substr(nameEnd);
+        std::set<std::string> seen;
+        std::smatch m;
+        while (std::regex_search(rest, m, attribute) && m.position(0) == 0) {
+            if (!seen.insert(m[1]).second)
+                fail("attribute twice", lt);
+            checkReferences(m[2], lt);
+            if (m[1] == "id")
+                facts.ids.push_back(Unescape(m[2]));
+            if (m[1] == "href")
+                facts.hrefs.push_back(Unescape(m[2]));
+            rest = m.suffix();
+        }
+        if (rest.find_first_not_of(" \t\n") != std::string::npos)
+            fail("bad attributes in <" + name + ">", lt);
+        if (!empty)
+            open.push_back(name);
+    }
+    if (!open.empty())
+        fail("<" + open.back() + "> never closed", doc.size());
+    return facts;
+}
+
+class HtmlTest : public ::testing::TestWithParam<Page> {
+  protected:
+    void SetUp() override {
+        ldtest::UseGlyphsFromIni(ldtest::ReadFile(ldtest::DataPath("html/punctuation.ini")));
+        m_loaded = Load(Source(GetParam().program));
+        ASSERT_NE(m_loaded.prog, nullptr);
+        const Page& p = GetParam();
+        m_loaded.prog->GetConstraint().Set(p.width, p.height, p.firstHeight, p.showText1,
+                                           p.showText2, p.showComment, p.showReference,
+                                           p.pinTextChoice);
+        ASSERT_EQ(m_loaded.prog->LayoutFolios(m_loaded.prog->MakeDrawContext(1)), 1);
+    }
+    CLDProg& Prog() { return *m_loaded.prog; }
+    Loaded m_loaded;
+};
+
+TEST_P(HtmlTest, DocumentIsWellFormedWithUniqueIdsAndEveryLinkResolved) {
+    std::string html;
+    ASSERT_TRUE(BuildHtmlDocument(Prog(), "a <title> & \"more\"", &html).Ok());
+    const XmlFacts facts = ReadXml(html);
+    ASSERT_TRUE(facts.wellFormed) << facts.error;
+    std::set<std::string> ids;
+    for (const std::string& id : facts.ids)
+        EXPECT_TRUE(ids.insert(id).second) << "id twice: " << id;
+    ASSERT_FALSE(facts.hrefs.empty());
+    for (const std::string& href : facts.hrefs) {
+        ASSERT_EQ(href[0], '#') << "a link out of the document: " << href;
+        EXPECT_EQ(ids.count(href.substr(1)), 1u) << "no target for " << href;
+    }
+    // One block per folio, each with its page break, and a page sized from the constraint.
+    const int folios = Prog().GetFolioCount();
+    for (int f = 1; f <= folios; ++f)
+        EXPECT_EQ(ids.count("folio-" + std::to_string(f)), 1u) << f;
+    EXPECT_EQ(ids.count("folio-" + std::to_string(folios + 1)), 0u);
+    const int lines = std::max(GetParam().height, GetParam().firstHeight) + 4;
+    const std::string size = "size:" + std::to_string((GetParam().width + 4) * 8) + "px " +
+                             std::to_string(lines * 16) + "px";
+    EXPECT_NE(html.find(size), std::string::npos) << size;
+    EXPECT_NE(html.find("break-after:page"), std::string::npos);
+    // Self-contained: nothing to fetch, no script.
+    EXPECT_EQ(html.find("<script"), std::string::npos);
+    EXPECT_EQ(html.find("src="), std::string::npos);
+    EXPECT_EQ(html.find("url("), std::string::npos);
+}
+
+struct SvgText {
+    int cell;
+    int line;
+    std::string text;
+    std::string cls;
+};
+
+std::vector<SvgText> TextsOf(const std::string& svg) {
+    static const std::regex text("<text class=\"([^\"]*)\" x=\"(-?[0-9]+)\" y=\"(-?[0-9]+)\"[^>]*>([^<]*)</text>");
+    std::vector<SvgText> texts;
+    for (std::sregex_iterator i(svg.begin(), svg.end(), text), end; i != end; ++i) {
+        const int x = std::stoi((*i)[2]);
+        const int y = std::stoi((*i)[3]);
+        texts.push_back({x / kSvgCellWidth, (y - 12) / kSvgLineHeight, Unescape((*i)[4]), (*i)[1]});
+    }
+    return texts;
+}
+
+// Links to nothing, so that only the drawing itself is compared.
+class NoLinks : public LDSvgLinks {
+  public:
+    std::string FolioHref(int) override { return std::string(); }
+    std::string RungHref(int, int) override { return std::string(); }
+    int OperandEntry(const char*, const char*) override { return -1; }
+    std::vector<Link> OperandLinks(int, int) override { return {}; }
+};
+
+// The text drawing of a piece, line by line, as the text writer composes it from DrawCell.
+std::vector<std::string> TextLines(const LDHtmlPiece& piece, int folio, LDDrawContext ctx) {
+    std::vector<std::string> lines;
+    for (int v = 0; v < piece.lines; ++v) {
+        ctx.LineIndex = v;
+        std::string line;
+        for (int c = piece.firstColumn; c >= 0 && c < piece.endColumn; ++c)
+            line += piece.rung->DrawCell(piece.row, ctx, piece.firstColumn, c, piece.endColumn - 1,
+                                         v, folio);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST_P(HtmlTest, TextsAndSymbolsSitWhereTheTextDrawingPutsThem) {
+    const LDDrawContext ctx = Prog().MakeDrawContext(1);
+    NoLinks links;
+    int pieces = 0;
+    for (const LDHtmlFolio& folio : CollectHtmlFolios(Prog())) {
+        for (const LDHtmlPiece& piece : folio.pieces) {
+            ++pieces;
+            std::string svg;
+            DrawSvgPiece(&svg, piece, folio.number, ctx, 0, links);
+            const std::vector<std::string> lines = TextLines(piece, folio.number, ctx);
+            // The text drawing's lines start past the previous marker on the wire line and past
+            // its blank room on the others; the SVG gives every line the marker's room.
+            const int shift = SvgLeftMargin(piece);
+            // Where each line's first column begins: after the marker, after its blank room,
+            // or at once when the column is blank on that line.
+            std::vector<int> offsets;
+            for (int v = 0; v < piece.lines && shift > 0; ++v) {
+                LDDrawContext c = ctx;
+                c.LineIndex = v;
+                const int room = static_cast<int>(
+                    piece.rung
+                        ->DrawCell(piece.row, c, piece.firstColumn, piece.firstColumn,
+                                   piece.endColumn - 1, v, folio.number)
+                        .size()) - piece.rung->GetColumnWidth(piece.firstColumn);
+                offsets.push_back(shift - room);
+            }
+            auto at = [&](int line, int cell) -> char {
+                if (line < 0 || line >= static_cast<int>(lines.size()))
+                    return '\0';
+                const std::string& text = lines[static_cast<std::size_t>(line)];
+                const int offset = shift > 0 ? offsets[static_cast<std::size_t>(line)] : 0;
+                const int i = cell - offset;
+                return i >= 0 && i < static_cast<int>(text.size()) ? text[static_cast<std::size_t>(i)]
+                                                                   : ' ';
+            };
+            const std::string where = std::string(GetParam().name) + " folio " +
+                                      std::to_string(folio.number) + " R" +
+                                      std::to_string(piece.rung->GetNumber());
+            // Every SVG text is the text drawing's, in the same line and cells.
+            const std::vector<SvgText> texts = TextsOf(svg);
+            std::map<int, std::vector<std::pair<int, int>>> covered;
+            for (const SvgText& t : texts) {
+                if (t.cls.find("sym") != std::string::npos || t.cls.find("in") != std::string::npos)
+                    continue;
+                for (std::size_t k = 0; k < t.text.size(); ++k)
+                    EXPECT_EQ(at(t.line, t.cell + static_cast<int>(k)), t.text[k])
+                        << where << " line " << t.line << ": '" << t.text << "' at cell " << t.cell
+                        << "\n" << lines[static_cast<std::size_t>(t.line)];
+                covered[t.line].emplace_back(t.cell, t.cell + static_cast<int>(t.text.size()));
+            }
+            // Every letter and digit of the text drawing is drawn by a text of the SVG.
+            for (int v = 0; v < static_cast<int>(lines.size()); ++v) {
+                const int length = static_cast<int>(lines[static_cast<std::size_t>(v)].size()) + 2;
+                for (int cell = 0; cell < length + shift; ++cell) {
+                    if (!std::isalnum(static_cast<unsigned char>(at(v, cell))))
+                        continue;
+                    bool drawn = false;
+                    for (const auto& span : covered[v])
+                        drawn = drawn || (span.first <= cell && cell < span.second);
+                    EXPECT_TRUE(drawn) << where << " line " << v << " cell " << cell << " ('"
+                                       << at(v, cell) << "') is not drawn\n"
+                                       << lines[static_cast<std::size_t>(v)];
+                }
+            }
+            // Symbols: each contact border, coil border and rail glyph of the text drawing has
+            // its shape in the SVG at the middle of its cell.
+            for (int v = 0; v < static_cast<int>(lines.size()); ++v) {
+                const int length = static_cast<int>(lines[static_cast<std::size_t>(v)].size()) + 2;
+                for (int cell = 0; cell < length + shift; ++cell) {
+                    const char c = at(v, cell);
+                    const double mid = (cell + 0.5) * kSvgCellWidth;
+                    char shape[96] = "";
+                    if (c == '!')
+                        std::snprintf(shape, sizeof shape, "<line class=\"ct\" x1=\"%g\" y1=\"%d\"",
+                                      mid, v * kSvgLineHeight + 2);
+                    else if (c == '(')
+                        std::snprintf(shape, sizeof shape, "<path class=\"cl\" d=\"M%g %d",
+                                      mid + 2, v * kSvgLineHeight + 2);
+                    else if (c == '[' || c == ']')
+                        std::snprintf(shape, sizeof shape, "<line class=\"rail\" x1=\"%g\" y1=\"%d\"",
+                                      mid, v * kSvgLineHeight);
+                    if (shape[0] != '\0') {
+                        EXPECT_NE(svg.find(shape), std::string::npos)
+                            << where << " line " << v << ": no " << shape << "\n"
+                            << lines[static_cast<std::size_t>(v)];
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(pieces, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, HtmlTest, ::testing::ValuesIn(kPages),
+                         [](const ::testing::TestParamInfo<Page>& info) {
+                             std::string name = info.param.name;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return name;
+                         });
+
+struct Document {
+    Loaded loaded;
+    std::string html;
+};
+
+Document Html(const std::string& relative, int width = 80, int height = 66) {
+    ldtest::UseGlyphsFromIni(ldtest::ReadFile(Source("examples/ascii.ini")));
+    Document doc;
+    doc.loaded = Load(Source(relative));
+    EXPECT_NE(doc.loaded.prog, nullptr);
+    if (doc.loaded.prog == nullptr)
+        return doc;
+    doc.loaded.prog->GetConstraint().Set(width, height, height, 1, 1, 1, 0, 1);
+    doc.loaded.prog->LayoutFolios(doc.loaded.prog->MakeDrawContext(1));
+    EXPECT_TRUE(BuildHtmlDocument(*doc.loaded.prog, "t", &doc.html).Ok());
+    return doc;
+}
+
+TEST(HtmlEscaping, CommentsLabelsAndOperandsShowAsWritten) {
+    const Document doc = Html("tests/data/html/every-element.lad");
+    // The comment, the label and the operands, with <, &, and both quotes.
+    EXPECT_NE(doc.html.find("(*Contacts &lt;of&gt; each &amp; every &quot;kind&quot;*)"),
+              std::string::npos);
+    EXPECT_NE(doc.html.find("L&lt;1&gt;"), std::string::npos);
+    EXPECT_NE(doc.html.find(">A&amp;B</text>"), std::string::npos);
+    EXPECT_NE(doc.html.find(">say &quot;hi&quot;</text>"), std::string::npos);
+    EXPECT_NE(doc.html.find(">lamp &#39;one&#39;</text>"), std::string::npos);
+    EXPECT_EQ(doc.html.find("<of>"), std::string::npos);
+    EXPECT_EQ(doc.html.find("A&B"), std::string::npos);
+}
+
+TEST(HtmlEscaping, BytesOfTheCodePageAndControlCharacters) {
+    std::string out;
+    const std::string bytes = "\xE9\x80\x81\x01\x7F<";
+    AppendEscaped(&out, bytes);
+    // Windows-1252: e acute, the euro sign, a byte it leaves undefined; then the pictures of
+    // the control characters.
+    EXPECT_EQ(out, "&#xE9;&#x20AC;&#xFFFD;&#x2401;&#x2421;&lt;");
+    std::string lines;
+    AppendEscapedLines(&lines, "a\nb\tc\x02");
+    EXPECT_EQ(lines, "a\nb\tc&#x2402;");
+}
+
+TEST(HtmlCrossReference, SameOperandsAsTheTextListingAndThePinsAsWell) {
+    const Document doc = Html("tests/data/html/every-element.lad");
+    // Entries in the order of first use: the text listing's, then the pin's operand Y1 that
+    // only a coil and a block output share.
+    const std::regex entry("<div class=\"entry\" id=\"xref-([0-9]+)\"><div class=\"xn\">([^<]*)</div>");
+    std::vector<std::string> names;
+    for (std::sregex_iterator i(doc.html.begin(), doc.html.end(), entry), end; i != end; ++i)
+        names.push_back(Unescape((*i)[2]));
+    const std::vector<std::string> expected = {"A&B - say \"hi\"", "Stop - Stop PB",
+                                               "Up - rising", "Down - falling",
+                                               "Y1 - lamp 'one'"};
+    EXPECT_EQ(names, expected);
+    // Stop: a contact in R1 and R2, and the block's input IN in R4, each linked to its rung.
+    const std::size_t stop = doc.html.find("Stop - Stop PB</div>");
+    ASSERT_NE(stop, std::string::npos);
+    const std::string uses = doc.html.substr(stop, doc.html.find("</div></div>", stop) - stop);
+    EXPECT_NE(uses.find("On rung <a href=\"#f1-r1\">R1</a> -|/|-"), std::string::npos) << uses;
+    EXPECT_NE(uses.find("On rung <a href=\"#f1-r2\">R2</a> -| |-"), std::string::npos) << uses;
+    EXPECT_NE(uses.find("On rung <a href=\"#f1-r4\">R4</a> input IN:BOOL of TON"), std::string::npos)
+        << uses;
+    // The coil Y1 lies on folio 2 (the second band): its use links there.
+    EXPECT_NE(doc.html.find("<a href=\"#f2-r1\">R1</a>"), std::string::npos);
+}
+
+TEST(HtmlMarkers, EachMarkerLinksToTheFolioItNames) {
+    const Document doc = Html("tests/data/html/every-element.lad");
+    // Rung 1 is wider than the folio: it goes on at folio 2 and comes from folio 1.
+    const std::regex marker("<a href=\"#folio-([0-9]+)\"><path class=\"mk\"[^>]*/><text[^>]*>([0-9]+)</text>|"
+                            "<a href=\"#folio-([0-9]+)\"><text[^>]*>([0-9]+)</text><path class=\"mk\"");
+    int follow = 0;
+    int previous = 0;
+    for (std::sregex_iterator i(doc.html.begin(), doc.html.end(), marker), end; i != end; ++i) {
+        if ((*i)[1].matched) {
+            EXPECT_EQ(std::stoi((*i)[1]), std::stoi((*i)[2]));
+            ++follow;
+        } else {
+            EXPECT_EQ(std::stoi((*i)[3]), std::stoi((*i)[4]));
+            ++previous;
+        }
+    }
+    EXPECT_GE(follow, 1);
+    EXPECT_GE(previous, 1);
+    EXPECT_NE(doc.html.find("<a href=\"#folio-2\"><path class=\"mk\""), std::string::npos);
+    EXPECT_NE(doc.html.find("<a href=\"#folio-1\"><text class=\"t mkt\" x=\"0\""),
+              std::string::npos);
+}
+
+TEST(HtmlPrint, AFolioTallerThanItsPageIsDrawnSmallerNotCut) {
+    // A 4-line page: the block's row alone is taller, so its folio is drawn smaller; no folio is
+    // drawn larger than its page allows.
+    const Document doc = Html("examples/tank-fill.lad", 80, 4);
+    const std::regex folio("<section class=\"folio\" id=\"folio-[0-9]+\" style=\"font-size:([0-9.]+)px");
+    int folios = 0;
+    int smaller = 0;
+    for (std::sregex_iterator i(doc.html.begin(), doc.html.end(), folio), end; i != end; ++i) {
+        const double size = std::stod((*i)[1]);
+        EXPECT_LE(size, 13.333);
+        smaller += size < 13.0 ? 1 : 0;
+        ++folios;
+    }
+    EXPECT_EQ(folios, doc.loaded.prog->GetFolioCount());
+    EXPECT_GE(smaller, 1);
+}
+
+TEST(SvgFolios, OneWellFormedDocumentPerFolioWithMarkersToTheOtherFiles) {
+    ldtest::UseGlyphsFromIni(ldtest::ReadFile(Source("examples/ascii.ini")));
+    Loaded loaded = Load(Source("examples/conveyor-line.lad"));
+    ASSERT_NE(loaded.prog, nullptr);
+    loaded.prog->GetConstraint().Set(80, 12, 14, 1, 1, 1, 0, 1);
+    ASSERT_EQ(loaded.prog->LayoutFolios(loaded.prog->MakeDrawContext(1)), 1);
+    std::vector<std::string> svgs;
+    ASSERT_TRUE(BuildSvgFolios(*loaded.prog, "conveyor", &svgs).Ok());
+    ASSERT_EQ(static_cast<int>(svgs.size()), loaded.prog->GetFolioCount());
+    std::set<std::string> names;
+    for (std::size_t i = 0; i < svgs.size(); ++i)
+        names.insert(SvgFolioFileName("conveyor", static_cast<int>(i) + 1));
+    EXPECT_EQ(SvgFolioFileName("conveyor", 3), "conveyor-0003.svg");
+    int links = 0;
+    for (const std::string& svg : svgs) {
+        const XmlFacts facts = ReadXml(svg);
+        EXPECT_TRUE(facts.wellFormed) << facts.error;
+        for (const std::string& href : facts.hrefs) {
+            EXPECT_EQ(names.count(href), 1u) << href;
+            ++links;
+        }
+    }
+    EXPECT_GT(links, 0);
+}
+
+} // namespace
