@@ -119,8 +119,25 @@ class CrossReference {
             key.push_back('\0');
             key += entry.text2;
             m_listed[key] = static_cast<int>(m_entries.size());
+            std::vector<std::pair<int, std::size_t>> byFolio;
+            for (std::size_t u = 0; u < entry.uses.size(); ++u)
+                byFolio.emplace_back(entry.uses[u].folio, u);
+            std::sort(byFolio.begin(), byFolio.end());
+            m_byFolio.push_back(std::move(byFolio));
             m_entries.push_back(std::move(entry));
         }
+    }
+
+    // The uses of an entry on a folio, in program order (indices into its uses).
+    std::vector<std::size_t> UsesOn(int entry, int folio) const {
+        const std::vector<std::pair<int, std::size_t>>& index =
+            m_byFolio[static_cast<std::size_t>(entry)];
+        auto first = std::lower_bound(index.begin(), index.end(),
+                                      std::make_pair(folio, std::size_t{0}));
+        std::vector<std::size_t> uses;
+        for (; first != index.end() && first->first == folio; ++first)
+            uses.push_back(first->second);
+        return uses;
     }
 
     int EntryOf(const char* text1, const char* text2) const {
@@ -137,6 +154,7 @@ class CrossReference {
   private:
     std::unordered_map<std::string, int> m_listed;
     std::vector<Entry> m_entries;
+    std::vector<std::vector<std::pair<int, std::size_t>>> m_byFolio; // per entry: (folio, use)
 };
 
 std::string PieceId(int folio, int rung) {
@@ -213,10 +231,13 @@ std::string HeaderHtml(const LDHtmlPiece& piece, bool showComment, int* lines) {
     return html;
 }
 
-// The foot lines of one entry, cut to the folio's width: the operand, then its uses, each a link
-// to the piece that draws it.
-std::vector<std::string> FootLines(const CrossReference::Entry& entry, int entryNumber,
+// The foot lines of one entry on a folio, cut to the folio's width: the operand, its number of
+// uses, the uses drawn on this folio and the use before and after them in program order, each a
+// link to the piece that draws it. (All uses on every folio would grow with the square of a
+// program whose operands recur on most folios.)
+std::vector<std::string> FootLines(const CrossReference& xref, int entryNumber, int folio,
                                    int width, DocumentLinks& links) {
+    const CrossReference::Entry& entry = xref.Entries()[static_cast<std::size_t>(entryNumber)];
     std::vector<std::string> lines;
     const std::string name = entry.text1 + " - " + entry.text2;
     width = std::max(width, 16);
@@ -233,23 +254,33 @@ std::vector<std::string> FootLines(const CrossReference::Entry& entry, int entry
             line.clear();
         }
     } while (cut < name.size());
-    line += ":";
-    ++used;
-    (void)entryNumber;
-    for (const CrossReference::Use& use : entry.uses) {
+    const std::string count = ", " + Number(static_cast<long long>(entry.uses.size())) + " uses:";
+    line += count;
+    used += static_cast<int>(count.size());
+    const std::vector<std::size_t> here = xref.UsesOn(entryNumber, folio);
+    std::vector<std::pair<std::string, std::size_t>> shown;
+    if (!here.empty() && here.front() > 0)
+        shown.emplace_back("before ", here.front() - 1);
+    for (std::size_t u : here)
+        shown.emplace_back("", u);
+    if (!here.empty() && here.back() + 1 < entry.uses.size())
+        shown.emplace_back("after ", here.back() + 1);
+    for (const auto& item : shown) {
+        const CrossReference::Use& use = entry.uses[item.second];
         const std::string token = "R" + Number(use.rung) + "/F" + Number(use.folio);
-        if (used + 1 + static_cast<int>(token.size()) > width) {
+        const int length = static_cast<int>(item.first.size() + token.size());
+        if (used + 1 + length > width) {
             lines.push_back(line);
             line = "   ";
             used = 3;
         }
         const std::string href = links.RungHref(use.rung, use.folio);
-        line += " ";
+        line += " " + item.first;
         if (!href.empty())
             line += "<a href=\"" + Escaped(href) + "\">" + Escaped(token) + "</a>";
         else
             line += Escaped(token);
-        used += 1 + static_cast<int>(token.size());
+        used += 1 + length;
     }
     lines.push_back(line);
     return lines;
@@ -412,8 +443,8 @@ LDOutcome BuildHtmlDocument(CLDProg& program, const std::string& title, std::str
             std::vector<std::pair<int, std::size_t>> footStarts;
             for (int entry : links.TakeUsed()) {
                 footStarts.emplace_back(entry, foot.size());
-                for (std::string& line : FootLines(xref.Entries()[static_cast<std::size_t>(entry)],
-                                                   entry, page.contentCells, links))
+                for (std::string& line :
+                     FootLines(xref, entry, folio.number, page.contentCells, links))
                     foot.push_back(std::move(line));
             }
             if (!foot.empty())

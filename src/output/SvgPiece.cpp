@@ -172,8 +172,7 @@ class PieceDrawer {
         if (begin == std::string::npos)
             return;
         const std::size_t end = text.find_last_not_of(' ') + 1;
-        Printf("<text class=\"%s\" x=\"%d\" y=\"%d\" textLength=\"%d\" "
-               "lengthAdjust=\"spacingAndGlyphs\">",
+        Printf("<text class=\"%s\" x=\"%d\" y=\"%d\" textLength=\"%d\">",
                cls, (cell + static_cast<int>(begin)) * CW, Y(line) + kTextBaseline,
                static_cast<int>(end - begin) * CW);
         AppendEscaped(&m_out, text.data() + begin, end - begin);
