@@ -467,6 +467,45 @@ TEST(HtmlPrint, AFolioTallerThanItsPageIsDrawnSmallerNotCut) {
     EXPECT_GE(smaller, 1);
 }
 
+// Programs that end early, rungs without rows, stray branch instructions, texts with every byte:
+// each gives a well-formed document on pages from one band to many, never a crash.
+TEST(HtmlHostile, OddProgramsGiveWellFormedDocuments) {
+    ldtest::UseDefaultGlyphs();
+    std::string bytes;
+    for (int c = 1; c < 256; ++c)
+        bytes.push_back(static_cast<char>(c == ' ' || c == '\n' || c == '\t' || c == '\r' ? 'x' : c));
+    const std::vector<std::string> programs = {
+        "BOF \n(*a*) SOR (0,0) L 0 XIC (1,1) A (*b*) \n",
+        "BOF \n(*no rows*) SOR (0,0) L 0 EOR 0 (*only a comment*) EOF \n",
+        "BOF \n(*stray*) SOR (0,0) L 0 BND NXB XIC (1,1) A (*a*) BND BND OTE (2,1) A (*a*) EOR 0 "
+        "BST BST NXB XIC B NXB EOR 0 EOF \n",
+        "BOF \n(*" + bytes + "*) SOR (0,0) " + bytes + " 0 XIC (1,1) " + bytes + " (*" + bytes +
+            "*) FB (2,1) " + bytes + " " + bytes + " ( " + bytes + " " + bytes + " (*" + bytes +
+            "*) ; Q:" + bytes + " " + bytes + " ) JMP (3,1) " + bytes + " EOR 0 EOF \n",
+        "BOF \nEOF \n",
+    };
+    const int pages[][3] = {{80, 66, 66}, {20, 3, 2}, {40, 1, 1}};
+    int n = 0;
+    for (const std::string& text : programs) {
+        const std::string path = ldtest::WriteTempFile("odd-" + std::to_string(n++) + ".lad", text);
+        for (const auto& page : pages) {
+            Loaded loaded = Load(path);
+            ASSERT_NE(loaded.prog, nullptr) << path;
+            loaded.prog->GetConstraint().Set(page[0], page[1], page[2], 1, 1, 1, 1, 2);
+            if (loaded.prog->LayoutFolios(loaded.prog->MakeDrawContext(1)) != 1)
+                continue;
+            std::string html;
+            ASSERT_TRUE(BuildHtmlDocument(*loaded.prog, "odd", &html).Ok());
+            const XmlFacts facts = ReadXml(html);
+            EXPECT_TRUE(facts.wellFormed) << path << " at " << page[0] << ": " << facts.error;
+            std::vector<std::string> svgs;
+            ASSERT_TRUE(BuildSvgFolios(*loaded.prog, "odd", &svgs).Ok());
+            for (const std::string& svg : svgs)
+                EXPECT_TRUE(ReadXml(svg).wellFormed) << path;
+        }
+    }
+}
+
 TEST(SvgFolios, OneWellFormedDocumentPerFolioWithMarkersToTheOtherFiles) {
     ldtest::UseGlyphsFromIni(ldtest::ReadFile(Source("examples/ascii.ini")));
     Loaded loaded = Load(Source("examples/conveyor-line.lad"));

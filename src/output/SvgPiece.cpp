@@ -411,8 +411,10 @@ class PieceDrawer {
         const double bl = (x0 + inSide + 2 + 0.5) * CW;       // left border, middle of its cell
         const double br = (x0 + inSide + 3 + box + 0.5) * CW; // right border
         const int inside = x0 + inSide + 3;
+        // The block's own texts are an operand like any element's.
         auto centred = [&](const std::string& part) {
-            Text(inside + (box - static_cast<int>(part.size())) / 2, line, part, "t");
+            OperandText(inside + (box - static_cast<int>(part.size())) / 2, line, part,
+                        fb->GetText1(), fb->GetText2());
         };
         switch (kind) {
         case kLineText1: {
