@@ -427,6 +427,12 @@ TEST(HtmlCrossReference, SameOperandsAsTheTextListingAndThePinsAsWell) {
     EXPECT_NE(doc.html.find("<a href=\"#f2-r1\">R1</a>"), std::string::npos);
 }
 
+TEST(HtmlLinks, AJumpLinksToTheRungItsLabelNames) {
+    const Document doc = Html("examples/tank-fill.lad");
+    // JMP DONE in rung 4; rung 6 has the label DONE.
+    EXPECT_NE(doc.html.find("<a href=\"#rung-6\"><text class=\"t lbl\""), std::string::npos);
+}
+
 TEST(HtmlMarkers, EachMarkerLinksToTheFolioItNames) {
     const Document doc = Html("tests/data/html/every-element.lad");
     // Rung 1 is wider than the folio: it goes on at folio 2 and comes from folio 1.

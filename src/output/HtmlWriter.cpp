@@ -187,6 +187,16 @@ class DocumentLinks : public LDSvgLinks {
     int OperandEntry(const char* text1, const char* text2) override {
         return m_xref.EntryOf(text1, text2);
     }
+    std::string LabelHref(const char* label) override {
+        if (label == nullptr)
+            return std::string();
+        auto found = m_labels.find(label);
+        return found != m_labels.end() ? RungHref(found->second, -1) : std::string();
+    }
+    void AddLabel(const char* label, int rung) {
+        if (label != nullptr)
+            m_labels.emplace(label, rung);
+    }
     std::vector<Link> OperandLinks(int entry, int folio) override {
         m_used.push_back(entry);
         return {{"scr", "#xref-" + Number(entry)}, {"prt", "#" + FootId(entry, folio)}};
@@ -206,6 +216,7 @@ class DocumentLinks : public LDSvgLinks {
     const std::unordered_set<std::string>& m_pieces;
     int m_folios;
     std::vector<int> m_used;
+    std::unordered_map<std::string, int> m_labels; // the first rung of each label
 };
 
 // The header text of a piece: the rung number, then for its full header the comment (when shown)
@@ -379,6 +390,8 @@ LDOutcome BuildHtmlDocument(CLDProg& program, const std::string& title, std::str
                 }
             }
         DocumentLinks links(xref, ids, static_cast<int>(folios.size()));
+        for (CLDRung* rung = program.GetFirstRung(); rung != nullptr; rung = rung->GetNext())
+            links.AddLabel(rung->GetLabel(), rung->GetNumber());
         const PageSize page = PageOf(constraint);
 
         std::string& out = *html;

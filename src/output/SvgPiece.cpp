@@ -285,8 +285,13 @@ class PieceDrawer {
             Printf("<path class=\"jmp\" d=\"M%g %gl6 5l-6 5z\"/>", px, yc - 5);
             const int span = std::max(e->GetText1Span(), w) - 2;
             const std::string label = e->GetText1() != nullptr ? e->GetText1() : "";
+            const std::string href = m_links.LabelHref(e->GetText1());
+            if (!href.empty())
+                LinkOpen(href);
             Text(x0 + 2, line, label.substr(0, static_cast<std::size_t>(std::max(span, 0))),
                  "t lbl");
+            if (!href.empty())
+                m_out.append("</a>");
             return;
         }
         case kKindSynchro:

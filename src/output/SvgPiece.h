@@ -23,6 +23,11 @@ class LDSvgLinks {
     virtual std::string FolioHref(int folio) = 0;
     // The piece of a rung that holds an element on a folio (reference lines).
     virtual std::string RungHref(int rung, int folio) = 0;
+    // The rung that a jump's label names (the first rung with that label).
+    virtual std::string LabelHref(const char* label) {
+        (void)label;
+        return std::string();
+    }
     // The operand of a pair of texts: its entry number, -1 when it has none.
     virtual int OperandEntry(const char* text1, const char* text2) = 0;
     // The links of an operand's texts: each text is drawn once per link, under the CSS class
