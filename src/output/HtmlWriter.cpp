@@ -339,7 +339,7 @@ std::string Css(const PageSize& page) {
            ".w{stroke:#000;stroke-width:1.5;fill:none}\n"
            ".rail{stroke:#b00020;stroke-width:3}\n"
            ".ct{stroke:#00796b;stroke-width:2}\n"
-           ".cl{stroke:#00796b;stroke-width:1.8;fill:none}\n"
+           ".cl{stroke:#6a1b9a;stroke-width:1.8;fill:none}\n"
            ".fb{stroke:#333;stroke-width:1.5;fill:none}\n"
            ".pin{stroke:#000;stroke-width:1.2}\n"
            ".node,.ret,.jmp{fill:#000}\n"
