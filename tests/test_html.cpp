@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdio>
 #include <map>
+#include <random>
 #include <regex>
 #include <set>
 #include <string>
@@ -188,26 +189,31 @@ class HtmlTest : public ::testing::TestWithParam<Page> {
     Loaded m_loaded;
 };
 
-TEST_P(HtmlTest, DocumentIsWellFormedWithUniqueIdsAndEveryLinkResolved) {
+// The document is well-formed, every id once, every link to a target in it; one block per folio;
+// the page sized from the constraint; nothing to fetch.
+void CheckDocument(CLDProg& prog, const std::string& name) {
     std::string html;
-    ASSERT_TRUE(BuildHtmlDocument(Prog(), "a <title> & \"more\"", &html).Ok());
+    ASSERT_TRUE(BuildHtmlDocument(prog, "a <title> & \"more\"", &html).Ok());
     const XmlFacts facts = ReadXml(html);
-    ASSERT_TRUE(facts.wellFormed) << facts.error;
+    ASSERT_TRUE(facts.wellFormed) << name << ": " << facts.error;
     std::set<std::string> ids;
     for (const std::string& id : facts.ids)
-        EXPECT_TRUE(ids.insert(id).second) << "id twice: " << id;
-    ASSERT_FALSE(facts.hrefs.empty());
+        EXPECT_TRUE(ids.insert(id).second) << name << ": id twice: " << id;
+    if (prog.GetFolioCount() > 0) {
+        ASSERT_FALSE(facts.hrefs.empty()) << name;
+    }
     for (const std::string& href : facts.hrefs) {
         ASSERT_EQ(href[0], '#') << "a link out of the document: " << href;
-        EXPECT_EQ(ids.count(href.substr(1)), 1u) << "no target for " << href;
+        EXPECT_EQ(ids.count(href.substr(1)), 1u) << name << ": no target for " << href;
     }
     // One block per folio, each with its page break, and a page sized from the constraint.
-    const int folios = Prog().GetFolioCount();
+    const int folios = prog.GetFolioCount();
     for (int f = 1; f <= folios; ++f)
         EXPECT_EQ(ids.count("folio-" + std::to_string(f)), 1u) << f;
     EXPECT_EQ(ids.count("folio-" + std::to_string(folios + 1)), 0u);
-    const int lines = std::max(GetParam().height, GetParam().firstHeight) + 4;
-    const std::string size = "size:" + std::to_string((GetParam().width + 4) * 8) + "px " +
+    const CLDConstraint& page = prog.GetConstraint();
+    const int lines = std::max(page.GetHeight(2), page.GetHeight(1)) + 4;
+    const std::string size = "size:" + std::to_string((page.GetWidth() + 4) * 8) + "px " +
                              std::to_string(lines * 16) + "px";
     EXPECT_NE(html.find(size), std::string::npos) << size;
     EXPECT_NE(html.find("break-after:page"), std::string::npos);
@@ -258,11 +264,13 @@ std::vector<std::string> TextLines(const LDHtmlPiece& piece, int folio, LDDrawCo
     return lines;
 }
 
-TEST_P(HtmlTest, TextsAndSymbolsSitWhereTheTextDrawingPutsThem) {
-    const LDDrawContext ctx = Prog().MakeDrawContext(1);
+// Every SVG text is the text drawing's, on its line and in its cells; every letter and digit of the
+// text drawing is drawn by a text; contact borders, coil borders and rails have their shapes.
+void CheckDrawing(CLDProg& prog, const std::string& name) {
+    const LDDrawContext ctx = prog.MakeDrawContext(1);
     NoLinks links;
     int pieces = 0;
-    for (const LDHtmlFolio& folio : CollectHtmlFolios(Prog())) {
+    for (const LDHtmlFolio& folio : CollectHtmlFolios(prog)) {
         for (const LDHtmlPiece& piece : folio.pieces) {
             ++pieces;
             std::string svg;
@@ -277,11 +285,16 @@ TEST_P(HtmlTest, TextsAndSymbolsSitWhereTheTextDrawingPutsThem) {
             for (int v = 0; v < piece.lines && shift > 0; ++v) {
                 LDDrawContext c = ctx;
                 c.LineIndex = v;
-                const int room = static_cast<int>(
-                    piece.rung
-                        ->DrawCell(piece.row, c, piece.firstColumn, piece.firstColumn,
-                                   piece.endColumn - 1, v, folio.number)
-                        .size()) - piece.rung->GetColumnWidth(piece.firstColumn);
+                const std::string cell = piece.rung->DrawCell(
+                    piece.row, c, piece.firstColumn, piece.firstColumn, piece.endColumn - 1, v,
+                    folio.number);
+                const int digits = g_Glyphs.DigitForFollowPrevious;
+                // A blank cell has no room; the marker takes D + 3 positions, its blank room
+                // D + 1 (a follow marker may end the same cell when it is the last column).
+                const bool blank = static_cast<int>(cell.size()) ==
+                                   piece.rung->GetColumnWidth(piece.firstColumn);
+                const bool marked = !cell.empty() && std::isdigit(static_cast<unsigned char>(cell[0]));
+                const int room = blank ? 0 : marked ? digits + 3 : digits + 1;
                 offsets.push_back(shift - room);
             }
             auto at = [&](int line, int cell) -> char {
@@ -293,7 +306,7 @@ TEST_P(HtmlTest, TextsAndSymbolsSitWhereTheTextDrawingPutsThem) {
                 return i >= 0 && i < static_cast<int>(text.size()) ? text[static_cast<std::size_t>(i)]
                                                                    : ' ';
             };
-            const std::string where = std::string(GetParam().name) + " folio " +
+            const std::string where = name + " folio " +
                                       std::to_string(folio.number) + " R" +
                                       std::to_string(piece.rung->GetNumber());
             // Every SVG text is the text drawing's, in the same line and cells.
@@ -348,7 +361,17 @@ TEST_P(HtmlTest, TextsAndSymbolsSitWhereTheTextDrawingPutsThem) {
             }
         }
     }
-    EXPECT_GT(pieces, 0);
+    if (prog.GetFolioCount() > 0) {
+        EXPECT_GT(pieces, 0) << name;
+    }
+}
+
+TEST_P(HtmlTest, DocumentIsWellFormedWithUniqueIdsAndEveryLinkResolved) {
+    CheckDocument(Prog(), GetParam().name);
+}
+
+TEST_P(HtmlTest, TextsAndSymbolsSitWhereTheTextDrawingPutsThem) {
+    CheckDrawing(Prog(), GetParam().name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, HtmlTest, ::testing::ValuesIn(kPages),
@@ -359,6 +382,109 @@ INSTANTIATE_TEST_SUITE_P(Pages, HtmlTest, ::testing::ValuesIn(kPages),
                                      c = '_';
                              return name;
                          });
+
+// A seeded generator of programs: contacts of every kind, nested parallel groups, function
+// blocks with pins, coils of every kind, jumps and returns, long texts, repeated operands,
+// comments with line feeds.
+class LadderGenerator {
+  public:
+    explicit LadderGenerator(unsigned seed) : m_random(seed) {}
+
+    std::string Program() {
+        std::string text = "generated\nBOF \n";
+        const int rungs = 1 + Pick(7);
+        for (int r = 1; r <= rungs; ++r) {
+            text += "(*rung " + std::to_string(r) + (Pick(4) == 0 ? "\nsecond line" : "") +
+                    "*) SOR (0,0) L" + std::to_string(r) + " 0 ";
+            Series(&text, 0);
+            Terminal(&text, rungs);
+            text += "EOR 0 \n";
+        }
+        return text + "EOF \n";
+    }
+
+  private:
+    int Pick(int n) { return static_cast<int>(m_random() % static_cast<unsigned>(n)); }
+
+    std::string Operand() {
+        // Few names, so that operands repeat; now and then one too long for one text line.
+        const int id = Pick(12);
+        std::string name = "op" + std::to_string(id);
+        if (id == 11)
+            name += "_with_a_name_longer_than_one_line";
+        return name + " (*d" + std::to_string(id) + "*) ";
+    }
+
+    void Series(std::string* text, int depth) {
+        const int items = 1 + Pick(3);
+        for (int i = 0; i < items; ++i) {
+            const int what = Pick(10);
+            if (what < 6) {
+                static const char* const kContacts[] = {"XIC", "XIO", "XIP", "XIF", "XIL"};
+                *text += std::string(kContacts[Pick(5)]) + " (1,1) " + Operand();
+            } else if (what < 9 && depth < 2) {
+                *text += "BST ";
+                Series(text, depth + 1);
+                for (int legs = 1 + Pick(2); legs > 0; --legs) {
+                    *text += "NXB ";
+                    Series(text, depth + 1);
+                }
+                *text += "BND ";
+            } else if (depth == 0) {
+                *text += "FB (2,1) TON T" + std::to_string(Pick(3)) + " ( IN:BOOL " + Operand();
+                if (Pick(2) == 0)
+                    *text += ", PT:TIME " + Operand();
+                *text += "; Q:BOOL " + Operand() + ") ";
+            } else {
+                *text += "XIC (1,1) " + Operand();
+            }
+        }
+    }
+
+    void Terminal(std::string* text, int rungs) {
+        static const char* const kCoils[] = {"OTE", "OTO", "OTR", "OTF", "OTS", "OTP"};
+        switch (Pick(5)) {
+        case 0: *text += "JMP (3,1) L" + std::to_string(1 + Pick(rungs)) + " (*jump*) "; break;
+        case 1: *text += "RET 0 "; break;
+        case 2:
+            *text += std::string("BST ") + kCoils[Pick(6)] + " (4,1) " + Operand() + "NXB " +
+                     kCoils[Pick(6)] + " (4,1) " + Operand() + "BND ";
+            break;
+        default: *text += std::string(kCoils[Pick(6)]) + " (4,1) " + Operand(); break;
+        }
+    }
+
+    std::mt19937 m_random;
+};
+
+TEST(HtmlProperty, GeneratedProgramsOnRandomPages) {
+    ldtest::UseGlyphsFromIni(ldtest::ReadFile(ldtest::DataPath("html/punctuation.ini")));
+    std::mt19937 pages(19);
+    for (unsigned seed = 1; seed <= 80; ++seed) {
+        LadderGenerator generator(seed);
+        const std::string path =
+            ldtest::WriteTempFile("generated-" + std::to_string(seed) + ".lad", generator.Program());
+        Loaded loaded = Load(path);
+        ASSERT_NE(loaded.prog, nullptr);
+        auto pick = [&pages](int low, int high) {
+            return low + static_cast<int>(pages() % static_cast<unsigned>(high - low + 1));
+        };
+        const int width = pick(36, 130);
+        const int height = pick(6, 40);
+        const int firstHeight = pick(6, 40);
+        loaded.prog->GetConstraint().Set(width, height, firstHeight, pick(0, 1), pick(0, 1),
+                                         pick(0, 1), pick(0, 1), pick(0, 2));
+        if (loaded.prog->LayoutFolios(loaded.prog->MakeDrawContext(1)) != 1)
+            continue;
+        const std::string name = "seed " + std::to_string(seed) + " (" + std::to_string(width) +
+                                 " x " + std::to_string(height) + "/" +
+                                 std::to_string(firstHeight) + ")";
+        CheckDocument(*loaded.prog, name);
+        CheckDrawing(*loaded.prog, name);
+        if (HasFailure())
+            break;
+    }
+}
 
 struct Document {
     Loaded loaded;
