@@ -241,6 +241,26 @@ std::vector<SvgText> TextsOf(const std::string& svg) {
     return texts;
 }
 
+struct Segment {
+    double x1, y1, x2, y2;
+};
+
+// The lines of the wires, block borders and pins (x1 <= x2, y1 <= y2).
+std::vector<Segment> SegmentsOf(const std::string& svg) {
+    static const std::regex line("<line class=\"(w|fb|pin)\" x1=\"([-0-9.e]+)\" y1=\"([-0-9.e]+)\" "
+                                 "x2=\"([-0-9.e]+)\" y2=\"([-0-9.e]+)\"/>");
+    std::vector<Segment> segments;
+    for (std::sregex_iterator i(svg.begin(), svg.end(), line), end; i != end; ++i) {
+        Segment g{std::stod((*i)[2]), std::stod((*i)[3]), std::stod((*i)[4]), std::stod((*i)[5])};
+        if (g.x2 < g.x1)
+            std::swap(g.x1, g.x2);
+        if (g.y2 < g.y1)
+            std::swap(g.y1, g.y2);
+        segments.push_back(g);
+    }
+    return segments;
+}
+
 // Links to nothing, so that only the drawing itself is compared.
 class NoLinks : public LDSvgLinks {
   public:
@@ -359,6 +379,35 @@ void CheckDrawing(CLDProg& prog, const std::string& name) {
                     }
                 }
             }
+            // Wires: a Link glyph or hyphen has a horizontal line through the middle of its cell,
+            // a ConnectVertical glyph (or a block's side) a vertical one, a branch point either;
+            // cells that an SVG text covers are the texts' own.
+            const std::vector<Segment> segments = SegmentsOf(svg);
+            for (int v = 0; v < static_cast<int>(lines.size()); ++v) {
+                const int length = static_cast<int>(lines[static_cast<std::size_t>(v)].size()) + 2;
+                const double y = v * kSvgLineHeight + kSvgLineHeight / 2.0;
+                for (int cell = 0; cell < length + shift; ++cell) {
+                    const char c = at(v, cell);
+                    if (c != '-' && c != '|' && c != '+')
+                        continue;
+                    bool text = false;
+                    for (const auto& span : covered[v])
+                        text = text || (span.first <= cell && cell < span.second);
+                    if (text)
+                        continue;
+                    const double x = (cell + 0.5) * kSvgCellWidth;
+                    bool across = false;
+                    bool down = false;
+                    for (const Segment& g : segments) {
+                        across = across || (g.y1 == g.y2 && g.y1 == y && g.x1 <= x && x <= g.x2);
+                        down = down || (g.x1 == g.x2 && g.x1 == x && g.y1 <= y && y <= g.y2);
+                    }
+                    const bool drawn = c == '-' ? across : c == '|' ? down : across || down;
+                    EXPECT_TRUE(drawn) << where << " line " << v << " cell " << cell << " ('" << c
+                                       << "') has no wire\n"
+                                       << lines[static_cast<std::size_t>(v)];
+                }
+            }
         }
     }
     if (prog.GetFolioCount() > 0) {
@@ -384,7 +433,7 @@ INSTANTIATE_TEST_SUITE_P(Pages, HtmlTest, ::testing::ValuesIn(kPages),
                          });
 
 // A seeded generator of programs: contacts of every kind, nested parallel groups, function
-// blocks with pins, coils of every kind, jumps and returns, long texts, repeated operands,
+// blocks with pins (also inside groups, which raises the group's rows), coils of every kind, jumps and returns, long texts, repeated operands,
 // comments with line feeds.
 class LadderGenerator {
   public:
@@ -430,7 +479,7 @@ class LadderGenerator {
                     Series(text, depth + 1);
                 }
                 *text += "BND ";
-            } else if (depth == 0) {
+            } else if (depth < 2) {
                 *text += "FB (2,1) TON T" + std::to_string(Pick(3)) + " ( IN:BOOL " + Operand();
                 if (Pick(2) == 0)
                     *text += ", PT:TIME " + Operand();
