@@ -160,7 +160,9 @@ TEST_P(EveryElementOnce, OnSeveralBands) {
         folios.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
     }
     for (CLDRung* rung = prog->GetFirstRung(); rung != nullptr; rung = rung->GetNext()) {
-        for (CLDBranch* row = rung->GetFirstRow(); row != nullptr; row = row->GetNext()) {
+        int rowIndex = 0;
+        for (CLDBranch* row = rung->GetFirstRow(); row != nullptr;
+             row = row->GetNext(), ++rowIndex) {
             for (int column = 0; column < row->GetCount(); ++column) {
                 CLDElt* e = row->GetElementAt(column);
                 const char* text1 = e->GetText1();
@@ -172,7 +174,8 @@ TEST_P(EveryElementOnce, OnSeveralBands) {
                     name += (c.charWidth == 2 ? "\"" : "") + std::string(1, *ch);
                 EXPECT_EQ(Count(text, name), 1u)
                     << name << " (rung " << rung->GetNumber() << ", column " << column << ")";
-                int folio = e->GetFolio();
+                const int folio =
+                    prog->GetFolioPlan()->FolioOf(rung->GetNumber() - 1, rowIndex, column);
                 ASSERT_GE(folio, 1) << name << " is on no folio";
                 ASSERT_LT(static_cast<std::size_t>(folio), folios.size()) << name;
                 EXPECT_EQ(Count(folios[folio], name), 1u)

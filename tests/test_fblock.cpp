@@ -598,9 +598,12 @@ TEST_P(PinsHeightTest, SumsTheRowsOfEachPin) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Switches, PinsHeightTest,
+                         // A hidden text still takes the rows its pin's band gives it (its
+                         // label part, then its second-text lines), so the box never ends above
+                         // its last pin: hiding a text shrinks no pin.
                          testing::Values(PinsHeightCase{"BothTexts", 1, 1, 2, 2, 5},
-                                         PinsHeightCase{"NoFirstTexts", 0, 1, 0, 2, 4},
-                                         PinsHeightCase{"NoSecondTexts", 1, 0, 1, 2, 4},
+                                         PinsHeightCase{"NoFirstTexts", 0, 1, 2, 2, 5},
+                                         PinsHeightCase{"NoSecondTexts", 1, 0, 2, 2, 5},
                                          PinsHeightCase{"FirstTextsAt2", 2, 1, 2, 2, 5}),
                          PrintPinsHeightCase);
 

@@ -77,8 +77,13 @@ std::vector<int> RowFolios(CLDProg* prog, int rung, int row) {
         CLDElt* e = ElementAt(prog, rung, row, column);
         if (e == nullptr)
             return folios;
-        folios.push_back(e->GetFolio());
+        folios.push_back(prog->GetFolioPlan()->FolioOf(rung - 1, row, column));
     }
+}
+
+// Whether rung (from 1) opens a folio of the first band in the last layout.
+int FolioStart(CLDProg* prog, int rung) {
+    return prog->GetFolioPlan()->IsFolioStart(rung - 1) ? 1 : 0;
 }
 
 class Layout : public testing::Test {
@@ -117,7 +122,7 @@ TEST_P(BandBounds, CutsTheColumnsIntoBands) {
         LoadText(&parser, std::string(c.name) + ".lad", Program({RungOfContacts(1, c.lengths)}));
     ASSERT_NE(prog, nullptr);
     ASSERT_EQ(LayOut(prog, c.width, 50, 50, c.charWidth), 1);
-    EXPECT_EQ(prog->GetWidestRung(), c.rungWidth);
+    EXPECT_EQ(prog->GetFolioPlan()->GetWidestRung(), c.rungWidth);
     ASSERT_EQ(prog->GetBandCount(), static_cast<int>(c.bounds.size() / 2));
     for (int band = 0; band < prog->GetBandCount(); ++band) {
         EXPECT_EQ(prog->GetBandStart(band), c.bounds[2 * band]) << "band " << band;
@@ -200,9 +205,9 @@ TEST_F(Layout, ThreeRungsOfTenLinesOnTwoFolios) {
     EXPECT_EQ(RowFolios(prog, 1, 0), (std::vector<int>{1, 1, 1}));
     EXPECT_EQ(RowFolios(prog, 2, 0), (std::vector<int>{1, 1, 1}));
     EXPECT_EQ(RowFolios(prog, 3, 0), (std::vector<int>{2, 2, 2}));
-    EXPECT_EQ(RungAt(prog, 1)->IsFolioStart(), 1);
-    EXPECT_EQ(RungAt(prog, 2)->IsFolioStart(), 0);
-    EXPECT_EQ(RungAt(prog, 3)->IsFolioStart(), 1);
+    EXPECT_EQ(FolioStart(prog, 1), 1);
+    EXPECT_EQ(FolioStart(prog, 2), 0);
+    EXPECT_EQ(FolioStart(prog, 3), 1);
 }
 
 // A second layout starts from scratch: a taller first folio takes all three rungs.
@@ -215,7 +220,7 @@ TEST_F(Layout, EveryLayoutStartsAfresh) {
     ASSERT_EQ(LayOut(prog, 80, 30, 30, 1), 1);
     EXPECT_EQ(prog->GetFolioCount(), 1);
     EXPECT_EQ(RowFolios(prog, 3, 0), (std::vector<int>{1, 1, 1}));
-    EXPECT_EQ(RungAt(prog, 3)->IsFolioStart(), 0);
+    EXPECT_EQ(FolioStart(prog, 3), 0);
 }
 
 // Rung 2 (8 lines) does not fit the 7 lines left of folio 1: its upper row stays, its lower row
@@ -229,7 +234,7 @@ TEST_F(Layout, RungCutBetweenRows) {
     EXPECT_EQ(RowFolios(prog, 1, 0), (std::vector<int>{1, 1, 1, 1, 1}));
     EXPECT_EQ(RowFolios(prog, 2, 0), (std::vector<int>{1, 1, 1, 1, 1, 1}));
     EXPECT_EQ(RowFolios(prog, 2, 1), (std::vector<int>{2, 2, 2, 2}));
-    EXPECT_EQ(RungAt(prog, 2)->IsFolioStart(), 1);
+    EXPECT_EQ(FolioStart(prog, 2), 1);
 }
 
 // Seven rungs of 5 lines, H1 10, H 15. A rung moved row by row leaves a fill of 7 (its row's text
@@ -274,7 +279,7 @@ TEST_F(Layout, RungWhoseRowsAllFitMovesWholeToTheNextFolio) {
     EXPECT_EQ(RowFolios(prog, 2, 0), (std::vector<int>{2, 2, 2, 2, 2, 2}));
     EXPECT_EQ(RowFolios(prog, 2, 1), (std::vector<int>{2, 2, 2, 2}));
     EXPECT_EQ(RowFolios(prog, 2, 2), (std::vector<int>{2, 2, 2, 2}));
-    EXPECT_EQ(RungAt(prog, 2)->IsFolioStart(), 1);
+    EXPECT_EQ(FolioStart(prog, 2), 1);
 
     // The drawing holds rung 2 on folio 2, with its full header.
     LDDrawContext ctx = prog->MakeDrawContext(1);
@@ -329,7 +334,7 @@ TEST_F(Layout, RungWithoutColumnsInALaterBandStillTakesItsLines) {
     EXPECT_EQ(RowFolios(prog, 2, 0),
               (std::vector<int>{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 3, 3, 3, 3}));
     EXPECT_EQ(RowFolios(prog, 3, 0), (std::vector<int>{2, 2, 2, 2, 2}));
-    EXPECT_EQ(RungAt(prog, 3)->IsFolioStart(), 1);
+    EXPECT_EQ(FolioStart(prog, 3), 1);
 }
 
 TEST_F(Layout, ProgramWithoutRungsHasNoFolioAndAnEmptyDrawing) {

@@ -9,6 +9,7 @@
 
 #include "ldgraph.h"
 #include "platform/Platform.h"
+#include "output/TextWriter.h"
 #include "program/Prog.h"
 #include "reader/Parser.h"
 #include "settings/GlyphSettings.h"
@@ -174,14 +175,14 @@ TEST(TextFileWriter, FullDeviceIsAWriteFailure) {
 
 // WriteLine counts the characters of the text and the line end; a null file writes nothing.
 TEST(TextFileWriter, WriteLineResults) {
-    EXPECT_EQ(CLDProg::WriteLine("abc", nullptr, 1), -1);
+    EXPECT_EQ(WriteLine("abc", nullptr, 1), -1);
     std::string path = ldtest::TempDir() + "/writeline.txt";
     std::FILE* file = std::fopen(path.c_str(), "w");
     ASSERT_NE(file, nullptr);
-    EXPECT_EQ(CLDProg::WriteLine("abc", file, 1), 4);
-    EXPECT_EQ(CLDProg::WriteLine("de", file, 0), 2);
-    EXPECT_EQ(CLDProg::WriteLine(static_cast<const char*>(nullptr), file, 1), 0);
-    EXPECT_EQ(CLDProg::WriteLine(static_cast<const char*>(nullptr), file, 0), -1);
+    EXPECT_EQ(WriteLine("abc", file, 1), 4);
+    EXPECT_EQ(WriteLine("de", file, 0), 2);
+    EXPECT_EQ(WriteLine(static_cast<const char*>(nullptr), file, 1), 0);
+    EXPECT_EQ(WriteLine(static_cast<const char*>(nullptr), file, 0), -1);
     // Every call is flushed: the file holds the text before it is closed.
     EXPECT_EQ(ldtest::ReadTextFile(path), "abc\nde\n");
     std::fclose(file);

@@ -4,7 +4,10 @@
 #include <new>
 
 #include "api/Library.h"
+#include "layout/FolioPlan.h"
 #include "ldgraph.h"
+#include "output/CrossReference.h"
+#include "output/TextWriter.h"
 #include "reader/Parser.h"
 #include "settings/GlyphSettings.h"
 
@@ -12,9 +15,16 @@ namespace {
 
 constexpr int kFailure = 65535;
 
-CLDProg* FindLoaded(const char* path) {
+// The loaded program of the path, with the cause when there is none.
+LDOutcome FindLoaded(const char* path, CLDProg** program) {
+    *program = nullptr;
+    if (path == nullptr)
+        return LDOutcome::Failed(LDCause::kNullPath);
     CLDParser* reader = GetReader();
-    return reader != nullptr ? reader->FindProgram(path) : nullptr;
+    if (reader == nullptr)
+        return LDOutcome::Failed(LDCause::kNothingLoaded);
+    *program = reader->FindProgram(path);
+    return *program != nullptr ? LDOutcome::Done() : LDOutcome::Failed(LDCause::kNoProgram);
 }
 
 } // namespace
@@ -54,12 +64,17 @@ LDGRAPH_API int LDGRAPH_CALL SetConstraint(const char* path, int width, int heig
                                            int showText1, int showText2, int showComment,
                                            int showReference, int pinTextChoice) {
     try {
-        CLDProg* program = FindLoaded(path);
+        CLDProg* program = nullptr;
+        const LDOutcome found = FindLoaded(path, &program);
+        SetLastOutcome(found);
         if (program == nullptr)
             return 0;
         program->GetConstraint().Set(width, height, firstHeight, showText1, showText2, showComment,
                                      showReference, pinTextChoice);
         return 1;
+    } catch (const std::bad_alloc&) {
+        SetLastOutcome(LDOutcome::Failed(LDCause::kOutOfMemory));
+        return 0;
     } catch (...) {
         return 0;
     }
@@ -81,14 +96,20 @@ LDGRAPH_API int LDGRAPH_CALL ReleaseProgram(const char* path) {
 
 LDGRAPH_API int LDGRAPH_CALL GetNumberFolio(const char* path) {
     try {
-        if (path == nullptr)
-            return -1;
-        CLDProg* program = FindLoaded(path);
+        CLDProg* program = nullptr;
+        const LDOutcome found = FindLoaded(path, &program);
+        SetLastOutcome(found);
         if (program == nullptr)
             return -1;
-        if (program->LayoutFolios(program->MakeDrawContext(1)) == 0)
+        FolioPlan plan;
+        const LDOutcome laid = LayoutFolios(*program, program->MakeDrawContext(1), &plan);
+        SetLastOutcome(laid);
+        if (!laid.Ok())
             return -1;
-        return program->GetFolioCount();
+        return plan.GetFolioCount();
+    } catch (const std::bad_alloc&) {
+        SetLastOutcome(LDOutcome::Failed(LDCause::kOutOfMemory));
+        return -1;
     } catch (...) {
         return -1;
     }
@@ -99,23 +120,35 @@ LDGRAPH_API int LDGRAPH_CALL CreateTextFile(const char* path, const char* outPat
     try {
         CLDParser* reader = GetReader();
         if (reader == nullptr) {
+            SetLastOutcome(LDOutcome::Failed(LDCause::kNothingLoaded));
             ReportError("Create Text File ERROR", "You must load program file, before create text",
                         reportFlag);
             return kFailure;
         }
         CLDProg* program = path != nullptr ? reader->FindProgram(path) : nullptr;
         if (program == nullptr) {
+            SetLastOutcome(
+                LDOutcome::Failed(path != nullptr ? LDCause::kNoProgram : LDCause::kNullPath));
             ReportError("Create Text File ERROR", "You must load program file, before create text",
                         reportFlag);
             return 0;
         }
         // A width below one position per character cannot be drawn.
-        if (charWidth < 1)
+        if (charWidth < 1) {
+            SetLastOutcome(LDOutcome::Failed(LDCause::kBadCharWidth));
             return kFailure;
-        const LDDrawContext ctx = program->MakeDrawContext(charWidth);
-        if (program->LayoutFolios(ctx) == 0)
+        }
+        FolioPlan plan;
+        const LDOutcome laid = LayoutFolios(*program, program->MakeDrawContext(charWidth), &plan);
+        SetLastOutcome(laid);
+        if (!laid.Ok())
             return kFailure;
-        return program->WriteTextFile(outPath, ctx) == 1 ? 0 : kFailure;
+        const LDOutcome written = WriteTextFile(plan, outPath);
+        SetLastOutcome(written);
+        return written.Ok() ? 0 : kFailure;
+    } catch (const std::bad_alloc&) {
+        SetLastOutcome(LDOutcome::Failed(LDCause::kOutOfMemory));
+        return kFailure;
     } catch (...) {
         return kFailure;
     }
@@ -123,10 +156,17 @@ LDGRAPH_API int LDGRAPH_CALL CreateTextFile(const char* path, const char* outPat
 
 LDGRAPH_API int LDGRAPH_CALL CreateCrossReference(const char* path, const char* outPath) {
     try {
-        CLDProg* program = path != nullptr ? FindLoaded(path) : nullptr;
+        CLDProg* program = nullptr;
+        const LDOutcome found = FindLoaded(path, &program);
+        SetLastOutcome(found);
         if (program == nullptr)
             return -1;
-        return program->WriteCrossReference(outPath) == 1 ? 1 : -1;
+        const LDOutcome written = WriteCrossReference(*program, outPath);
+        SetLastOutcome(written);
+        return written.Ok() ? 1 : -1;
+    } catch (const std::bad_alloc&) {
+        SetLastOutcome(LDOutcome::Failed(LDCause::kOutOfMemory));
+        return -1;
     } catch (...) {
         return -1;
     }

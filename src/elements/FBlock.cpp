@@ -242,6 +242,10 @@ CLDInputOutput* CLDFBlock::GetOutput(int index) {
 
 int CLDFBlock::GetPinsHeight(LDDrawContext ctx, CLDInputOutput* firstPin) {
     int rows = 0;
+    // The rows that the lookup of a line's pin gives the pins, whatever the switches: a pin's
+    // label part, then its second-text lines. The box is never shorter, so no pin falls below
+    // its bottom border.
+    int banded = 0;
     for (CLDInputOutput* pin = firstPin; pin != nullptr; pin = pin->GetNext()) {
         const int labelRows = 2 * pin->GetLabelLines();
         if (ctx.ShowText1 == 0)
@@ -249,8 +253,9 @@ int CLDFBlock::GetPinsHeight(LDDrawContext ctx, CLDInputOutput* firstPin) {
         else
             rows += std::max(labelRows, pin->GetText1Lines() +
                                             (ctx.ShowText2 != 0 ? pin->GetText2Lines() : 0));
+        banded += std::max(pin->GetText1Lines(), pin->GetLabelLines()) + pin->GetText2Lines();
     }
-    return rows;
+    return std::max(rows, banded);
 }
 
 int CLDFBlock::FindPinAtRow(LDDrawContext ctx, int input, int* index, int* part) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "elements/DrawContext.h"
+#include "layout/FolioPlan.h"
 #include "program/Constraint.h"
 #include "rung/Rung.h"
 
@@ -39,73 +40,42 @@ class CLDProg {
     // The drawing context for this program's constraint and a character width.
     LDDrawContext MakeDrawContext(int charWidth) const;
 
-    // Folio layout. Returns 1 when laid out, 0 when the constraint cannot be laid out (a usable
-    // width or a height that is not positive, or bands after the first without width).
+    // The rings' first uses in the order of first use, once the rings are closed; else null.
+    const std::vector<CLDElt*>* GetRingHeads() const {
+        return m_bRingHeadsKept ? &m_RingHeads : nullptr;
+    }
+    void ClearListed();
+
+    // A convenience over src/layout and src/output for callers that keep one layout at a time
+    // (tests, the benchmark): LayoutFolios keeps the plan, the rest read or print it.
+    // LayoutFolios returns 1 when laid out, 0 when the constraint cannot be laid out.
     int LayoutFolios(LDDrawContext ctx);
-    void ResetLayout();
-    int GetWidestRung();
-    int PlaceRungInBand(CLDRung* rung, int start, int end, int folio);
-    int PlaceRungByRows(CLDRung* rung, int start, int end, int height, int* folio, int* fill);
-    int GetFolioCount() const { return m_nFolioEnd - 1; }
-    int GetBandCount() const { return m_nBandCount; }
-    int GetBandFolios() const { return m_nBandFolios; }
-    // Bounds of band j (in cells) of the last layout.
+    const FolioPlan* GetFolioPlan() const { return m_pPlan.get(); }
+    int GetFolioCount() const { return m_pPlan ? m_pPlan->GetFolioCount() : -1; }
+    int GetBandCount() const { return m_pPlan ? m_pPlan->GetBandCount() : 0; }
+    int GetBandFolios() const { return m_pPlan ? m_pPlan->GetBandFolios() : 0; }
     int GetBandStart(int band) const;
     int GetBandEnd(int band) const;
-    // Whether the next folio belongs to another band (or there is none).
-    bool IsLastFolioOfBand(int folio) const;
-
-    // Text diagram. Returns 1 when written, 0 when the file cannot be opened (nothing written),
-    // -1 when a write, flush or close failed.
+    // Text diagram of the kept plan: 1 when written, 0 when the file cannot be opened, -1 when a
+    // write, flush or close failed.
     int WriteTextFile(const char* path, LDDrawContext ctx);
-    void WriteFolioHeader(int folio, std::FILE* file);
-    int WriteRungHeader(CLDRung* rung, CLDBranch* row, std::FILE* file, int charWidth);
-    void WriteFolio(int folio, std::FILE* file, LDDrawContext ctx);
-    int FindFolioStart(int folio, CLDRung** rung, CLDBranch** row);
-    static int WriteLine(const char* text, std::FILE* file, int newline);
-    static int WriteLine(const std::string& text, std::FILE* file, int newline);
-
-    // Cross-reference. Returns 1 when written, 0 when the file cannot be opened, -1 when a write,
-    // flush or close failed.
+    // Cross-reference: 1 when written, 0 when the file cannot be opened, -1 when a write failed.
     int WriteCrossReference(const char* path);
-    void ClearListed();
 
   private:
     struct OperandIndex;
     void LinkRungOperands(CLDRung* rung);
-    // Writes the record of an operand and the lines of its further uses, marking them listed.
-    void WriteOperandUses(CLDElt* first, std::FILE* file);
-    void IndexFolioStarts();
-    // The last rung, in program order, holding an element of the folio; null when none.
-    CLDRung* LastRungOnFolio(int folio) const;
-    // Whether the first position (rung, row) comes before the second in program order.
-    static bool IsBefore(CLDRung* rung, CLDBranch* row, CLDRung* other, CLDBranch* otherRow);
-
     LDText m_pszPath;
     CLDProg* m_pNext = nullptr;
     CLDProg* m_pPrev = nullptr;
-    int m_nFolioEnd = -1;
     CLDRung* m_pFirstRung = nullptr;
     CLDConstraint m_Constraint;
-    int m_nBandCount = 0;
-    int m_nBandFolios = 0;
 
     // Memory of the elements of every rung; declared before the rungs, so it outlives them.
     LDArena m_Arena;
     std::vector<std::unique_ptr<CLDRung>> m_Rungs; // owns the rungs, in file order
     CLDRung* m_pLastRung = nullptr;
-    // Band bounds of the last layout.
-    std::vector<int> m_BandStart;
-    std::vector<int> m_BandEnd;
-    // First folio of each band of the last layout.
-    std::vector<int> m_BandFirstFolio;
-    // Where the first element of each folio lies, by folio number, kept per layout.
-    struct FolioStart {
-        CLDRung* rung = nullptr;
-        CLDBranch* row = nullptr;
-    };
-    std::vector<FolioStart> m_FolioStarts;
-    std::vector<CLDRung*> m_FolioLastRung;
+    std::unique_ptr<FolioPlan> m_pPlan; // the plan of the last LayoutFolios
     // Operand uses while the program is read, up to the last rung already linked.
     std::unique_ptr<OperandIndex> m_pOperands;
     CLDRung* m_pLinkedRung = nullptr;

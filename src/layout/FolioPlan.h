@@ -1,0 +1,116 @@
+// FolioPlan: the layout of a program for one constraint and one character width, as plain data.
+// Across, the columns of all rungs are cut into bands printed on folios of their own; down,
+// within a band, rungs are stacked and a rung that does not fit is cut between rows. Every
+// writer prints this plan and decides nothing about where a folio starts or ends.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "elements/DrawContext.h"
+#include "platform/Outcome.h"
+
+class CLDProg;
+class CLDRung;
+class CLDBranch;
+
+// How a piece's rung header is written.
+enum class LDRungHeader : unsigned char {
+    kFull,    // number, comment and label: the rung's first appearance, from its first row
+    kReduced, // number alone: the header was written on an earlier folio
+    kNone,    // number, then the first drawing line on the same line: first met below the top
+};
+
+// One rung, or the rows of it, printed on one folio of one band.
+struct FolioPiece {
+    int rung = -1;          // index of the rung in the plan's rungs (rung number - 1)
+    int firstRow = 0;       // rows [firstRow, endRow) of the rung, top to bottom
+    int endRow = 0;
+    int firstColumn = -1;   // columns [firstColumn, endColumn) drawn; -1 when none lies here
+    int endColumn = -1;
+    int lines = 0;          // drawing lines
+    // The line where each of its rows starts, from its first row's top: a row starts below the
+    // lowest bottom of the rows above it in the columns where it draws, so it is drawn at one
+    // height in all its columns.
+    std::shared_ptr<const std::vector<long long>> rowTops;
+    LDRungHeader header = LDRungHeader::kFull;
+};
+
+struct FolioBand {
+    int start = 0;      // left edge, in cells
+    int end = 0;        // right edge, in cells
+    int firstFolio = 1; // number of its first folio
+};
+
+// The measures of one rung for the drawing context, taken once per layout.
+struct RungMeasure {
+    CLDRung* rung = nullptr;
+    std::vector<CLDBranch*> rows;   // top to bottom
+    std::vector<int> text1;         // per row: its largest text-1 lines
+    std::vector<int> text2;         // per row: its largest text-2 lines
+    std::vector<int> symbol;        // per row: its tallest symbol
+    std::vector<int> count;         // per row: its element count
+    std::vector<long long> right;   // right edge of each column, in cells
+    std::vector<int> width;         // width of each column, in cells
+    // Per column: the lowest row whose element there is drawn (a blank filler in the bottom row
+    // is not); -1 when none. Rows above it are drawn at their full height in that column.
+    std::vector<int> lowest;
+    long long lines = 0;            // rung lines: its height and its header lines
+    int header = 0;                 // header lines
+    int widest = 0;                 // its widest row, in cells
+};
+
+class FolioPlan {
+  public:
+    int GetFolioCount() const { return static_cast<int>(m_Folios.size()); }
+    int GetBandCount() const { return static_cast<int>(m_Bands.size()); }
+    // The largest number of folios one band has used.
+    int GetBandFolios() const { return m_nBandFolios; }
+    const FolioBand& GetBand(int band) const { return m_Bands[static_cast<std::size_t>(band)]; }
+    // The pieces of folio 1 .. GetFolioCount(), in print order.
+    const std::vector<FolioPiece>& GetPieces(int folio) const {
+        return m_Folios[static_cast<std::size_t>(folio - 1)];
+    }
+    const RungMeasure& GetRung(int rung) const { return m_Rungs[static_cast<std::size_t>(rung)]; }
+    int GetRungCount() const { return static_cast<int>(m_Rungs.size()); }
+    // The widest row of all rungs, in cells.
+    int GetWidestRung() const;
+    // Whether the rung opens a folio of the first band.
+    bool IsFolioStart(int rung) const { return m_FolioStart[static_cast<std::size_t>(rung)] != 0; }
+    // The folio the element at (row, column) of the rung is printed on; -1 when none.
+    int FolioOf(int rung, int row, int column) const;
+    const LDDrawContext& GetContext() const { return m_Context; }
+    int GetShowComment() const { return m_bShowComment; }
+
+  private:
+    friend class FolioPlanBuilder;
+    // Where the rows of a rung lie in one band: rows [firstRow, endRow) on the folio, columns
+    // [firstColumn, endColumn) of the band.
+    struct Span {
+        int firstColumn;
+        int endColumn;
+        int firstRow;
+        int endRow;
+        int folio;
+    };
+    LDDrawContext m_Context;
+    int m_bShowComment = 1;
+    int m_nBandFolios = 0;
+    std::vector<FolioBand> m_Bands;
+    std::vector<std::vector<FolioPiece>> m_Folios;
+    std::vector<RungMeasure> m_Rungs;
+    std::vector<char> m_FolioStart;
+    std::vector<std::vector<Span>> m_Spans; // per rung, band by band, rows top to bottom
+};
+
+// Lays the program out for the drawing context and its constraint. Refuses (kPageRefused, the
+// reason in detail; kBadCharWidth) a constraint that cannot be laid out; *plan is then empty.
+LDOutcome LayoutFolios(CLDProg& program, LDDrawContext ctx, FolioPlan* plan);
+
+// How rows [first, end) of a measured rung stack up.
+struct RowStack {
+    long long lines = 0;        // drawing lines: the tallest column
+    long long columnLines = 0;  // the same, without the text lines of rows a column skips
+    std::vector<long long> tops; // per row of the range: its top line
+};
+RowStack StackRows(const RungMeasure& rung, int first, int end, int showReference);

@@ -1,0 +1,519 @@
+// The folio layout: the bands, and in every band the folios with the pieces of rungs they print.
+#include <algorithm>
+#include <climits>
+#include <map>
+#include <utility>
+
+#include "elements/FlowElements.h"
+#include "layout/FolioPlan.h"
+#include "program/Prog.h"
+#include "settings/GlyphSettings.h"
+
+namespace {
+
+long long BandStart(long long band, long long usable, long long charWidth, long long margin) {
+    return band == 0 ? 0 : band * usable - (2 * band - 1) * charWidth * margin;
+}
+
+long long BandEnd(long long band, long long bands, long long usable, long long charWidth,
+                  long long margin) {
+    return bands == 1 ? usable : (band + 1) * usable - (2 * band + 1) * charWidth * margin;
+}
+
+int Clamp(long long value) {
+    return static_cast<int>(std::max<long long>(INT_MIN, std::min<long long>(INT_MAX, value)));
+}
+
+// Whether the element at (row, column) is drawn: a blank filler in the bottom row stands below
+// everything drawn in its column.
+bool IsCounted(const RungMeasure& m, int row, CLDElt* element) {
+    return element != nullptr &&
+           !(row + 1 == static_cast<int>(m.rows.size()) && IsBlankSynchro(element));
+}
+
+RungMeasure MeasureRung(CLDRung* rung, LDDrawContext ctx, int showComment, int showReference) {
+    RungMeasure m;
+    m.rung = rung;
+    int columns = 0;
+    for (CLDBranch* row = rung->GetFirstRow(); row != nullptr; row = row->GetNext()) {
+        row->Measure(ctx);
+        m.rows.push_back(row);
+        m.text1.push_back(row->MeasuredText1Lines());
+        m.text2.push_back(row->MeasuredText2Lines());
+        m.symbol.push_back(row->MeasuredSymbolHeight());
+        m.count.push_back(row->GetCount());
+        columns = std::max(columns, row->GetCount());
+    }
+    m.width.assign(static_cast<std::size_t>(columns), -1);
+    m.lowest.assign(static_cast<std::size_t>(columns), -1);
+    const int rows = static_cast<int>(m.rows.size());
+    for (int r = 0; r < rows; ++r) {
+        CLDBranch* row = m.rows[static_cast<std::size_t>(r)];
+        long long total = 0;
+        for (int c = 0; c < m.count[static_cast<std::size_t>(r)]; ++c) {
+            CLDElt* element = row->GetElementAt(c);
+            int& width = m.width[static_cast<std::size_t>(c)];
+            width = std::max(width, element->GetWidth());
+            total += element->GetWidth();
+            if (IsCounted(m, r, element))
+                m.lowest[static_cast<std::size_t>(c)] = r;
+        }
+        m.widest = std::max(m.widest, Clamp(total));
+    }
+    long long right = 0;
+    for (int width : m.width) {
+        right += width;
+        m.right.push_back(right);
+    }
+    m.lines = StackRows(m, 0, rows, showReference).columnLines;
+    m.header = showComment != 0 ? rung->GetCommentHeaderLines() : rung->GetHeaderLines();
+    m.lines += m.header;
+    return m;
+}
+
+} // namespace
+
+RowStack StackRows(const RungMeasure& m, int first, int end, int showReference) {
+    RowStack stack;
+    const std::size_t columns = m.width.size();
+    const long long reference = showReference != 0 ? 1 : 0;
+    // Per column: the bottom of what is drawn so far, the bottom after the lowest drawn element
+    // with the text lines of the rows below it, and the text lines of the rows it skips.
+    std::vector<long long> bottom(columns, 0);
+    std::vector<long long> drawn(columns, -1);
+    std::vector<long long> skipped(columns, 0);
+    std::vector<long long> skippedAtDrawn(columns, 0);
+    long long texts = 0;
+    std::vector<long long> textsAtDrawn(columns, 0);
+    long long top = 0;
+    for (int r = first; r < end; ++r) {
+        const auto i = static_cast<std::size_t>(r);
+        CLDBranch* row = m.rows[i];
+        const int count = m.count[i];
+        if (r > first) {
+            // The row starts below the lowest bottom among the columns where it draws.
+            long long start = -1;
+            long long any = -1;
+            for (int c = 0; c < count; ++c) {
+                any = std::max(any, bottom[static_cast<std::size_t>(c)]);
+                if (!IsBlankSynchro(row->GetElementAt(c)))
+                    start = std::max(start, bottom[static_cast<std::size_t>(c)]);
+            }
+            top = start >= 0 ? start : any >= 0 ? any : top;
+        }
+        stack.tops.push_back(top);
+        const long long lineTexts = static_cast<long long>(m.text1[i]) + m.text2[i] + reference;
+        const long long full = lineTexts + m.symbol[i];
+        texts += lineTexts;
+        for (std::size_t c = 0; c < columns; ++c) {
+            const long long start = std::max(top, bottom[c]);
+            CLDElt* element = static_cast<int>(c) < count ? row->GetElementAt(static_cast<int>(c))
+                                                          : nullptr;
+            if (element == nullptr) {
+                bottom[c] = start + full;
+                skipped[c] += lineTexts;
+                continue;
+            }
+            bottom[c] = start + lineTexts + element->GetSymbolHeight();
+            if (IsCounted(m, r, element)) {
+                drawn[c] = bottom[c];
+                textsAtDrawn[c] = texts;
+                skippedAtDrawn[c] = skipped[c];
+            }
+        }
+    }
+    for (std::size_t c = 0; c < columns; ++c) {
+        if (drawn[c] < 0) {
+            stack.lines = std::max(stack.lines, texts);
+            continue;
+        }
+        stack.lines = std::max(stack.lines, drawn[c] + texts - textsAtDrawn[c]);
+        stack.columnLines = std::max(stack.columnLines, drawn[c] - skippedAtDrawn[c]);
+    }
+    if (columns == 0)
+        stack.lines = texts;
+    return stack;
+}
+
+int FolioPlan::GetWidestRung() const {
+    int widest = 0;
+    for (const RungMeasure& m : m_Rungs)
+        widest = std::max(widest, m.widest);
+    return widest;
+}
+
+int FolioPlan::FolioOf(int rung, int row, int column) const {
+    if (rung < 0 || rung >= static_cast<int>(m_Spans.size()))
+        return -1;
+    const std::vector<Span>& spans = m_Spans[static_cast<std::size_t>(rung)];
+    // Spans are band by band (columns rising), rows top to bottom within a band.
+    auto band = std::partition_point(spans.begin(), spans.end(),
+                                     [column](const Span& s) { return s.endColumn <= column; });
+    if (band == spans.end() || band->firstColumn > column)
+        return -1;
+    const int lo = band->firstColumn;
+    auto bandEnd = std::partition_point(band, spans.end(),
+                                        [lo](const Span& s) { return s.firstColumn == lo; });
+    auto span = std::partition_point(band, bandEnd, [row](const Span& s) { return s.endRow <= row; });
+    if (span == bandEnd || span->firstRow > row)
+        return -1;
+    return span->folio;
+}
+
+class FolioPlanBuilder {
+  public:
+    FolioPlanBuilder(FolioPlan* plan, const CLDConstraint& constraint)
+        : m_Plan(*plan), m_Constraint(constraint) {}
+
+    LDOutcome Build(CLDProg& program, LDDrawContext ctx);
+
+  private:
+    struct Placement {
+        int rung;
+        int firstRow;
+        int endRow;
+        int folio;
+        bool cut; // placed row by row: the band's column at its start is passed over
+    };
+    // The rows of a rung that does not fit, cut where a row does not fit in some column of the
+    // band: that row and the rows below go to the next folio in every column.
+    int PlaceRungByRows(int rung, long long start, long long end, int height, int* folio,
+                        int* fill);
+    void Add(int rung, int firstRow, int endRow, int folio, bool cut) {
+        m_Band.push_back(Placement{rung, firstRow, endRow, folio, cut});
+    }
+    int ElementsIn(int rung, int firstRow, int endRow, int lo, int hi) const;
+    void FinishBand(int band, long long start, long long end, int lastFolio, bool lastUsed);
+    // The spans of every rung and the pieces of every folio, once every band is laid out.
+    void MakePieces();
+
+    struct LaidBand {
+        int band;
+        long long start;
+        long long end;
+        std::vector<Placement> placements;
+    };
+    std::vector<LaidBand> m_Laid;
+
+    FolioPlan& m_Plan;
+    const CLDConstraint& m_Constraint;
+    std::vector<Placement> m_Band; // the placements of the band being laid out
+    std::vector<char> m_HeaderWritten;
+    struct Stacked {
+        int lines;
+        std::shared_ptr<const std::vector<long long>> tops;
+    };
+    std::vector<std::map<std::pair<int, int>, Stacked>> m_Heights; // per rung, by row range
+};
+
+int FolioPlanBuilder::ElementsIn(int rung, int firstRow, int endRow, int lo, int hi) const {
+    const RungMeasure& m = m_Plan.m_Rungs[static_cast<std::size_t>(rung)];
+    int elements = 0;
+    for (int r = firstRow; r < endRow; ++r)
+        elements += std::max(0, std::min(hi, m.count[static_cast<std::size_t>(r)]) - lo);
+    return elements;
+}
+
+int FolioPlanBuilder::PlaceRungByRows(int rung, long long start, long long end, int height,
+                                      int* folio, int* fill) {
+    const RungMeasure& m = m_Plan.m_Rungs[static_cast<std::size_t>(rung)];
+    const auto lo = static_cast<int>(
+        std::upper_bound(m.right.begin(), m.right.end(), start) - m.right.begin());
+    const auto hi = static_cast<int>(
+        std::upper_bound(m.right.begin(), m.right.end(), end) - m.right.begin());
+    if (lo >= hi)
+        return 0;
+    const int startFolio = *folio;
+    int f = startFolio;
+    const int header = m.header;
+    // Per column of the band: the lines used on the folio so far.
+    std::vector<long long> used(static_cast<std::size_t>(hi - lo),
+                                static_cast<long long>(*fill) + header);
+    std::vector<std::pair<int, int>> cuts; // (first row, folio)
+    int count = 0;
+    const int rows = static_cast<int>(m.rows.size());
+    for (int r = 0; r < rows; ++r) {
+        const long long a = m.text1[static_cast<std::size_t>(r)];
+        const long long b = m.text2[static_cast<std::size_t>(r)];
+        const long long g = a + b + m.symbol[static_cast<std::size_t>(r)];
+        const int columnEnd = std::min(hi, m.count[static_cast<std::size_t>(r)]);
+        if (columnEnd <= lo)
+            continue;
+        bool fits = true;
+        // The row's text lines count twice in this test, once within its height.
+        for (int c = lo; c < columnEnd && fits; ++c)
+            fits = used[static_cast<std::size_t>(c - lo)] + g + a + b <= height;
+        if (!fits) {
+            f += 1;
+            cuts.emplace_back(r, f);
+            std::fill(used.begin(), used.end(), static_cast<long long>(header));
+            count = 0;
+            for (int c = lo; c < columnEnd; ++c)
+                used[static_cast<std::size_t>(c - lo)] += g + a + b;
+        } else {
+            CLDBranch* row = m.rows[static_cast<std::size_t>(r)];
+            for (int c = lo; c < columnEnd; ++c)
+                used[static_cast<std::size_t>(c - lo)] += row->GetElementAt(c)->GetSymbolHeight() + a + b;
+        }
+        count += columnEnd - lo;
+    }
+    if (cuts.empty())
+        return 0;
+    int firstRow = 0;
+    int pieceFolio = startFolio;
+    for (const auto& cut : cuts) {
+        if (cut.first > firstRow)
+            Add(rung, firstRow, cut.first, pieceFolio, true);
+        firstRow = cut.first;
+        pieceFolio = cut.second;
+    }
+    Add(rung, firstRow, rows, pieceFolio, true);
+    *folio = f;
+    // The continuation's fill is its tallest column.
+    *fill = Clamp(*std::max_element(used.begin(), used.end()));
+    return std::max(count, 1);
+}
+
+void FolioPlanBuilder::FinishBand(int band, long long start, long long end, int lastFolio,
+                                  bool lastUsed) {
+    // A band whose last folio received no element leaves that folio to the next band: what it
+    // stacked there prints nothing.
+    if (!lastUsed)
+        m_Band.erase(std::remove_if(m_Band.begin(), m_Band.end(),
+                                    [lastFolio](const Placement& p) { return p.folio == lastFolio; }),
+                     m_Band.end());
+    m_Laid.push_back(LaidBand{band, start, end, std::move(m_Band)});
+    m_Band.clear();
+}
+
+void FolioPlanBuilder::MakePieces() {
+    // The band's columns of each rung: those whose right edge lies on the band (a column whose
+    // right edge is the band's start belongs to the band before when the rung is cut by rows
+    // here, else to this band).
+    std::vector<std::vector<std::size_t>> spanOf(m_Laid.size());
+    for (std::size_t b = 0; b < m_Laid.size(); ++b) {
+        const LaidBand& laid = m_Laid[b];
+        for (const Placement& p : laid.placements) {
+            const RungMeasure& m = m_Plan.m_Rungs[static_cast<std::size_t>(p.rung)];
+            const int lo = static_cast<int>(
+                (p.cut ? std::upper_bound(m.right.begin(), m.right.end(), laid.start)
+                       : std::lower_bound(m.right.begin(), m.right.end(), laid.start)) -
+                m.right.begin());
+            const int hi = std::max(lo, static_cast<int>(std::upper_bound(m.right.begin(),
+                                                                          m.right.end(), laid.end) -
+                                                         m.right.begin()));
+            auto& spans = m_Plan.m_Spans[static_cast<std::size_t>(p.rung)];
+            // A column shared with the band before is drawn on this band only.
+            for (auto s = spans.rbegin(); s != spans.rend(); ++s) {
+                if (s->firstColumn >= lo)
+                    continue;
+                if (s->endColumn <= lo)
+                    break;
+                s->endColumn = lo;
+            }
+            spanOf[b].push_back(spans.size());
+            spans.push_back(FolioPlan::Span{lo, hi, p.firstRow, p.endRow, p.folio});
+        }
+    }
+    const int showReference = m_Plan.m_Context.ShowReference != 0 ? 1 : 0;
+    std::vector<int> laterBand; // folios of bands after the first
+    for (std::size_t b = 0; b < m_Laid.size(); ++b) {
+        const LaidBand& laid = m_Laid[b];
+        for (std::size_t i = 0; i < laid.placements.size(); ++i) {
+            const Placement& p = laid.placements[i];
+            const RungMeasure& m = m_Plan.m_Rungs[static_cast<std::size_t>(p.rung)];
+            const FolioPlan::Span& span =
+                m_Plan.m_Spans[static_cast<std::size_t>(p.rung)][spanOf[b][i]];
+            FolioPiece piece;
+            piece.rung = p.rung;
+            piece.firstRow = p.firstRow;
+            piece.endRow = p.endRow;
+            // The piece spans the columns of all its rows on the band.
+            int widest = 0;
+            for (int r = p.firstRow; r < p.endRow; ++r)
+                widest = std::max(widest, m.count[static_cast<std::size_t>(r)]);
+            const int hi = std::min(span.endColumn, widest);
+            if (hi > span.firstColumn) {
+                piece.firstColumn = span.firstColumn;
+                piece.endColumn = hi;
+            }
+            auto& kept = m_Heights[static_cast<std::size_t>(p.rung)];
+            auto found = kept.find({p.firstRow, p.endRow});
+            if (found == kept.end()) {
+                RowStack stack = StackRows(m, p.firstRow, p.endRow, showReference);
+                found = kept.emplace(std::make_pair(p.firstRow, p.endRow),
+                                     Stacked{Clamp(stack.lines),
+                                             std::make_shared<const std::vector<long long>>(
+                                                 std::move(stack.tops))})
+                            .first;
+            }
+            piece.lines = found->second.lines;
+            piece.rowTops = found->second.tops;
+            char& written = m_HeaderWritten[static_cast<std::size_t>(p.rung)];
+            piece.header = written != 0       ? LDRungHeader::kReduced
+                           : p.firstRow == 0 ? LDRungHeader::kFull
+                                             : LDRungHeader::kNone;
+            written = 1;
+            if (static_cast<int>(m_Plan.m_Folios.size()) < p.folio)
+                m_Plan.m_Folios.resize(static_cast<std::size_t>(p.folio));
+            m_Plan.m_Folios[static_cast<std::size_t>(p.folio - 1)].push_back(piece);
+            if (laid.band > 0)
+                laterBand.push_back(p.folio);
+        }
+    }
+    m_Laid.clear();
+    // On a folio of a later band, rungs with nothing on the band are written (as their header
+    // and blank lines) only within the first band's folio starts around the rungs drawn there.
+    std::sort(laterBand.begin(), laterBand.end());
+    laterBand.erase(std::unique(laterBand.begin(), laterBand.end()), laterBand.end());
+    for (int folio : laterBand) {
+        std::vector<FolioPiece>& pieces = m_Plan.m_Folios[static_cast<std::size_t>(folio - 1)];
+        int low = -1;
+        int high = -1;
+        for (const FolioPiece& piece : pieces)
+            if (piece.firstColumn >= 0) {
+                if (low < 0)
+                    low = piece.rung;
+                high = piece.rung;
+            }
+        int start = low;
+        while (start > 0 && m_Plan.m_FolioStart[static_cast<std::size_t>(start)] == 0)
+            --start;
+        int end = high + 1;
+        while (high >= 0 && end < static_cast<int>(m_Plan.m_FolioStart.size()) &&
+               m_Plan.m_FolioStart[static_cast<std::size_t>(end)] == 0)
+            ++end;
+        pieces.erase(std::remove_if(pieces.begin(), pieces.end(),
+                                    [&](const FolioPiece& piece) {
+                                        return piece.firstColumn < 0 &&
+                                               (low < 0 || piece.rung < start || piece.rung >= end);
+                                    }),
+                     pieces.end());
+    }
+}
+
+LDOutcome FolioPlanBuilder::Build(CLDProg& program, LDDrawContext ctx) {
+    m_Plan.m_Context = ctx;
+    m_Plan.m_bShowComment = m_Constraint.m_bShowComment;
+    CLDRung* first = program.GetFirstRung();
+    const long long margin = first != nullptr ? g_Glyphs.DigitForFollowPrevious + 2LL : 0;
+    const long long usable = static_cast<long long>(m_Constraint.GetWidth()) - 2 * margin;
+    const long long cw = ctx.CharWidth;
+    // Constraints that cannot be laid out are refused rather than divided by.
+    if (usable <= 0 || usable > INT_MAX)
+        return LDOutcome::Failed(LDCause::kPageRefused, 0,
+                                 "the folio width leaves no room between the margins");
+    if (m_Constraint.GetHeight(1) <= 0 || m_Constraint.GetHeight(2) <= 0)
+        return LDOutcome::Failed(LDCause::kPageRefused, 0, "a folio height is not positive");
+    if (cw < 1)
+        return LDOutcome::Failed(LDCause::kBadCharWidth);
+
+    const int showReference = m_Constraint.GetOption(3);
+    long long widest = 0;
+    long long drawn = 0;
+    for (CLDRung* rung = first; rung != nullptr; rung = rung->GetNext()) {
+        m_Plan.m_Rungs.push_back(
+            MeasureRung(rung, ctx, m_Constraint.m_bShowComment, showReference));
+        const RungMeasure& m = m_Plan.m_Rungs.back();
+        widest = std::max<long long>(widest, m.widest);
+        drawn = std::max(drawn, m.right.empty() ? 0 : m.right.back());
+    }
+    const std::size_t rungs = m_Plan.m_Rungs.size();
+    m_Plan.m_FolioStart.assign(rungs, 0);
+    m_Plan.m_Spans.assign(rungs, {});
+    m_HeaderWritten.assign(rungs, 0);
+    m_Heights.assign(rungs, {});
+
+    long long bands = widest / usable + (widest % usable != 0 ? 1 : 0);
+    drawn = std::max(drawn, widest);
+    // Every position of a line must be countable: a character width so large that the widest
+    // line with its markers passes the range of the cell counts cannot be drawn.
+    const long long digits = std::max<long long>(g_Glyphs.DigitForFollowPrevious, 0);
+    if (cw * (drawn + 2 * (2 * digits + 3)) > INT_MAX)
+        return LDOutcome::Failed(LDCause::kBadCharWidth);
+    // Every column is printed: bands are added until the last one reaches the right edge of the
+    // widest rung's last column.
+    if (bands == 1 && drawn > usable)
+        bands = 2;
+    if (bands > 1) {
+        if (usable - 2 * cw * margin <= 0)
+            return LDOutcome::Failed(LDCause::kPageRefused, 0,
+                                     "bands after the first have no width");
+        while (BandEnd(bands - 1, bands, usable, cw, margin) < drawn)
+            ++bands;
+    }
+
+    int folio = 1;
+    int bandFirst = 0;
+    for (long long j = 0; j < bands; ++j) {
+        const long long start = BandStart(j, usable, cw, margin);
+        const long long end = BandEnd(j, bands, usable, cw, margin);
+        m_Plan.m_Bands.push_back(FolioBand{Clamp(start), Clamp(end), folio});
+        if (j == 0 && rungs > 0)
+            m_Plan.m_FolioStart[0] = 1;
+        int fill = 0;
+        int placed = 0;
+        for (std::size_t k = 0; k < rungs; ++k) {
+            const RungMeasure& m = m_Plan.m_Rungs[k];
+            const int rung = static_cast<int>(k);
+            const long long inBand = folio - j * m_Plan.m_nBandFolios;
+            const int height = m_Constraint.GetHeight(inBand == 1 ? 1 : 2);
+            const long long lines = m.lines;
+            const int rows = static_cast<int>(m.rows.size());
+            if (lines + fill > height) {
+                if (j == 0)
+                    m_Plan.m_FolioStart[k] = 1;
+                const int count = PlaceRungByRows(rung, start, end, height, &folio, &fill);
+                if (count > 0) {
+                    placed = count;
+                    continue;
+                }
+                // No row moved on: the rung goes whole to the next folio when it has columns
+                // in this band, so that its drawing is not lost.
+                const auto lo = static_cast<int>(
+                    std::lower_bound(m.right.begin(), m.right.end(), start) - m.right.begin());
+                const auto hi = static_cast<int>(
+                    std::upper_bound(m.right.begin(), m.right.end(), end) - m.right.begin());
+                const int moved = ElementsIn(rung, 0, rows, lo, hi);
+                if (moved > 0) {
+                    Add(rung, 0, rows, folio + 1, false);
+                    placed = moved;
+                    fill = Clamp(lines);
+                } else {
+                    // Nothing of it lies on the band: it stays where it began, and the next
+                    // rung goes on the next folio.
+                    Add(rung, 0, rows, folio, false);
+                    placed = 0;
+                    fill = static_cast<int>((fill + lines) % height);
+                }
+                folio += 1;
+            } else {
+                fill = Clamp(fill + lines);
+                const auto lo = static_cast<int>(
+                    std::lower_bound(m.right.begin(), m.right.end(), start) - m.right.begin());
+                const auto hi = static_cast<int>(
+                    std::upper_bound(m.right.begin(), m.right.end(), end) - m.right.begin());
+                Add(rung, 0, rows, folio, false);
+                placed += ElementsIn(rung, 0, rows, lo, hi);
+            }
+        }
+        if (folio - bandFirst > m_Plan.m_nBandFolios)
+            m_Plan.m_nBandFolios = folio - bandFirst;
+        bandFirst = folio;
+        FinishBand(static_cast<int>(j), start, end, folio, placed != 0);
+        if (placed != 0)
+            folio += 1;
+    }
+    MakePieces();
+    m_Plan.m_Folios.resize(static_cast<std::size_t>(folio - 1));
+    return LDOutcome::Done();
+}
+
+LDOutcome LayoutFolios(CLDProg& program, LDDrawContext ctx, FolioPlan* plan) {
+    *plan = FolioPlan();
+    FolioPlanBuilder builder(plan, program.GetConstraint());
+    const LDOutcome outcome = builder.Build(program, ctx);
+    if (!outcome.Ok())
+        *plan = FolioPlan();
+    return outcome;
+}

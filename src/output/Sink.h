@@ -1,0 +1,49 @@
+// Writing to an output stream with the cause of a failure kept: the system's error number of the
+// first write, flush or close that failed.
+#pragma once
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
+#include "platform/Outcome.h"
+
+class LDSink {
+  public:
+    explicit LDSink(std::FILE* file) : m_pFile(file) {}
+
+    // Writes the text, then a line end when newline is set, and flushes.
+    void Write(const std::string& text, bool newline) { Write(text.data(), text.size(), newline); }
+    void Write(const char* text, std::size_t length, bool newline) {
+        if (m_nError != 0 || m_bFailed)
+            return;
+        errno = 0;
+        if ((length > 0 && std::fwrite(text, 1, length, m_pFile) != length) ||
+            (newline && std::fputc('\n', m_pFile) == EOF) || std::fflush(m_pFile) != 0)
+            Fail();
+    }
+    // The outcome so far; a failure carries its errno.
+    LDOutcome Outcome() const {
+        return m_bFailed ? LDOutcome::Failed(LDCause::kCannotWrite, m_nError) : LDOutcome::Done();
+    }
+    // Closes the file and gives the outcome of everything written, the close included.
+    LDOutcome Close() {
+        if (std::ferror(m_pFile) != 0 && !m_bFailed)
+            Fail();
+        errno = 0;
+        const int closed = std::fclose(m_pFile);
+        m_pFile = nullptr;
+        if (closed != 0 && !m_bFailed)
+            Fail();
+        return Outcome();
+    }
+
+  private:
+    void Fail() {
+        m_bFailed = true;
+        m_nError = errno != 0 ? errno : EIO;
+    }
+    std::FILE* m_pFile;
+    int m_nError = 0;
+    bool m_bFailed = false;
+};

@@ -1,0 +1,261 @@
+#include "output/TextWriter.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "elements/ConnectElements.h"
+#include "elements/FlowElements.h"
+#include "output/Sink.h"
+#include "rung/Rung.h"
+#include "settings/GlyphSettings.h"
+
+namespace {
+
+// A folio number zero-padded to `digits` digits, in the marker's own format.
+std::string FormatFolio(const char* pattern, int digits, int folio) {
+    char format[32];
+    std::snprintf(format, sizeof format, pattern, digits);
+    char text[300];
+    std::snprintf(text, sizeof text, format, folio);
+    return text;
+}
+
+// Where a line of a piece lies in one column: its row, the kind of line and the index within
+// that kind; row -1 below the piece's rows. `beyond` marks the lines between the bottom of the
+// row's element and the top of the next row.
+struct LinePlace {
+    int row = -1;
+    int kind = kLineText1;
+    int index = 0;
+    bool beyond = false;
+};
+
+// Walks the rows of a piece, column by column, as its lines are drawn top to bottom. A row
+// starts at its top line, or lower in a column where the row above reaches further down.
+class PieceCursor {
+  public:
+    PieceCursor(const RungMeasure& rung, const FolioPiece& piece, int showReference)
+        : m_Rung(rung), m_Piece(piece), m_nReference(showReference != 0 ? 1 : 0) {
+        const int columns = piece.firstColumn >= 0 ? piece.endColumn - piece.firstColumn : 0;
+        m_Columns.assign(static_cast<std::size_t>(columns), Column{});
+        for (int k = 0; k < columns; ++k)
+            Enter(&m_Columns[static_cast<std::size_t>(k)], piece.firstColumn + k, piece.firstRow, 0);
+    }
+
+    LinePlace Find(int column, int line) {
+        Column& at = m_Columns[static_cast<std::size_t>(column - m_Piece.firstColumn)];
+        while (at.row + 1 < m_Piece.endRow) {
+            const long long next = std::max(Top(at.row + 1), at.bottom);
+            if (line < next)
+                break;
+            Enter(&at, column, at.row + 1, next);
+        }
+        LinePlace place;
+        if (at.row >= m_Piece.endRow || line < at.start)
+            return place;
+        const auto r = static_cast<std::size_t>(at.row);
+        long long offset = line - at.start;
+        place.row = at.row;
+        if (offset < m_Rung.text1[r]) {
+            place.kind = kLineText1;
+        } else if ((offset -= m_Rung.text1[r]) < m_Rung.text2[r]) {
+            place.kind = kLineText2;
+        } else if ((offset -= m_Rung.text2[r]) < at.symbol) {
+            place.kind = kLineSymbol;
+        } else if ((offset -= at.symbol) < m_nReference) {
+            place.kind = kLineReference;
+        } else {
+            place.kind = kLineSymbol;
+            place.beyond = true;
+            offset += at.symbol;
+        }
+        place.index = static_cast<int>(offset);
+        return place;
+    }
+
+  private:
+    struct Column {
+        int row = 0;
+        long long start = 0;
+        long long bottom = 0;
+        int symbol = 0;
+    };
+    long long Top(int row) const {
+        return (*m_Piece.rowTops)[static_cast<std::size_t>(row - m_Piece.firstRow)];
+    }
+    void Enter(Column* at, int column, int row, long long start) {
+        at->row = row;
+        at->start = start;
+        if (row >= m_Piece.endRow)
+            return;
+        const auto r = static_cast<std::size_t>(row);
+        CLDElt* element = m_Rung.rows[r]->GetElementAt(column);
+        at->symbol = element != nullptr ? element->GetSymbolHeight() : m_Rung.symbol[r];
+        at->bottom = start + m_Rung.text1[r] + m_Rung.text2[r] + at->symbol + m_nReference;
+    }
+    const RungMeasure& m_Rung;
+    const FolioPiece& m_Piece;
+    int m_nReference;
+    std::vector<Column> m_Columns;
+};
+
+// The folio a follow marker names: where the row's wire goes on past the element.
+int FollowFolio(const FolioPlan& plan, int rung, int row, int column, CLDElt* element) {
+    CLDElt* next = element->GetNext();
+    if (next == nullptr || IsBlankSynchro(element))
+        return -1;
+    // A closing point draws the wire on wherever the row goes on.
+    if (element->GetKind() == kKindConnectEnd && IsBlankSynchro(next))
+        return -1;
+    return plan.FolioOf(rung, row, column + 1);
+}
+
+void AppendCell(const FolioPlan& plan, const FolioPiece& piece, const LinePlace& at, int column,
+                std::string* cell) {
+    const RungMeasure& m = plan.GetRung(piece.rung);
+    LDDrawContext ctx = plan.GetContext();
+    const int digits = g_Glyphs.DigitForFollowPrevious;
+    const int width = m.width[static_cast<std::size_t>(column)];
+    CLDElt* element =
+        at.row >= 0 ? m.rows[static_cast<std::size_t>(at.row)]->GetElementAt(column) : nullptr;
+    if (element == nullptr) {
+        CLDElt* writer = m.rows.empty() ? nullptr : m.rows.front()->GetFirst();
+        if (writer != nullptr)
+            writer->AppendCells(cell, nullptr, ctx.CharWidth, ctx.CharWidth * width);
+        return;
+    }
+    ctx.LineIndex = at.index;
+    ctx.CellWidth = width;
+    const bool wireLine = at.kind == kLineSymbol && at.index == 0;
+    bool marked = false;
+    if (column == piece.firstColumn && column != 0) {
+        if (wireLine && element->GetKind() != kKindConnect && !IsBlankSynchro(element)) {
+            // The rung comes from the folio of the element to the left.
+            *cell += FormatFolio("%%0%dd ", digits, plan.FolioOf(piece.rung, at.row, column - 1));
+            AppendGlyph(cell, g_Glyphs.Previous);
+            AppendGlyph(cell, g_Glyphs.Link);
+            marked = true;
+        } else {
+            element->AppendCells(cell, nullptr, ctx.CharWidth, ctx.CharWidth * (digits + 1));
+        }
+    }
+    CLDBranch* below = at.row + 1 < static_cast<int>(m.rows.size())
+                           ? m.rows[static_cast<std::size_t>(at.row) + 1]
+                           : nullptr;
+    CLDElt* under = below != nullptr ? below->GetElementAt(column) : nullptr;
+    if (at.beyond) {
+        // Below a symbol shorter than its row: a vertical line from the row below goes on up
+        // through it, the rest is blank.
+        const int link =
+            under != nullptr && at.row + 1 < piece.endRow ? under->DrawVerticalLink(cell) : 0;
+        element->AppendCells(cell, nullptr, ctx.CharWidth, ctx.CharWidth * (width - link));
+        return;
+    }
+    if (!marked && at.kind == kLineReference && under != nullptr)
+        ctx.CellWidth -= under->DrawVerticalLink(cell);
+    element->DrawLine(ctx, cell, at.kind);
+    if (wireLine && column + 1 == piece.endColumn) {
+        const int follow = FollowFolio(plan, piece.rung, at.row, column, element);
+        if (follow >= 0) {
+            AppendGlyph(cell, g_Glyphs.Follow);
+            *cell += FormatFolio(" %%0%dd", digits, follow);
+        }
+    }
+}
+
+void DrawLine(const FolioPlan& plan, const FolioPiece& piece, PieceCursor* cursor, int line,
+              std::string* text) {
+    text->clear();
+    for (int column = piece.firstColumn; column >= 0 && column < piece.endColumn; ++column)
+        AppendCell(plan, piece, cursor->Find(column, line), column, text);
+}
+
+void WriteRungHeader(const FolioPlan& plan, const FolioPiece& piece, LDSink* sink) {
+    CLDRung* rung = plan.GetRung(piece.rung).rung;
+    sink->Write("", 0, true);
+    char number[32];
+    const int length = std::snprintf(number, sizeof number, "R%d\t", rung->GetNumber());
+    sink->Write(number, static_cast<std::size_t>(length), false);
+    switch (piece.header) {
+    case LDRungHeader::kReduced: sink->Write("", 0, true); break;
+    case LDRungHeader::kFull: {
+        const int charWidth = plan.GetContext().CharWidth;
+        if (plan.GetShowComment() != 0) {
+            sink->Write("(*", 2, false);
+            if (auto comment = rung->GetCommentCells(charWidth))
+                sink->Write(*comment, false);
+            sink->Write("*)", 2, false);
+        }
+        if (auto label = rung->GetLabelCells(charWidth))
+            sink->Write(*label, false);
+        sink->Write("", 0, true);
+        break;
+    }
+    case LDRungHeader::kNone: break; // the first drawing line follows on the same line
+    }
+}
+
+void WriteFolios(const FolioPlan& plan, LDSink* sink) {
+    std::string line;
+    const int showReference = plan.GetContext().ShowReference;
+    for (int folio = 1; folio <= plan.GetFolioCount(); ++folio) {
+        char header[32];
+        const int length = std::snprintf(header, sizeof header, "###FOLIO %d", folio);
+        sink->Write(header, static_cast<std::size_t>(length), true);
+        for (const FolioPiece& piece : plan.GetPieces(folio)) {
+            WriteRungHeader(plan, piece, sink);
+            PieceCursor cursor(plan.GetRung(piece.rung), piece, showReference);
+            for (int v = 0; v < piece.lines; ++v) {
+                DrawLine(plan, piece, &cursor, v, &line);
+                sink->Write(line, true);
+            }
+            if (!sink->Outcome().Ok())
+                return;
+        }
+    }
+}
+
+} // namespace
+
+std::string DrawPieceLine(const FolioPlan& plan, const FolioPiece& piece, int line) {
+    PieceCursor cursor(plan.GetRung(piece.rung), piece, plan.GetContext().ShowReference);
+    std::string text;
+    DrawLine(plan, piece, &cursor, line, &text);
+    return text;
+}
+
+LDOutcome WriteTextFile(const FolioPlan& plan, std::FILE* sink) {
+    LDSink out(sink);
+    WriteFolios(plan, &out);
+    return out.Outcome();
+}
+
+LDOutcome WriteTextFile(const FolioPlan& plan, const char* path) {
+    if (path == nullptr)
+        return LDOutcome::Failed(LDCause::kNullPath);
+    errno = 0;
+    std::FILE* file = std::fopen(path, "w");
+    if (file == nullptr)
+        return LDOutcome::Failed(LDCause::kCannotCreate, errno != 0 ? errno : ENOENT);
+    LDSink out(file);
+    WriteFolios(plan, &out);
+    return out.Close();
+}
+
+int WriteLine(const char* text, std::FILE* file, int newline) {
+    if (file == nullptr)
+        return -1;
+    int written = -1;
+    if (text != nullptr) {
+        const std::size_t length = std::strlen(text);
+        std::fwrite(text, 1, length, file);
+        written = static_cast<int>(length);
+    }
+    if (newline != 0) {
+        std::fputc('\n', file);
+        written += 1;
+    }
+    std::fflush(file);
+    return written;
+}

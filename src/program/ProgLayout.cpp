@@ -1,0 +1,47 @@
+// CLDProg's convenience over the layout and the writers: one kept plan at a time.
+#include "output/CrossReference.h"
+#include "output/TextWriter.h"
+#include "program/Prog.h"
+
+int CLDProg::LayoutFolios(LDDrawContext ctx) {
+    auto plan = std::make_unique<FolioPlan>();
+    const LDOutcome outcome = ::LayoutFolios(*this, ctx, plan.get());
+    if (!outcome.Ok()) {
+        m_pPlan.reset();
+        return 0;
+    }
+    m_pPlan = std::move(plan);
+    return 1;
+}
+
+int CLDProg::GetBandStart(int band) const {
+    return m_pPlan && band >= 0 && band < m_pPlan->GetBandCount() ? m_pPlan->GetBand(band).start
+                                                                   : -1;
+}
+
+int CLDProg::GetBandEnd(int band) const {
+    return m_pPlan && band >= 0 && band < m_pPlan->GetBandCount() ? m_pPlan->GetBand(band).end
+                                                                   : -1;
+}
+
+namespace {
+
+int ResultOf(const LDOutcome& outcome) {
+    if (outcome.Ok())
+        return 1;
+    return outcome.cause == LDCause::kCannotWrite ? -1 : 0;
+}
+
+} // namespace
+
+int CLDProg::WriteTextFile(const char* path, LDDrawContext ctx) {
+    if (!m_pPlan || m_pPlan->GetContext().CharWidth != ctx.CharWidth) {
+        if (LayoutFolios(ctx) == 0)
+            return 0;
+    }
+    return ResultOf(::WriteTextFile(*m_pPlan, path));
+}
+
+int CLDProg::WriteCrossReference(const char* path) {
+    return ResultOf(::WriteCrossReference(*this, path));
+}
