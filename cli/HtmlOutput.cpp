@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "api/Library.h"
+#include "layout/FolioPlan.h"
 #include "output/HtmlWriter.h"
 #include "reader/Parser.h"
 
@@ -128,9 +129,18 @@ int WriteFormattedDrawing(const std::string& path, const Options& o, std::set<st
     }
     const std::string stem = fs::path(path).stem().string();
     std::string error;
+    // The layout that GetNumberFolio counted: character width 1.
+    FolioPlan plan;
+    const LDOutcome laid = LayoutFolios(*program, program->MakeDrawContext(1), &plan);
+    if (!laid.Ok()) {
+        Error(path + ": the page cannot be laid out" +
+              (laid.detail != nullptr ? std::string(": ") + laid.detail : std::string()));
+        return 1;
+    }
+    const CLDConstraint& constraint = program->GetConstraint();
     if (o.format == "html") {
         std::string html;
-        const LDOutcome outcome = BuildHtmlDocument(*program, stem, &html);
+        const LDOutcome outcome = BuildHtmlDocument(plan, constraint, stem, &html);
         if (!outcome.Ok()) {
             Error(path + ": the HTML document cannot be built: out of memory");
             return 1;
@@ -150,7 +160,7 @@ int WriteFormattedDrawing(const std::string& path, const Options& o, std::set<st
         return 0;
     }
     std::vector<std::string> svgs;
-    const LDOutcome outcome = BuildSvgFolios(*program, stem, &svgs);
+    const LDOutcome outcome = BuildSvgFolios(plan, constraint, stem, &svgs);
     if (!outcome.Ok()) {
         Error(path + ": the SVG folios cannot be built: out of memory");
         return 1;

@@ -12,9 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "output/HtmlFolios.h"
+#include "layout/FolioPlan.h"
 #include "output/HtmlWriter.h"
 #include "output/SvgPiece.h"
+#include "output/TextWriter.h"
 #include "program/Prog.h"
 #include "reader/Parser.h"
 #include "settings/GlyphSettings.h"
@@ -193,7 +194,8 @@ class HtmlTest : public ::testing::TestWithParam<Page> {
 // the page sized from the constraint; nothing to fetch.
 void CheckDocument(CLDProg& prog, const std::string& name) {
     std::string html;
-    ASSERT_TRUE(BuildHtmlDocument(prog, "a <title> & \"more\"", &html).Ok());
+    ASSERT_NE(prog.GetFolioPlan(), nullptr);
+    ASSERT_TRUE(BuildHtmlDocument(*prog.GetFolioPlan(), prog.GetConstraint(), "a <title> & \"more\"", &html).Ok());
     const XmlFacts facts = ReadXml(html);
     ASSERT_TRUE(facts.wellFormed) << name << ": " << facts.error;
     std::set<std::string> ids;
@@ -266,54 +268,49 @@ class NoLinks : public LDSvgLinks {
   public:
     std::string FolioHref(int) override { return std::string(); }
     std::string RungHref(int, int) override { return std::string(); }
+    std::string ElementHref(CLDElt*) override { return std::string(); }
     int OperandEntry(const char*, const char*) override { return -1; }
     std::vector<Link> OperandLinks(int, int) override { return {}; }
 };
 
-// The text drawing of a piece, line by line, as the text writer composes it from DrawCell.
-std::vector<std::string> TextLines(const LDHtmlPiece& piece, int folio, LDDrawContext ctx) {
+// The text drawing of a piece, line by line, as the text writer draws it.
+std::vector<std::string> TextLines(const FolioPlan& plan, const FolioPiece& piece) {
     std::vector<std::string> lines;
-    for (int v = 0; v < piece.lines; ++v) {
-        ctx.LineIndex = v;
-        std::string line;
-        for (int c = piece.firstColumn; c >= 0 && c < piece.endColumn; ++c)
-            line += piece.rung->DrawCell(piece.row, ctx, piece.firstColumn, c, piece.endColumn - 1,
-                                         v, folio);
-        lines.push_back(line);
-    }
+    for (int v = 0; v < piece.lines; ++v)
+        lines.push_back(DrawPieceLine(plan, piece, v));
     return lines;
 }
 
 // Every SVG text is the text drawing's, on its line and in its cells; every letter and digit of the
 // text drawing is drawn by a text; contact borders, coil borders and rails have their shapes.
 void CheckDrawing(CLDProg& prog, const std::string& name) {
-    const LDDrawContext ctx = prog.MakeDrawContext(1);
+    ASSERT_NE(prog.GetFolioPlan(), nullptr);
+    const FolioPlan& plan = *prog.GetFolioPlan();
     NoLinks links;
     int pieces = 0;
-    for (const LDHtmlFolio& folio : CollectHtmlFolios(prog)) {
-        for (const LDHtmlPiece& piece : folio.pieces) {
+    for (int number = 1; number <= plan.GetFolioCount(); ++number) {
+        for (const FolioPiece& piece : plan.GetPieces(number)) {
             ++pieces;
             std::string svg;
-            DrawSvgPiece(&svg, piece, folio.number, ctx, 0, links);
-            const std::vector<std::string> lines = TextLines(piece, folio.number, ctx);
-            // The text drawing's lines start past the previous marker on the wire line and past
-            // its blank room on the others; the SVG gives every line the marker's room.
+            DrawSvgPiece(&svg, plan, piece, number, 0, links);
+            const std::vector<std::string> lines = TextLines(plan, piece);
+            // The text drawing's lines start past the previous marker on the wire line, past
+            // its blank room on the others, and at once where the first column is blank; the
+            // SVG gives every line the marker's room. The first column alone tells which.
             const int shift = SvgLeftMargin(piece);
-            // Where each line's first column begins: after the marker, after its blank room,
-            // or at once when the column is blank on that line.
             std::vector<int> offsets;
+            FolioPiece first = piece;
+            first.endColumn = piece.firstColumn + 1;
+            const int digits = g_Glyphs.DigitForFollowPrevious;
+            const int firstWidth =
+                piece.firstColumn >= 0
+                    ? plan.GetRung(piece.rung).width[static_cast<std::size_t>(piece.firstColumn)]
+                    : 0;
             for (int v = 0; v < piece.lines && shift > 0; ++v) {
-                LDDrawContext c = ctx;
-                c.LineIndex = v;
-                const std::string cell = piece.rung->DrawCell(
-                    piece.row, c, piece.firstColumn, piece.firstColumn, piece.endColumn - 1, v,
-                    folio.number);
-                const int digits = g_Glyphs.DigitForFollowPrevious;
-                // A blank cell has no room; the marker takes D + 3 positions, its blank room
-                // D + 1 (a follow marker may end the same cell when it is the last column).
-                const bool blank = static_cast<int>(cell.size()) ==
-                                   piece.rung->GetColumnWidth(piece.firstColumn);
-                const bool marked = !cell.empty() && std::isdigit(static_cast<unsigned char>(cell[0]));
+                const std::string cell = DrawPieceLine(plan, first, v);
+                const bool blank = static_cast<int>(cell.size()) == firstWidth;
+                const bool marked =
+                    !cell.empty() && std::isdigit(static_cast<unsigned char>(cell[0]));
                 const int room = blank ? 0 : marked ? digits + 3 : digits + 1;
                 offsets.push_back(shift - room);
             }
@@ -326,9 +323,8 @@ void CheckDrawing(CLDProg& prog, const std::string& name) {
                 return i >= 0 && i < static_cast<int>(text.size()) ? text[static_cast<std::size_t>(i)]
                                                                    : ' ';
             };
-            const std::string where = name + " folio " +
-                                      std::to_string(folio.number) + " R" +
-                                      std::to_string(piece.rung->GetNumber());
+            const std::string where = name + " folio " + std::to_string(number) + " R" +
+                                      std::to_string(piece.rung + 1);
             // Every SVG text is the text drawing's, in the same line and cells.
             const std::vector<SvgText> texts = TextsOf(svg);
             std::map<int, std::vector<std::pair<int, int>>> covered;
@@ -548,8 +544,10 @@ Document Html(const std::string& relative, int width = 80, int height = 66) {
     if (doc.loaded.prog == nullptr)
         return doc;
     doc.loaded.prog->GetConstraint().Set(width, height, height, 1, 1, 1, 0, 1);
-    doc.loaded.prog->LayoutFolios(doc.loaded.prog->MakeDrawContext(1));
-    EXPECT_TRUE(BuildHtmlDocument(*doc.loaded.prog, "t", &doc.html).Ok());
+    EXPECT_EQ(doc.loaded.prog->LayoutFolios(doc.loaded.prog->MakeDrawContext(1)), 1);
+    EXPECT_TRUE(BuildHtmlDocument(*doc.loaded.prog->GetFolioPlan(),
+                                  doc.loaded.prog->GetConstraint(), "t", &doc.html)
+                    .Ok());
     return doc;
 }
 
@@ -676,11 +674,12 @@ TEST(HtmlHostile, OddProgramsGiveWellFormedDocuments) {
             if (loaded.prog->LayoutFolios(loaded.prog->MakeDrawContext(1)) != 1)
                 continue;
             std::string html;
-            ASSERT_TRUE(BuildHtmlDocument(*loaded.prog, "odd", &html).Ok());
+            const FolioPlan& plan = *loaded.prog->GetFolioPlan();
+            ASSERT_TRUE(BuildHtmlDocument(plan, loaded.prog->GetConstraint(), "odd", &html).Ok());
             const XmlFacts facts = ReadXml(html);
             EXPECT_TRUE(facts.wellFormed) << path << " at " << page[0] << ": " << facts.error;
             std::vector<std::string> svgs;
-            ASSERT_TRUE(BuildSvgFolios(*loaded.prog, "odd", &svgs).Ok());
+            ASSERT_TRUE(BuildSvgFolios(plan, loaded.prog->GetConstraint(), "odd", &svgs).Ok());
             for (const std::string& svg : svgs)
                 EXPECT_TRUE(ReadXml(svg).wellFormed) << path;
         }
@@ -694,7 +693,9 @@ TEST(SvgFolios, OneWellFormedDocumentPerFolioWithMarkersToTheOtherFiles) {
     loaded.prog->GetConstraint().Set(80, 12, 14, 1, 1, 1, 0, 1);
     ASSERT_EQ(loaded.prog->LayoutFolios(loaded.prog->MakeDrawContext(1)), 1);
     std::vector<std::string> svgs;
-    ASSERT_TRUE(BuildSvgFolios(*loaded.prog, "conveyor", &svgs).Ok());
+    ASSERT_TRUE(BuildSvgFolios(*loaded.prog->GetFolioPlan(), loaded.prog->GetConstraint(),
+                               "conveyor", &svgs)
+                    .Ok());
     ASSERT_EQ(static_cast<int>(svgs.size()), loaded.prog->GetFolioCount());
     std::set<std::string> names;
     for (std::size_t i = 0; i < svgs.size(); ++i)

@@ -14,9 +14,9 @@
 #include <unordered_set>
 
 #include "elements/FBlock.h"
-#include "output/HtmlFolios.h"
 #include "output/SvgPiece.h"
-#include "program/Prog.h"
+#include "rung/Branch.h"
+#include "rung/Rung.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ class CrossReference {
         std::vector<Use> uses;
     };
 
-    void Build(CLDProg& program, int pinTextChoice) {
+    void Build(const FolioPlan& plan) {
         std::unordered_map<std::string, std::size_t> all;
         std::vector<Entry> entries;
         auto add = [&](const char* t1, const char* t2, Use use) {
@@ -80,10 +80,14 @@ class CrossReference {
             }
             entries[found->second].uses.push_back(std::move(use));
         };
-        for (CLDRung* rung = program.GetFirstRung(); rung != nullptr; rung = rung->GetNext()) {
-            for (CLDBranch* row = rung->GetFirstRow(); row != nullptr; row = row->GetNext()) {
-                for (CLDElt* e = row->GetFirst(); e != nullptr; e = e->GetNext()) {
-                    Use use{e->GetRung(), e->GetFolio(), std::string()};
+        for (int i = 0; i < plan.GetRungCount(); ++i) {
+            const RungMeasure& rung = plan.GetRung(i);
+            for (std::size_t r = 0; r < rung.rows.size(); ++r) {
+                for (CLDElt* e = rung.rows[r]->GetFirst(); e != nullptr; e = e->GetNext()) {
+                    const int folio = plan.FolioOf(i, static_cast<int>(r), e->GetColumn());
+                    if (e->GetSameOperand() != nullptr)
+                        m_folioOf.emplace(e, folio);
+                    Use use{e->GetRung(), folio, std::string()};
                     e->GetMinSymbolWidth();
                     e->DrawSymbol(&use.what);
                     add(e->GetText1(), e->GetText2(), use);
@@ -96,7 +100,7 @@ class CrossReference {
                                                         : block->GetFirstOutput();
                         for (; pin != nullptr; pin = pin->GetNext()) {
                             const char* label = pin->GetLabel(2);
-                            Use pinUse{e->GetRung(), e->GetFolio(),
+                            Use pinUse{e->GetRung(), folio,
                                        std::string(side != 0 ? "input " : "output ") +
                                            TextOf(label) + " of " + name};
                             add(pin->GetText1(), pin->GetText2(), pinUse);
@@ -105,7 +109,6 @@ class CrossReference {
                 }
             }
         }
-        (void)pinTextChoice;
         for (auto& item : all) {
             Entry& entry = entries[item.second];
             if (entry.uses.size() >= 2)
@@ -150,11 +153,17 @@ class CrossReference {
         return found != m_listed.end() ? found->second : -1;
     }
     const std::vector<Entry>& Entries() const { return m_entries; }
+    // The folio of an element that has other uses; -1 when unknown.
+    int FolioOf(CLDElt* element) const {
+        auto found = m_folioOf.find(element);
+        return found != m_folioOf.end() ? found->second : -1;
+    }
 
   private:
     std::unordered_map<std::string, int> m_listed;
     std::vector<Entry> m_entries;
     std::vector<std::vector<std::pair<int, std::size_t>>> m_byFolio; // per entry: (folio, use)
+    std::unordered_map<CLDElt*, int> m_folioOf;
 };
 
 std::string PieceId(int folio, int rung) {
@@ -183,6 +192,9 @@ class DocumentLinks : public LDSvgLinks {
             return "#" + id;
         return m_pieces.count("rung-" + Number(rung)) != 0 ? "#rung-" + Number(rung)
                                                              : std::string();
+    }
+    std::string ElementHref(CLDElt* element) override {
+        return RungHref(element->GetRung(), m_xref.FolioOf(element));
     }
     int OperandEntry(const char* text1, const char* text2) override {
         return m_xref.EntryOf(text1, text2);
@@ -221,12 +233,12 @@ class DocumentLinks : public LDSvgLinks {
 
 // The header text of a piece: the rung number, then for its full header the comment (when shown)
 // and the label, as the text drawing writes them.
-std::string HeaderHtml(const LDHtmlPiece& piece, bool showComment, int* lines) {
-    CLDRung* rung = piece.rung;
+std::string HeaderHtml(const FolioPlan& plan, const FolioPiece& piece, int* lines) {
+    CLDRung* rung = plan.GetRung(piece.rung).rung;
     std::string html = "<span class=\"rn\">R" + Number(rung->GetNumber()) + "</span>";
     *lines = 1;
-    if (piece.header == LDHeaderKind::kFull) {
-        if (showComment) {
+    if (piece.header == LDRungHeader::kFull) {
+        if (plan.GetShowComment() != 0) {
             const std::string comment = TextOf(rung->GetComment());
             *lines += static_cast<int>(std::count(comment.begin(), comment.end(), '\n'));
             html += " <span class=\"cm\">(*";
@@ -240,6 +252,19 @@ std::string HeaderHtml(const LDHtmlPiece& piece, bool showComment, int* lines) {
         }
     }
     return html;
+}
+
+// The band of a folio (from 0).
+int BandOf(const FolioPlan& plan, int folio) {
+    int band = 0;
+    for (int j = 0; j < plan.GetBandCount(); ++j)
+        if (plan.GetBand(j).firstFolio <= folio)
+            band = j;
+    return band;
+}
+
+int RungNumber(const FolioPlan& plan, const FolioPiece& piece) {
+    return plan.GetRung(piece.rung).rung->GetNumber();
 }
 
 // The foot lines of one entry on a folio, cut to the folio's width: the operand, its number of
@@ -363,35 +388,34 @@ std::string Css(const PageSize& page) {
 
 } // namespace
 
-LDOutcome BuildHtmlDocument(CLDProg& program, const std::string& title, std::string* html) {
+LDOutcome BuildHtmlDocument(const FolioPlan& plan, const CLDConstraint& constraint,
+                            const std::string& title, std::string* html) {
     try {
         html->clear();
-        const std::vector<LDHtmlFolio> folios = CollectHtmlFolios(program);
-        const CLDConstraint& constraint = program.GetConstraint();
-        const LDDrawContext ctx = program.MakeDrawContext(1);
-        const bool showComment = constraint.m_bShowComment != 0;
+        const int folioCount = plan.GetFolioCount();
         CrossReference xref;
-        xref.Build(program, ctx.PinTextChoice);
+        xref.Build(plan);
 
         // Ids of the pieces, and of every rung's first piece.
         std::unordered_set<std::string> ids;
         std::vector<std::string> pieceIds;
         std::unordered_map<int, std::string> firstPiece;
-        for (const LDHtmlFolio& folio : folios)
-            for (const LDHtmlPiece& piece : folio.pieces) {
-                std::string id = PieceId(folio.number, piece.rung->GetNumber());
+        for (int f = 1; f <= folioCount; ++f)
+            for (const FolioPiece& piece : plan.GetPieces(f)) {
+                const int rung = RungNumber(plan, piece);
+                std::string id = PieceId(f, rung);
                 for (int n = 2; ids.count(id) != 0; ++n)
-                    id = PieceId(folio.number, piece.rung->GetNumber()) + "-" + Number(n);
+                    id = PieceId(f, rung) + "-" + Number(n);
                 ids.insert(id);
                 pieceIds.push_back(id);
-                if (firstPiece.count(piece.rung->GetNumber()) == 0) {
-                    firstPiece.emplace(piece.rung->GetNumber(), id);
-                    ids.insert("rung-" + Number(piece.rung->GetNumber()));
+                if (firstPiece.count(rung) == 0) {
+                    firstPiece.emplace(rung, id);
+                    ids.insert("rung-" + Number(rung));
                 }
             }
-        DocumentLinks links(xref, ids, static_cast<int>(folios.size()));
-        for (CLDRung* rung = program.GetFirstRung(); rung != nullptr; rung = rung->GetNext())
-            links.AddLabel(rung->GetLabel(), rung->GetNumber());
+        DocumentLinks links(xref, ids, folioCount);
+        for (int i = 0; i < plan.GetRungCount(); ++i)
+            links.AddLabel(plan.GetRung(i).rung->GetLabel(), plan.GetRung(i).rung->GetNumber());
         const PageSize page = PageOf(constraint);
 
         std::string& out = *html;
@@ -403,11 +427,11 @@ LDOutcome BuildHtmlDocument(CLDProg& program, const std::string& title, std::str
         // Title and table of contents.
         out += "<header class=\"front\">\n<h1>";
         AppendEscaped(&out, title);
-        out += "</h1>\n<p>" + Number(folios.size()) + " folio" + (folios.size() == 1 ? "" : "s") +
-               ", " + Number(program.GetLastRung() != nullptr ? program.GetLastRung()->GetNumber() : 0) +
-               " rungs. <a href=\"#xref\">Cross-reference</a></p>\n<nav class=\"toc\">\n<table>\n"
+        out += "</h1>\n<p>" + Number(folioCount) + " folio" + (folioCount == 1 ? "" : "s") + ", " +
+               Number(plan.GetRungCount()) + " rungs. <a href=\"#xref\">Cross-reference</a></p>\n<nav class=\"toc\">\n<table>\n"
                "<tr><th>Rung</th><th>Label</th><th>Comment</th></tr>\n";
-        for (CLDRung* rung = program.GetFirstRung(); rung != nullptr; rung = rung->GetNext()) {
+        for (int i = 0; i < plan.GetRungCount(); ++i) {
+            CLDRung* rung = plan.GetRung(i).rung;
             const int n = rung->GetNumber();
             out += "<tr><td>";
             if (firstPiece.count(n) != 0)
@@ -424,7 +448,7 @@ LDOutcome BuildHtmlDocument(CLDProg& program, const std::string& title, std::str
 
         std::size_t pieceIndex = 0;
         std::unordered_set<int> anchored;
-        for (const LDHtmlFolio& folio : folios) {
+        for (int number = 1; number <= folioCount; ++number) {
             // The pieces first, to know what the folio holds and how tall it is.
             struct Drawn {
                 std::string id;
@@ -439,15 +463,15 @@ LDOutcome BuildHtmlDocument(CLDProg& program, const std::string& title, std::str
             std::vector<Drawn> drawn;
             int lines = 1;
             int cells = 0;
-            for (const LDHtmlPiece& piece : folio.pieces) {
+            for (const FolioPiece& piece : plan.GetPieces(number)) {
                 Drawn d;
                 d.id = pieceIds[pieceIndex++];
-                d.rung = piece.rung->GetNumber();
+                d.rung = RungNumber(plan, piece);
                 d.anchor = anchored.insert(d.rung).second;
-                d.header = HeaderHtml(piece, showComment, &d.headerLines);
-                d.width = SvgPieceWidth(piece);
+                d.header = HeaderHtml(plan, piece, &d.headerLines);
+                d.width = SvgPieceWidth(plan, piece);
                 d.lines = std::max(piece.lines, 0);
-                DrawSvgPiece(&d.body, piece, folio.number, ctx, 0, links);
+                DrawSvgPiece(&d.body, plan, piece, number, 0, links);
                 lines += 1 + d.headerLines + d.lines;
                 cells = std::max(cells, d.width);
                 drawn.push_back(std::move(d));
@@ -457,7 +481,7 @@ LDOutcome BuildHtmlDocument(CLDProg& program, const std::string& title, std::str
             for (int entry : links.TakeUsed()) {
                 footStarts.emplace_back(entry, foot.size());
                 for (std::string& line :
-                     FootLines(xref, entry, folio.number, page.contentCells, links))
+                     FootLines(xref, entry, number, page.contentCells, links))
                     foot.push_back(std::move(line));
             }
             if (!foot.empty())
@@ -467,10 +491,11 @@ LDOutcome BuildHtmlDocument(CLDProg& program, const std::string& title, std::str
             scale = std::min(scale, static_cast<double>(page.contentLines) / std::max(lines, 1));
             scale = std::min(scale, static_cast<double>(page.contentCells) / std::max(cells, 1));
 
-            out += "<section class=\"folio\" id=\"folio-" + Number(folio.number) +
+            out += "<section class=\"folio\" id=\"folio-" + Number(number) +
                    "\" style=\"font-size:" + Px(kFontSize * scale) + ";line-height:" +
-                   Px(LH * scale) + "\">\n<h2>Folio " + Number(folio.number) +
-                   " <span class=\"band\">band " + Number(folio.band + 1) + "</span></h2>\n";
+                   Px(LH * scale) + "\">\n<h2>Folio " + Number(number) +
+                   " <span class=\"band\">band " + Number(BandOf(plan, number) + 1) +
+                   "</span></h2>\n";
             for (const Drawn& d : drawn) {
                 out += "<div class=\"piece\" id=\"" + d.id + "\" style=\"margin-top:" +
                        Px(LH * scale) + "\">";
@@ -488,7 +513,7 @@ LDOutcome BuildHtmlDocument(CLDProg& program, const std::string& title, std::str
                 for (std::size_t i = 0; i < foot.size(); ++i) {
                     out += "<div class=\"fl\"";
                     if (next < footStarts.size() && footStarts[next].second == i) {
-                        out += " id=\"" + FootId(footStarts[next].first, folio.number) + "\"";
+                        out += " id=\"" + FootId(footStarts[next].first, number) + "\"";
                         ++next;
                     }
                     out += ">" + foot[i] + "</div>";
@@ -541,6 +566,7 @@ class FileLinks : public LDSvgLinks {
         return folio >= 1 && folio <= m_folios ? SvgFolioFileName(m_stem, folio) : std::string();
     }
     std::string RungHref(int, int folio) override { return FolioHref(folio); }
+    std::string ElementHref(CLDElt*) override { return std::string(); }
     int OperandEntry(const char*, const char*) override { return -1; }
     std::vector<Link> OperandLinks(int, int) override { return {}; }
 
@@ -557,45 +583,42 @@ std::string SvgFolioFileName(const std::string& stem, int folio) {
     return stem + "-" + number + ".svg";
 }
 
-LDOutcome BuildSvgFolios(CLDProg& program, const std::string& stem, std::vector<std::string>* svgs) {
+LDOutcome BuildSvgFolios(const FolioPlan& plan, const CLDConstraint& constraint,
+                         const std::string& stem, std::vector<std::string>* svgs) {
     try {
         svgs->clear();
-        const std::vector<LDHtmlFolio> folios = CollectHtmlFolios(program);
-        const LDDrawContext ctx = program.MakeDrawContext(1);
-        const bool showComment = program.GetConstraint().m_bShowComment != 0;
-        FileLinks links(stem, static_cast<int>(folios.size()));
-        const PageSize page = PageOf(program.GetConstraint());
-        for (const LDHtmlFolio& folio : folios) {
+        const int folioCount = plan.GetFolioCount();
+        FileLinks links(stem, folioCount);
+        const PageSize page = PageOf(constraint);
+        for (int number = 1; number <= folioCount; ++number) {
             std::string body;
             int line = 1;
             int cells = page.contentCells;
-            for (const LDHtmlPiece& piece : folio.pieces) {
-                int headerLines = 1;
-                HeaderHtml(piece, showComment, &headerLines);
+            for (const FolioPiece& piece : plan.GetPieces(number)) {
+                CLDRung* rung = plan.GetRung(piece.rung).rung;
                 // The header as text: number, comment and label.
-                std::string header = "R" + Number(piece.rung->GetNumber());
-                if (piece.header == LDHeaderKind::kFull) {
-                    if (showComment)
-                        header += " (*" + TextOf(piece.rung->GetComment()) + "*)";
-                    if (piece.rung->GetLabel() != nullptr)
-                        header += std::string(" ") + piece.rung->GetLabel();
+                std::string header = "R" + Number(rung->GetNumber());
+                if (piece.header == LDRungHeader::kFull) {
+                    if (plan.GetShowComment() != 0)
+                        header += " (*" + TextOf(rung->GetComment()) + "*)";
+                    if (rung->GetLabel() != nullptr)
+                        header += std::string(" ") + rung->GetLabel();
                 }
                 ++line;
                 std::size_t start = 0;
-                for (int k = 0; k < headerLines; ++k) {
+                do {
                     std::size_t end = header.find('\n', start);
                     if (end == std::string::npos)
                         end = header.size();
-                    body += "<text class=\"t rh\" x=\"0\" y=\"" + Number((line + k) * LH + 12) +
-                            "\">";
+                    body += "<text class=\"t rh\" x=\"0\" y=\"" + Number(line * LH + 12) + "\">";
                     AppendEscaped(&body, header.substr(start, end - start));
                     body += "</text>";
+                    ++line;
                     start = end + 1;
-                }
-                line += headerLines;
-                DrawSvgPiece(&body, piece, folio.number, ctx, line * LH, links);
+                } while (start <= header.size());
+                DrawSvgPiece(&body, plan, piece, number, line * LH, links);
                 line += std::max(piece.lines, 0);
-                cells = std::max(cells, SvgPieceWidth(piece));
+                cells = std::max(cells, SvgPieceWidth(plan, piece));
             }
             std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                               "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
@@ -604,7 +627,7 @@ LDOutcome BuildSvgFolios(CLDProg& program, const std::string& stem, std::vector<
                               "\">\n<style>\n" + Css(page) + "</style>\n" +
                               "<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n"
                               "<text class=\"t\" x=\"0\" y=\"12\" font-weight=\"bold\">Folio " +
-                              Number(folio.number) + "</text>\n" + body + "\n</svg>\n";
+                              Number(number) + "</text>\n" + body + "\n</svg>\n";
             svgs->push_back(std::move(svg));
         }
         return LDOutcome::Done();

@@ -8,15 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "layout/FolioPlan.h"
 #include "platform/Outcome.h"
+#include "program/Constraint.h"
 
-class CLDProg;
-
-// The program must have been laid out with CharWidth 1 (the layout that GetNumberFolio counts).
-// The title is shown at the top and in the window's title. Returns the document in *html.
-LDOutcome BuildHtmlDocument(CLDProg& program, const std::string& title, std::string* html);
+// The plan is drawn as it is; laid out with CharWidth 1, it has the folios that GetNumberFolio
+// counts. The constraint sizes the printed page. The title is shown at the top and in the
+// window's title. Returns the document in *html.
+LDOutcome BuildHtmlDocument(const FolioPlan& plan, const CLDConstraint& constraint,
+                            const std::string& title, std::string* html);
 
 // One SVG document per folio, in folio order; stem names the files the markers link to
 // (stem-0001.svg for folio 1, SvgFolioFileName).
-LDOutcome BuildSvgFolios(CLDProg& program, const std::string& stem, std::vector<std::string>* svgs);
+LDOutcome BuildSvgFolios(const FolioPlan& plan, const CLDConstraint& constraint,
+                         const std::string& stem, std::vector<std::string>* svgs);
 std::string SvgFolioFileName(const std::string& stem, int folio);

@@ -12,6 +12,7 @@
 #include "elements/ConnectElements.h"
 #include "elements/FBlock.h"
 #include "elements/FlowElements.h"
+#include "rung/Branch.h"
 #include "rung/Rung.h"
 #include "settings/GlyphSettings.h"
 
@@ -102,48 +103,74 @@ bool CarriesVertical(CLDElt* e) {
 
 class PieceDrawer {
   public:
-    PieceDrawer(std::string* out, const LDHtmlPiece& piece, int folio, LDDrawContext ctx, int top,
-                LDSvgLinks& links)
-        : m_out(*out), m_piece(piece), m_folio(folio), m_ctx(ctx), m_top(top), m_links(links) {}
+    PieceDrawer(std::string* out, const FolioPlan& plan, const FolioPiece& piece, int folio,
+                int top, LDSvgLinks& links)
+        : m_out(*out), m_plan(plan), m_piece(piece), m_rung(plan.GetRung(piece.rung)),
+          m_folio(folio), m_ctx(plan.GetContext()), m_top(top), m_links(links) {
+        m_ctx.CharWidth = 1;
+    }
 
     void Draw() {
-        CLDRung* rung = m_piece.rung;
-        if (rung == nullptr || m_piece.row == nullptr || m_piece.firstColumn < 0)
+        if (m_piece.firstColumn < 0 || m_piece.rowTops == nullptr)
             return;
-        const std::vector<long long>& right = rung->GetColumnRightEdges();
+        const std::vector<long long>& right = m_rung.right;
         const long long origin =
             m_piece.firstColumn > 0 ? right[static_cast<std::size_t>(m_piece.firstColumn - 1)] : 0;
         const int left = SvgLeftMargin(m_piece);
         for (int column = m_piece.firstColumn; column < m_piece.endColumn; ++column) {
-            const int width = rung->GetColumnWidth(column);
+            const int width = m_rung.width[static_cast<std::size_t>(column)];
             const long long x0 = left + right[static_cast<std::size_t>(column)] - width - origin;
             DrawColumn(column, static_cast<int>(x0), width);
         }
     }
 
   private:
-    // Walks the rows of the piece down one column, as the text drawing finds its cells.
+    // Walks the piece's rows down one column as the text drawing places them: a row starts at
+    // its top line, or lower where the row above reaches further down in this column; between
+    // the bottom of an element and the next row, a vertical line from below goes on up.
     void DrawColumn(int column, int x0, int w) {
-        const bool reference = m_ctx.ShowReference != 0;
-        int s = 0;
-        for (CLDBranch* b = m_piece.row; b != nullptr && s < m_piece.lines; b = b->GetNext()) {
-            const int t1 = b->MeasuredText1Lines();
-            const int t2 = b->MeasuredText2Lines();
-            CLDElt* e = b->GetElementAt(column);
-            const int h = e != nullptr ? e->GetSymbolHeight() : b->MeasuredSymbolHeight();
-            const bool drawn = e != nullptr && e->GetFolio() == m_folio;
-            if (drawn) {
-                for (int k = 0; k < t1; ++k)
-                    Line(e, b, column, kLineText1, k, x0, w, s + k);
-                for (int k = 0; k < t2; ++k)
-                    Line(e, b, column, kLineText2, k, x0, w, s + t1 + k);
-                for (int k = 0; k < h; ++k)
-                    Line(e, b, column, kLineSymbol, k, x0, w, s + t1 + t2 + k);
-                if (reference)
-                    Line(e, b, column, kLineReference, 0, x0, w, s + t1 + t2 + h);
+        const int reference = m_ctx.ShowReference != 0 ? 1 : 0;
+        const std::vector<long long>& tops = *m_piece.rowTops;
+        long long start = 0;
+        long long bottom = 0;
+        for (int r = m_piece.firstRow; r < m_piece.endRow; ++r) {
+            const auto ri = static_cast<std::size_t>(r);
+            if (r > m_piece.firstRow)
+                start = std::max(tops[static_cast<std::size_t>(r - m_piece.firstRow)], bottom);
+            if (start >= m_piece.lines)
+                break;
+            CLDBranch* row = m_rung.rows[ri];
+            CLDElt* e = row->GetElementAt(column);
+            const int t1 = m_rung.text1[ri];
+            const int t2 = m_rung.text2[ri];
+            const int h = e != nullptr ? e->GetSymbolHeight() : m_rung.symbol[ri];
+            bottom = start + t1 + t2 + h + reference;
+            if (e == nullptr)
+                continue;
+            const int s = static_cast<int>(start);
+            for (int k = 0; k < t1; ++k)
+                Line(e, r, column, kLineText1, k, x0, w, s + k);
+            for (int k = 0; k < t2; ++k)
+                Line(e, r, column, kLineText2, k, x0, w, s + t1 + k);
+            for (int k = 0; k < h; ++k)
+                Line(e, r, column, kLineSymbol, k, x0, w, s + t1 + t2 + k);
+            if (reference != 0)
+                Line(e, r, column, kLineReference, 0, x0, w, s + t1 + t2 + h);
+            if (r + 1 < m_piece.endRow) {
+                const long long next =
+                    std::max(tops[static_cast<std::size_t>(r + 1 - m_piece.firstRow)], bottom);
+                CLDElt* under = m_rung.rows[ri + 1]->GetElementAt(column);
+                if (LinksUp(under))
+                    for (long long v = bottom; v < next && v < m_piece.lines; ++v)
+                        VLine(x0 * CW + CW / 2.0, Y(static_cast<int>(v)),
+                              Y(static_cast<int>(v)) + LH, "w");
             }
-            s += t1 + t2 + h + (reference ? 1 : 0);
         }
+    }
+
+    // Whether the element draws its vertical line up into the row above (DrawVerticalLink).
+    static bool LinksUp(CLDElt* e) {
+        return e != nullptr && e->GetKind() != kKindConnectVert && CarriesVertical(e);
     }
 
     int Y(int line) const { return m_top + line * LH; }
@@ -208,7 +235,7 @@ class PieceDrawer {
     }
 
     // One line of one element: what its DrawLine draws there.
-    void Line(CLDElt* e, CLDBranch* row, int column, int kind, int index, int x0, int w, int line) {
+    void Line(CLDElt* e, int r, int column, int kind, int index, int x0, int w, int line) {
         if (line >= m_piece.lines)
             return;
         const double px = x0 * CW;
@@ -219,7 +246,7 @@ class PieceDrawer {
         const int code = e->GetKind();
         const bool wire = kind == kLineSymbol && index == 0;
         if (wire)
-            Markers(e, row, column, x0, w, line);
+            Markers(e, r, column, x0, w, line);
         if (code == kKindFBlock) {
             Block(static_cast<CLDFBlock*>(e), kind, index, x0, w, line);
             return;
@@ -245,16 +272,15 @@ class PieceDrawer {
         }
         case kLineReference: {
             int start = x0;
-            CLDBranch* below = row->GetNext();
-            if (CarriesVertical(below != nullptr ? below->GetElementAt(column) : nullptr) &&
-                below->GetElementAt(column)->GetKind() != kKindConnectVert) {
+            const auto below = static_cast<std::size_t>(r) + 1;
+            if (below < m_rung.rows.size() && LinksUp(m_rung.rows[below]->GetElementAt(column))) {
                 VLine(xc, y, y + LH, "w");
                 ++start;
             }
             if (CLDElt* next = e->GetSameOperand()) {
                 char text[24];
                 std::snprintf(text, sizeof text, "*R%d", next->GetRung());
-                const std::string href = m_links.RungHref(next->GetRung(), next->GetFolio());
+                const std::string href = m_links.ElementHref(next);
                 if (!href.empty())
                     LinkOpen(href);
                 Text(start, line, text, "t ref");
@@ -364,17 +390,20 @@ class PieceDrawer {
     }
 
     // The previous marker left of the piece's first column, the follow marker right of its last.
-    void Markers(CLDElt* e, CLDBranch* row, int column, int x0, int w, int line) {
-        CLDRung* rung = m_piece.rung;
+    void Markers(CLDElt* e, int r, int column, int x0, int w, int line) {
         const int digits = g_Glyphs.DigitForFollowPrevious;
         const double yc = Y(line) + LH / 2.0;
-        if (column == m_piece.firstColumn && column != 0 && rung->GetMarkerFolio(e) != -1) {
-            CLDElt* from = row->GetElementAt(column - 1);
-            Marker(from != nullptr ? from->GetFolio() : -1, digits, 0, line, false);
+        if (column == m_piece.firstColumn && column != 0 && e->GetKind() != kKindConnect &&
+            !IsBlankSynchro(e)) {
+            Marker(m_plan.FolioOf(m_piece.rung, r, column - 1), digits, 0, line, false);
             HLine((digits + 1) * CW + 6.0, x0 * CW, yc, "w");
         }
-        if (column == m_piece.endColumn - 1) {
-            const int follow = rung->GetFollowFolio(e);
+        if (column + 1 == m_piece.endColumn) {
+            // The row's wire goes on past the element: to the folio of the next element.
+            CLDElt* next = e->GetNext();
+            const bool onward = next != nullptr && !IsBlankSynchro(e) &&
+                                !(e->GetKind() == kKindConnectEnd && IsBlankSynchro(next));
+            const int follow = onward ? m_plan.FolioOf(m_piece.rung, r, column + 1) : -1;
             if (follow >= 0) {
                 HLine((x0 + w) * CW, (x0 + w) * CW + 4.0, yc, "w");
                 Marker(follow, digits, x0 + w, line, true);
@@ -535,7 +564,9 @@ class PieceDrawer {
     }
 
     std::string& m_out;
-    const LDHtmlPiece& m_piece;
+    const FolioPlan& m_plan;
+    const FolioPiece& m_piece;
+    const RungMeasure& m_rung;
     int m_folio;
     LDDrawContext m_ctx;
     int m_top;
@@ -559,7 +590,7 @@ void AppendEscapedLines(std::string* out, const std::string& text) {
     AppendEscapedText(out, text.data(), text.size(), true);
 }
 
-int SvgLeftMargin(const LDHtmlPiece& piece) {
+int SvgLeftMargin(const FolioPiece& piece) {
     return piece.firstColumn > 0 ? g_Glyphs.DigitForFollowPrevious + 3 : 0;
 }
 
@@ -567,10 +598,10 @@ int SvgRightMargin() {
     return g_Glyphs.DigitForFollowPrevious + 3;
 }
 
-int SvgPieceWidth(const LDHtmlPiece& piece) {
+int SvgPieceWidth(const FolioPlan& plan, const FolioPiece& piece) {
     long long cells = 0;
-    if (piece.rung != nullptr && piece.firstColumn >= 0 && piece.endColumn > piece.firstColumn) {
-        const std::vector<long long>& right = piece.rung->GetColumnRightEdges();
+    if (piece.firstColumn >= 0 && piece.endColumn > piece.firstColumn) {
+        const std::vector<long long>& right = plan.GetRung(piece.rung).right;
         cells = right[static_cast<std::size_t>(piece.endColumn - 1)] -
                 (piece.firstColumn > 0 ? right[static_cast<std::size_t>(piece.firstColumn - 1)]
                                        : 0);
@@ -579,8 +610,7 @@ int SvgPieceWidth(const LDHtmlPiece& piece) {
     return static_cast<int>(std::min<long long>(cells, 1 << 24));
 }
 
-void DrawSvgPiece(std::string* out, const LDHtmlPiece& piece, int folio, LDDrawContext ctx,
+void DrawSvgPiece(std::string* out, const FolioPlan& plan, const FolioPiece& piece, int folio,
                   int top, LDSvgLinks& links) {
-    ctx.CharWidth = 1;
-    PieceDrawer(out, piece, folio, ctx, top, links).Draw();
+    PieceDrawer(out, plan, piece, folio, top, links).Draw();
 }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "elements/DrawContext.h"
-#include "output/HtmlFolios.h"
+#include "layout/FolioPlan.h"
 
 constexpr int kSvgCellWidth = 8;
 constexpr int kSvgLineHeight = 16;
@@ -21,8 +21,10 @@ class LDSvgLinks {
     virtual ~LDSvgLinks() = default;
     // The folio that a previous or follow marker names.
     virtual std::string FolioHref(int folio) = 0;
-    // The piece of a rung that holds an element on a folio (reference lines).
+    // The piece of a rung that holds an element on a folio.
     virtual std::string RungHref(int rung, int folio) = 0;
+    // The piece that draws an element (the next use that a reference line names).
+    virtual std::string ElementHref(CLDElt* element) = 0;
     // The rung that a jump's label names (the first rung with that label).
     virtual std::string LabelHref(const char* label) {
         (void)label;
@@ -41,13 +43,14 @@ class LDSvgLinks {
 
 // Cells of the margin left of a piece that starts past column 0 (the previous marker), and right
 // of every piece (the follow marker).
-int SvgLeftMargin(const LDHtmlPiece& piece);
+int SvgLeftMargin(const FolioPiece& piece);
 int SvgRightMargin();
 // Width of the piece in cells, margins included.
-int SvgPieceWidth(const LDHtmlPiece& piece);
+int SvgPieceWidth(const FolioPlan& plan, const FolioPiece& piece);
 
-// Appends the shapes and texts of the piece, its top-left corner at (0, top) in user units.
-void DrawSvgPiece(std::string* out, const LDHtmlPiece& piece, int folio, LDDrawContext ctx,
+// Appends the shapes and texts of a piece of the plan's folio, its top-left corner at (0, top) in
+// user units.
+void DrawSvgPiece(std::string* out, const FolioPlan& plan, const FolioPiece& piece, int folio,
                   int top, LDSvgLinks& links);
 
 // Text escaped for XML character data and attribute values: the five markup characters as
