@@ -1,11 +1,13 @@
 #include "HtmlOutput.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <random>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "api/Library.h"
@@ -27,63 +29,95 @@ std::string Cause(int error) {
     return std::strerror(error);
 }
 
-// Writes the bytes to a temporary file beside the target, then renames it over the target, so
-// that the target is either the old file or the whole new one. "-" or an empty path: standard
-// output.
-bool WriteFileWhole(const std::string& path, const std::string& bytes, std::string* error) {
-    if (path.empty() || path == "-") {
-        if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() ||
-            std::fflush(stdout) != 0) {
-            *error = "standard output: cannot be written: " + Cause(errno);
+// A file written through a temporary file beside it, renamed over it once whole, so that the
+// target is either the old file or the whole new one; "-" or an empty path: standard output.
+class ReplacingFile {
+  public:
+    explicit ReplacingFile(std::string path) : m_path(std::move(path)) {}
+    ~ReplacingFile() {
+        if (m_file != nullptr && m_file != stdout) {
+            std::fclose(m_file);
+            std::error_code ec;
+            fs::remove(m_temp, ec);
+        }
+    }
+    ReplacingFile(const ReplacingFile&) = delete;
+    ReplacingFile& operator=(const ReplacingFile&) = delete;
+
+    bool Open(std::string* error) {
+        if (m_path.empty() || m_path == "-") {
+            m_file = stdout;
+            return true;
+        }
+        std::random_device seed;
+        std::mt19937_64 random((static_cast<unsigned long long>(seed()) << 32) ^ seed());
+        int openErrno = 0;
+        for (int attempt = 0; attempt < 100 && m_file == nullptr; ++attempt) {
+            fs::path candidate(m_path);
+            candidate += ".ldgraph-" + std::to_string(random() % 1000000000ULL) + ".tmp";
+            m_temp = candidate.string();
+            errno = 0;
+            m_file = std::fopen(m_temp.c_str(), "wbx");
+            openErrno = errno;
+            if (m_file == nullptr && openErrno != EEXIST)
+                break;
+        }
+        if (m_file == nullptr) {
+            *error = m_path + ": cannot be written: " + Cause(openErrno);
             return false;
         }
         return true;
     }
-    const fs::path target(path);
-    std::random_device seed;
-    std::mt19937_64 random((static_cast<unsigned long long>(seed()) << 32) ^ seed());
-    std::string temp;
-    std::FILE* file = nullptr;
-    int openErrno = 0;
-    for (int attempt = 0; attempt < 100 && file == nullptr; ++attempt) {
-        fs::path candidate = target;
-        candidate += ".ldgraph-" + std::to_string(random() % 1000000000ULL) + ".tmp";
-        temp = candidate.string();
-        errno = 0;
-        file = std::fopen(temp.c_str(), "wbx");
-        openErrno = errno;
-        if (file == nullptr && openErrno != EEXIST)
-            break;
+
+    bool Write(const std::string& bytes) {
+        if (m_errno != 0)
+            return false;
+        if (std::fwrite(bytes.data(), 1, bytes.size(), m_file) != bytes.size()) {
+            m_errno = errno != 0 ? errno : EIO;
+            return false;
+        }
+        return true;
     }
-    if (file == nullptr) {
-        *error = path + ": cannot be written: " + Cause(openErrno);
+
+    bool Commit(std::string* error) {
+        const std::string name = m_file == stdout ? std::string("standard output") : m_path;
+        if (m_errno == 0 && std::fflush(m_file) != 0)
+            m_errno = errno != 0 ? errno : EIO;
+        if (m_file == stdout) {
+            if (m_errno != 0)
+                *error = name + ": cannot be written: " + Cause(m_errno);
+            return m_errno == 0;
+        }
+        std::FILE* file = m_file;
+        m_file = nullptr;
+        if (std::fclose(file) != 0 && m_errno == 0)
+            m_errno = errno != 0 ? errno : EIO;
+        std::error_code ec;
+        if (m_errno == 0) {
+            fs::rename(m_temp, m_path, ec);
+            if (!ec)
+                return true;
+            *error = name + ": cannot be replaced: " + ec.message();
+        } else {
+            *error = name + ": cannot be written: " + Cause(m_errno);
+        }
+        fs::remove(m_temp, ec);
         return false;
     }
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    int writeErrno = errno;
-    if (ok && std::fflush(file) != 0) {
-        ok = false;
-        writeErrno = errno;
-    }
-    if (std::fclose(file) != 0 && ok) {
-        ok = false;
-        writeErrno = errno;
-    }
-    if (ok) {
-        std::error_code ec;
-        fs::rename(temp, target, ec);
-        if (ec) {
-            ok = false;
-            *error = path + ": cannot be replaced: " + ec.message();
-        }
-    } else {
-        *error = path + ": cannot be written: " + Cause(writeErrno);
-    }
-    if (!ok) {
-        std::error_code ec;
-        fs::remove(temp, ec);
-    }
-    return ok;
+
+  private:
+    std::string m_path;
+    std::string m_temp;
+    std::FILE* m_file = nullptr;
+    int m_errno = 0;
+};
+
+bool WriteFileWhole(const std::string& path, const std::string& bytes, std::string* error) {
+    ReplacingFile file(path);
+    if (!file.Open(error))
+        return false;
+    file.Write(bytes);
+    return file.Commit(error);
 }
 
 CLDProg* FindProgram(const std::string& path) {
@@ -139,12 +173,6 @@ int WriteFormattedDrawing(const std::string& path, const Options& o, std::set<st
     }
     const CLDConstraint& constraint = program->GetConstraint();
     if (o.format == "html") {
-        std::string html;
-        const LDOutcome outcome = BuildHtmlDocument(plan, constraint, stem, &html);
-        if (!outcome.Ok()) {
-            Error(path + ": the HTML document cannot be built: out of memory");
-            return 1;
-        }
         std::string to = o.drawingPath;
         if (!o.outDir.empty()) {
             to = (fs::path(o.outDir) / (stem + ".html")).string();
@@ -153,7 +181,24 @@ int WriteFormattedDrawing(const std::string& path, const Options& o, std::set<st
                 return 1;
             }
         }
-        if (!WriteFileWhole(to, html, &error)) {
+#if defined(SIGXFSZ)
+        // A file-size limit then fails the write (EFBIG), which is reported, instead of ending
+        // the process with the temporary file left behind.
+        std::signal(SIGXFSZ, SIG_IGN);
+#endif
+        // Written as it is made, folio by folio.
+        ReplacingFile file(to);
+        if (!file.Open(&error)) {
+            Error(error);
+            return 1;
+        }
+        const LDOutcome outcome = WriteHtmlDocument(
+            plan, constraint, stem, [&file](const std::string& part) { return file.Write(part); });
+        if (outcome.cause == LDCause::kOutOfMemory) {
+            Error(path + ": the HTML document cannot be built: out of memory");
+            return 1;
+        }
+        if (!file.Commit(&error)) {
             Error(error);
             return 1;
         }
@@ -165,6 +210,9 @@ int WriteFormattedDrawing(const std::string& path, const Options& o, std::set<st
         Error(path + ": the SVG folios cannot be built: out of memory");
         return 1;
     }
+#if defined(SIGXFSZ)
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     for (std::size_t i = 0; i < svgs.size(); ++i) {
         const std::string to =
             (fs::path(o.outDir) / SvgFolioFileName(stem, static_cast<int>(i) + 1)).string();

@@ -68,3 +68,16 @@ ldgraph_cli_test(html.folios RC 0
     ARGS --glyphs ${LDGRAPH_HTML_ASCII} --first-height 14 --height 12 --format html --folios
          ${LDGRAPH_HTML_EXAMPLES}/conveyor-line.lad
     STDOUT_REGEX "^3\n$")
+
+# Under a file-size limit the write fails with its cause; the old file stays as it was and no
+# temporary file is left.
+if(UNIX)
+    set(work ${CMAKE_CURRENT_BINARY_DIR}/cli/html.file-size-limit)
+    add_test(NAME cli.html.file-size-limit COMMAND sh -c
+        "rm -rf '${work}' && mkdir -p '${work}' && cd '${work}' && printf old > plant.html && \
+         (ulimit -f 8 && '$<TARGET_FILE:ldgraph_cli>' --glyphs '${LDGRAPH_HTML_ASCII}' \
+          --format html -o plant.html '${MOTOR}' 2> err; test $? -eq 1) && \
+         grep -q '^ldgraph: plant.html: cannot be written: File too large$' err && \
+         test \"$(cat plant.html)\" = old && test -z \"$(ls | grep tmp)\"")
+    set_tests_properties(cli.html.file-size-limit PROPERTIES TIMEOUT 60)
+endif()

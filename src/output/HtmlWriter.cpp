@@ -388,10 +388,9 @@ std::string Css(const PageSize& page) {
 
 } // namespace
 
-LDOutcome BuildHtmlDocument(const FolioPlan& plan, const CLDConstraint& constraint,
-                            const std::string& title, std::string* html) {
+LDOutcome WriteHtmlDocument(const FolioPlan& plan, const CLDConstraint& constraint,
+                            const std::string& title, const LDHtmlSink& sink) {
     try {
-        html->clear();
         const int folioCount = plan.GetFolioCount();
         CrossReference xref;
         xref.Build(plan);
@@ -418,7 +417,13 @@ LDOutcome BuildHtmlDocument(const FolioPlan& plan, const CLDConstraint& constrai
             links.AddLabel(plan.GetRung(i).rung->GetLabel(), plan.GetRung(i).rung->GetNumber());
         const PageSize page = PageOf(constraint);
 
-        std::string& out = *html;
+        // The document goes to the sink folio by folio, so that it is never held whole.
+        std::string out;
+        auto flush = [&out, &sink]() {
+            const bool written = sink(out);
+            out.clear();
+            return written;
+        };
         out += "<!DOCTYPE html>\n<html xmlns=\"http://www.w3.org/1999/xhtml\" lang=\"en\">\n<head>\n"
                "<meta charset=\"utf-8\"/>\n<title>";
         AppendEscaped(&out, title);
@@ -521,6 +526,8 @@ LDOutcome BuildHtmlDocument(const FolioPlan& plan, const CLDConstraint& constrai
                 out += "</div>\n";
             }
             out += "</section>\n";
+            if (!flush())
+                return LDOutcome::Failed(LDCause::kCannotWrite);
         }
         out += "</main>\n";
 
@@ -547,13 +554,28 @@ LDOutcome BuildHtmlDocument(const FolioPlan& plan, const CLDConstraint& constrai
                 out += "</div>";
             }
             out += "</div>\n";
+            if (out.size() >= 65536 && !flush())
+                return LDOutcome::Failed(LDCause::kCannotWrite);
         }
         out += "</section>\n</body>\n</html>\n";
+        if (!flush())
+            return LDOutcome::Failed(LDCause::kCannotWrite);
         return LDOutcome::Done();
     } catch (const std::bad_alloc&) {
-        html->clear();
         return LDOutcome::Failed(LDCause::kOutOfMemory);
     }
+}
+
+LDOutcome BuildHtmlDocument(const FolioPlan& plan, const CLDConstraint& constraint,
+                            const std::string& title, std::string* html) {
+    html->clear();
+    const LDOutcome outcome = WriteHtmlDocument(plan, constraint, title, [html](const std::string& chunk) {
+        html->append(chunk);
+        return true;
+    });
+    if (!outcome.Ok())
+        html->clear();
+    return outcome;
 }
 
 namespace {

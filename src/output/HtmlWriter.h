@@ -5,6 +5,7 @@
 // same drawings as one SVG document per folio.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,9 +13,16 @@
 #include "platform/Outcome.h"
 #include "program/Constraint.h"
 
+// Receives the document part by part, in order; returns false when it cannot take it (the writer
+// then stops with kCannotWrite).
+using LDHtmlSink = std::function<bool(const std::string& part)>;
+
 // The plan is drawn as it is; laid out with CharWidth 1, it has the folios that GetNumberFolio
 // counts. The constraint sizes the printed page. The title is shown at the top and in the
 // window's title. Returns the document in *html.
+LDOutcome WriteHtmlDocument(const FolioPlan& plan, const CLDConstraint& constraint,
+                            const std::string& title, const LDHtmlSink& sink);
+// The same document, whole, in *html (empty on failure).
 LDOutcome BuildHtmlDocument(const FolioPlan& plan, const CLDConstraint& constraint,
                             const std::string& title, std::string* html);
 
