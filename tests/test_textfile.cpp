@@ -90,6 +90,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "one-band-one-folio-texts-hidden.txt", 80, 60, 60, 0, 0, 1, 0, 1, 1, 1},
         GoldenCase{"OneBandTextSwitchesOfTwo", "one-band-one-folio.lad",
                    "one-band-one-folio-texts-hidden.txt", 80, 60, 60, 2, 2, 1, 0, 1, 1, 1},
+        // The top row's branch close is the last column of folio 1 and its row goes on at the
+        // coil on folio 2: folio 1 ends with the follow marker, folio 2 opens with the previous.
+        GoldenCase{"FollowAfterBranchClose", "follow-after-branch-close.lad",
+                   "follow-after-branch-close.txt", 60, 20, 20, 1, 1, 1, 0, 1, 1, 2},
         // Three rungs of 10 lines: 1 and 2 fill 20 of 25 lines, rung 3 opens folio 2.
         GoldenCase{"ThreeRungsTwoFolios", "three-rungs-two-folios.lad",
                    "three-rungs-two-folios.txt", 80, 30, 25, 1, 1, 1, 0, 1, 1, 2},

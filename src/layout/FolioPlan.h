@@ -87,6 +87,7 @@ class FolioPlan {
     // Where the rows of a rung lie in one band: rows [firstRow, endRow) on the folio, columns
     // [firstColumn, endColumn) of the band.
     struct Span {
+        int band;
         int firstColumn;
         int endColumn;
         int firstRow;

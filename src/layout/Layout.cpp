@@ -151,9 +151,9 @@ int FolioPlan::FolioOf(int rung, int row, int column) const {
                                      [column](const Span& s) { return s.endColumn <= column; });
     if (band == spans.end() || band->firstColumn > column)
         return -1;
-    const int lo = band->firstColumn;
+    const int which = band->band;
     auto bandEnd = std::partition_point(band, spans.end(),
-                                        [lo](const Span& s) { return s.firstColumn == lo; });
+                                        [which](const Span& s) { return s.band == which; });
     auto span = std::partition_point(band, bandEnd, [row](const Span& s) { return s.endRow <= row; });
     if (span == bandEnd || span->firstRow > row)
         return -1;
@@ -304,15 +304,16 @@ void FolioPlanBuilder::MakePieces() {
                                                          m.right.begin()));
             auto& spans = m_Plan.m_Spans[static_cast<std::size_t>(p.rung)];
             // A column shared with the band before is drawn on this band only.
+            const int band = static_cast<int>(b);
             for (auto s = spans.rbegin(); s != spans.rend(); ++s) {
-                if (s->firstColumn >= lo)
+                if (s->band == band)
                     continue;
                 if (s->endColumn <= lo)
                     break;
-                s->endColumn = lo;
+                s->endColumn = std::max(s->firstColumn, lo);
             }
             spanOf[b].push_back(spans.size());
-            spans.push_back(FolioPlan::Span{lo, hi, p.firstRow, p.endRow, p.folio});
+            spans.push_back(FolioPlan::Span{band, lo, hi, p.firstRow, p.endRow, p.folio});
         }
     }
     const int showReference = m_Plan.m_Context.ShowReference != 0 ? 1 : 0;

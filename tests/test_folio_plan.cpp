@@ -1,0 +1,142 @@
+// The folio plan's invariant over generated programs (see property/FolioPlanProperty.h), and the
+// plan's own promises on small programs.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "property/FolioPlanProperty.h"
+#include "reader/Parser.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+class FolioPlanProperty : public testing::Test {
+  protected:
+    void SetUp() override { ldtest::UseDefaultGlyphs(); }
+};
+
+TEST_F(FolioPlanProperty, EveryTextOnceOnItsFolioAndEveryMarkerOnItsRung) {
+    for (std::uint64_t seed = 1; seed <= 400; ++seed) {
+        const ldproperty::FolioCase c = ldproperty::GenerateCase(seed);
+        const std::string path = ldtest::WriteTempFile("plan.lad", c.program);
+        CLDParser parser;
+        std::FILE* file = nullptr;
+        ASSERT_EQ(parser.OpenProgramFile(path.c_str(), &file), 1);
+        parser.ReadProgram(file);
+        parser.CloseProgramFile(file);
+        CLDProg* program = parser.FindProgram(path.c_str());
+        ASSERT_NE(program, nullptr);
+        const std::string broken = ldproperty::CheckCase(*program, c);
+        ASSERT_EQ(broken, "") << "seed " << seed << ": W " << c.width << " H " << c.height
+                              << " H1 " << c.firstHeight << " switches " << c.showText1
+                              << c.showText2 << c.showComment << c.showReference << c.pinChoice
+                              << " cw " << c.charWidth << "\n"
+                              << c.program;
+    }
+}
+
+// The smallest programs that lost a text, repeated one or named a wrong folio: every first text
+// of an element or a pin is drawn once, and every marker names another folio that holds a piece
+// of its rung.
+struct CaseProgram {
+    const char* name;
+    int width, height, firstHeight, showText1, showText2, showComment, showReference, pinChoice;
+};
+
+class CaseDrawing : public testing::TestWithParam<CaseProgram> {
+  protected:
+    void SetUp() override { ldtest::UseDefaultGlyphs(); }
+};
+
+// The first-text tokens of a ladder file: every word that starts with Q (pin labels, which hold a
+// colon, are not first texts).
+std::vector<std::string> FirstTexts(const std::string& program) {
+    std::vector<std::string> texts;
+    std::size_t at = 0;
+    while ((at = program.find('Q', at)) != std::string::npos) {
+        std::size_t end = program.find_first_of(" \n", at);
+        const std::string word = program.substr(at, end - at);
+        if ((at == 0 || program[at - 1] == ' ') && word.find(':') == std::string::npos)
+            texts.push_back(word);
+        at = end;
+    }
+    return texts;
+}
+
+// How often the text's first line (its first 32 characters) stands in the drawing as a word.
+int CountDrawn(const std::string& drawing, const std::string& text) {
+    const std::string line = text.substr(0, 32);
+    int count = 0;
+    for (std::size_t at = drawing.find(line); at != std::string::npos;
+         at = drawing.find(line, at + 1)) {
+        const std::size_t end = at + line.size();
+        const auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+        if ((at == 0 || !word(drawing[at - 1])) && (end >= drawing.size() || !word(drawing[end])))
+            ++count;
+    }
+    return count;
+}
+
+TEST_P(CaseDrawing, DrawsEveryTextOnceAndEveryMarkerOnItsRung) {
+    const CaseProgram& c = GetParam();
+    const std::string path = ldtest::DataPath(std::string("golden/") + c.name + ".lad");
+    CLDParser parser;
+    std::FILE* file = nullptr;
+    ASSERT_EQ(parser.OpenProgramFile(path.c_str(), &file), 1);
+    ASSERT_EQ(parser.ReadProgram(file), 1);
+    parser.CloseProgramFile(file);
+    CLDProg* program = parser.FindProgram(path.c_str());
+    ASSERT_NE(program, nullptr);
+    program->GetConstraint().Set(c.width, c.height, c.firstHeight, c.showText1, c.showText2,
+                                 c.showComment, c.showReference, c.pinChoice);
+    FolioPlan plan;
+    ASSERT_TRUE(LayoutFolios(*program, program->MakeDrawContext(1), &plan).Ok());
+    std::FILE* sink = std::tmpfile();
+    ASSERT_NE(sink, nullptr);
+    ASSERT_TRUE(WriteTextFile(plan, sink).Ok());
+    std::rewind(sink);
+    std::string drawing;
+    for (int ch; (ch = std::fgetc(sink)) != EOF;)
+        drawing.push_back(static_cast<char>(ch));
+    std::fclose(sink);
+
+    for (const std::string& text : FirstTexts(ldtest::ReadFile(path)))
+        EXPECT_EQ(CountDrawn(drawing, text), 1) << text;
+    const ldproperty::DrawnFile drawn = ldproperty::ReadDrawing(drawing, 1);
+    EXPECT_EQ(drawn.folios, plan.GetFolioCount());
+    for (const auto& marker : drawn.markers) {
+        const int folio = marker.first.first;
+        const int named = marker.second;
+        EXPECT_NE(named, folio) << "folio " << folio;
+        ASSERT_GE(named, 1);
+        ASSERT_LE(named, drawn.folios);
+        EXPECT_EQ(drawn.rungsOnFolio[static_cast<std::size_t>(named)].count(marker.first.second), 1u)
+            << "folio " << folio << " names " << named;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CaseDrawing,
+    testing::Values(
+        // A tall rung is cut by rows: the jump beside the contact goes with its row.
+        CaseProgram{"row-cut-per-column", 200, 8, 8, 1, 0, 1, 0, 1},
+        // A block past the first row's end of rung: the piece spans the columns of all its rows.
+        CaseProgram{"columns-from-first-row", 60, 19, 69, 1, 0, 1, 0, 1},
+        CaseProgram{"follow-marker-own-folio", 50, 54, 54, 1, 0, 1, 0, 1},
+        // Second texts hidden: the block keeps the rows its pins' lookup takes.
+        CaseProgram{"pin-rows-without-text2", 200, 8, 8, 1, 0, 1, 0, 1},
+        CaseProgram{"follow-after-branch-close", 60, 20, 20, 1, 1, 1, 0, 1},
+        CaseProgram{"piece-height-gap-rows", 200, 80, 80, 1, 1, 1, 0, 1},
+        CaseProgram{"row-heights-per-column", 200, 80, 80, 1, 1, 1, 0, 1}),
+    [](const testing::TestParamInfo<CaseProgram>& info) {
+        std::string name;
+        for (const char* p = info.param.name; *p != '\0'; ++p)
+            if (*p != '-')
+                name += *p;
+        return name;
+    });
+
+} // namespace
