@@ -507,7 +507,8 @@ LDOutcome WriteHtmlDocument(const FolioPlan& plan, const CLDConstraint& constrai
                 if (d.anchor)
                     out += "<span id=\"rung-" + Number(d.rung) + "\"></span>";
                 out += "<p class=\"rh\">" + d.header + "</p>\n";
-                out += "<svg class=\"ld\" xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+                out += "<svg class=\"ld\" xmlns=\"http://www.w3.org/2000/svg\" role=\"img\" "
+                       "aria-label=\"rung " + Number(d.rung) + "\" width=\"" +
                        Px(d.width * CW * scale) + "\" height=\"" + Px(d.lines * LH * scale) +
                        "\" viewBox=\"0 0 " + Number(d.width * CW) + " " + Number(d.lines * LH) +
                        "\">" + d.body + "</svg></div>\n";
