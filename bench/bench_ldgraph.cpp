@@ -446,6 +446,62 @@ void PrintSummary(const SummaryReporter& r) {
                 static_cast<double>(PeakKiB()) / 1024.0);
 }
 
+// One rung of n series contacts, each with both texts, and a coil: as wide as a program gets, so
+// the layout and the drawing must cost in proportion to it (one band after another).
+struct SeriesRung {
+    long long contacts = 0;
+    std::string path;
+    std::string drawing;
+};
+
+bool WriteSeriesRung(const SeriesRung& rung) {
+    std::FILE* file = std::fopen(rung.path.c_str(), "wb");
+    if (file == nullptr)
+        return false;
+    std::fputs("Series contacts\nBOF \n(*Series*) SOR (0,0) L1 0 \n", file);
+    for (long long i = 0; i < rung.contacts; ++i)
+        std::fprintf(file, "XIC (1,%lld) C%lld (*Contact %lld*) ", i, i, i);
+    std::fputs("OTE (2,1) Y (*Out*) \nEOR 0 \nEOF \n", file);
+    return std::fclose(file) == 0;
+}
+
+void BM_SeriesLayout(benchmark::State& state, SeriesRung* rung) {
+    if (LoadFile(rung->path.c_str(), 0) != 1 ||
+        SetConstraint(rung->path.c_str(), kFolioWidth, kFolioHeight, kFirstFolioHeight, 1, 1, 1, 1,
+                      1) != 1) {
+        state.SkipWithError("LoadFile did not read the series rung");
+        return;
+    }
+    int folios = 0;
+    for (auto _ : state) {
+        folios = GetNumberFolio(rung->path.c_str());
+        benchmark::DoNotOptimize(folios);
+    }
+    state.counters["folios"] = folios;
+    state.counters["contacts/s"] = benchmark::Counter(static_cast<double>(rung->contacts),
+                                                      benchmark::Counter::kIsIterationInvariantRate);
+    ReleaseProgram(rung->path.c_str());
+}
+
+void BM_SeriesDrawing(benchmark::State& state, SeriesRung* rung) {
+    if (LoadFile(rung->path.c_str(), 0) != 1 ||
+        SetConstraint(rung->path.c_str(), kFolioWidth, kFolioHeight, kFirstFolioHeight, 1, 1, 1, 1,
+                      1) != 1) {
+        state.SkipWithError("LoadFile did not read the series rung");
+        return;
+    }
+    for (auto _ : state) {
+        if (CreateTextFile(rung->path.c_str(), rung->drawing.c_str(), 1, 0) != 0) {
+            state.SkipWithError("CreateTextFile failed");
+            break;
+        }
+    }
+    state.counters["out_MB"] = static_cast<double>(FileSize(rung->drawing)) / 1e6;
+    state.counters["contacts/s"] = benchmark::Counter(static_cast<double>(rung->contacts),
+                                                      benchmark::Counter::kIsIterationInvariantRate);
+    ReleaseProgram(rung->path.c_str());
+}
+
 bool ParseSizes(const char* list, std::vector<long long>* sizes) {
     sizes->clear();
     const char* c = list;
@@ -468,6 +524,7 @@ bool ParseSizes(const char* list, std::vector<long long>* sizes) {
 
 int main(int argc, char** argv) {
     std::vector<long long> sizes = {1000, 10000, 100000};
+    std::vector<long long> series = {100000, 1000000};
     bool keep = false;
     // Our own reporter takes the console options that the library gives only to its own.
     bool color = isatty(STDOUT_FILENO) != 0;
@@ -485,6 +542,15 @@ int main(int argc, char** argv) {
         if (arg.rfind("--sizes=", 0) == 0) {
             if (!ParseSizes(argv[i] + 8, &sizes)) {
                 std::fprintf(stderr, "%s: --sizes takes rung counts separated by commas\n", argv[0]);
+                return 2;
+            }
+        } else if (arg.rfind("--series=", 0) == 0) {
+            // --series=CONTACTS,...: the series rungs measured; --series=0 measures none.
+            if (arg == "--series=0") {
+                series.clear();
+            } else if (!ParseSizes(argv[i] + 9, &series)) {
+                std::fprintf(stderr, "%s: --series takes contact counts separated by commas\n",
+                             argv[0]);
                 return 2;
             }
         } else if (arg.rfind("--workdir=", 0) == 0) {
@@ -571,6 +637,29 @@ int main(int argc, char** argv) {
             add("PeakMemory", [p](benchmark::State& s) { BM_PeakMemory(s, p); })->Iterations(1);
     }
 
+    std::vector<std::unique_ptr<SeriesRung>> seriesRungs;
+    for (long long contacts : series) {
+        auto rung = std::make_unique<SeriesRung>();
+        rung->contacts = contacts;
+        rung->path = g_WorkDir + "/series-" + std::to_string(contacts) + ".lad";
+        rung->drawing = g_WorkDir + "/series-" + std::to_string(contacts) + ".txt";
+        if (!WriteSeriesRung(*rung)) {
+            std::fprintf(stderr, "%s: cannot write %s\n", argv[0], rung->path.c_str());
+            return 1;
+        }
+        SeriesRung* r = rung.get();
+        const std::string suffix = "/series-" + std::to_string(contacts);
+        benchmark::RegisterBenchmark(("SeriesGetNumberFolio" + suffix).c_str(),
+                                     [r](benchmark::State& st) { BM_SeriesLayout(st, r); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark(("SeriesCreateTextFile" + suffix).c_str(),
+                                     [r](benchmark::State& st) { BM_SeriesDrawing(st, r); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        seriesRungs.push_back(std::move(rung));
+    }
+
     SummaryReporter reporter(static_cast<benchmark::ConsoleReporter::OutputOptions>(
         benchmark::ConsoleReporter::OO_Tabular |
         (color ? benchmark::ConsoleReporter::OO_Color : benchmark::ConsoleReporter::OO_None)));
@@ -582,6 +671,10 @@ int main(int argc, char** argv) {
         Release(p.get());
     ReleaseProgram(nullptr);
     if (!keep) {
+        for (const auto& rung : seriesRungs) {
+            std::remove(rung->path.c_str());
+            std::remove(rung->drawing.c_str());
+        }
         for (const auto& p : g_Programs)
             for (const std::string* path : {&p->path, &p->drawing, &p->drawing2, &p->xref,
                                             &p->floorOut})

@@ -2,11 +2,14 @@
 // for a constraint and written, and the file must equal the expected drawing byte for byte.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "api/Library.h"
+#include "layout/FolioPlan.h"
 #include "ldgraph.h"
 #include "platform/Platform.h"
 #include "output/TextWriter.h"
@@ -94,6 +97,10 @@ INSTANTIATE_TEST_SUITE_P(
         // coil on folio 2: folio 1 ends with the follow marker, folio 2 opens with the previous.
         GoldenCase{"FollowAfterBranchClose", "follow-after-branch-close.lad",
                    "follow-after-branch-close.txt", 60, 20, 20, 1, 1, 1, 0, 1, 1, 2},
+        // Second texts hidden: two pins whose first texts take two rows each; the box keeps the
+        // rows its pins' bands take, so the second row of the last pin is drawn inside it.
+        GoldenCase{"PinRowsSecondTextsHidden", "pin-rows-second-texts-hidden.lad",
+                   "pin-rows-second-texts-hidden.txt", 200, 60, 60, 1, 0, 1, 0, 1, 1, 1},
         // Three rungs of 10 lines: 1 and 2 fill 20 of 25 lines, rung 3 opens folio 2.
         GoldenCase{"ThreeRungsTwoFolios", "three-rungs-two-folios.lad",
                    "three-rungs-two-folios.txt", 80, 30, 25, 1, 1, 1, 0, 1, 1, 2},
@@ -280,3 +287,71 @@ TEST_F(CreateTextFileReport, RefusalsAndFailuresAreNotReported) {
 }
 
 } // namespace
+
+// The writers and the layout keep the real cause of a failure, and the exports leave it where
+// the tool reads it.
+class OutputOutcomes : public testing::Test {
+  protected:
+    void SetUp() override {
+        UseReadableGlyphs();
+        m_Path = ldtest::DataPath("golden/one-band-one-folio.lad");
+        ASSERT_EQ(LoadFile(m_Path.c_str(), 0), 1);
+        ASSERT_EQ(SetConstraint(m_Path.c_str(), 80, 60, 60, 1, 1, 1, 0, 1), 1);
+    }
+    void TearDown() override {
+        ReleaseProgram(nullptr);
+        SetGlyphSettingsPath("");
+    }
+    std::string m_Path;
+};
+
+TEST_F(OutputOutcomes, FullDeviceGivesNoSpace) {
+    if (!ldtest::FileExists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full on this system";
+    EXPECT_EQ(CreateTextFile(m_Path.c_str(), "/dev/full", 1, 0), 65535);
+    EXPECT_EQ(GetLastOutcome().cause, LDCause::kCannotWrite);
+    EXPECT_EQ(GetLastOutcome().error, ENOSPC);
+    EXPECT_EQ(CreateCrossReference(m_Path.c_str(), "/dev/full"), -1);
+    EXPECT_EQ(GetLastOutcome().cause, LDCause::kCannotWrite);
+    EXPECT_EQ(GetLastOutcome().error, ENOSPC);
+    // A sink the caller opened reports the same.
+    std::FILE* sink = std::fopen("/dev/full", "w");
+    ASSERT_NE(sink, nullptr);
+    CLDProg* program = GetReader()->FindProgram(m_Path.c_str());
+    FolioPlan plan;
+    ASSERT_TRUE(LayoutFolios(*program, program->MakeDrawContext(1), &plan).Ok());
+    const LDOutcome written = WriteTextFile(plan, sink);
+    std::fclose(sink);
+    EXPECT_EQ(written.cause, LDCause::kCannotWrite);
+    EXPECT_EQ(written.error, ENOSPC);
+}
+
+TEST_F(OutputOutcomes, MissingFolderCannotBeCreated) {
+    const std::string out = ldtest::TempDir() + "/no-such-folder/drawing.txt";
+    EXPECT_EQ(CreateTextFile(m_Path.c_str(), out.c_str(), 1, 0), 65535);
+    EXPECT_EQ(GetLastOutcome().cause, LDCause::kCannotCreate);
+    EXPECT_EQ(GetLastOutcome().error, ENOENT);
+    EXPECT_EQ(CreateCrossReference(m_Path.c_str(), out.c_str()), -1);
+    EXPECT_EQ(GetLastOutcome().cause, LDCause::kCannotCreate);
+    EXPECT_EQ(GetLastOutcome().error, ENOENT);
+}
+
+TEST_F(OutputOutcomes, RefusedConstraintKeepsItsReason) {
+    // W 12 leaves no room between two margins of 6.
+    ASSERT_EQ(SetConstraint(m_Path.c_str(), 12, 60, 60, 1, 1, 1, 0, 1), 1);
+    EXPECT_TRUE(GetLastOutcome().Ok());
+    EXPECT_EQ(GetNumberFolio(m_Path.c_str()), -1);
+    EXPECT_EQ(GetLastOutcome().cause, LDCause::kPageRefused);
+    ASSERT_NE(GetLastOutcome().detail, nullptr);
+    EXPECT_STRNE(GetLastOutcome().detail, "");
+    ASSERT_EQ(SetConstraint(m_Path.c_str(), 80, 0, 60, 1, 1, 1, 0, 1), 1);
+    EXPECT_EQ(CreateTextFile(m_Path.c_str(), (ldtest::TempDir() + "/refused.txt").c_str(), 1, 0),
+              65535);
+    EXPECT_EQ(GetLastOutcome().cause, LDCause::kPageRefused);
+    EXPECT_EQ(GetNumberFolio("not loaded"), -1);
+    EXPECT_EQ(GetLastOutcome().cause, LDCause::kNoProgram);
+    // A success clears the last failure.
+    ASSERT_EQ(SetConstraint(m_Path.c_str(), 80, 60, 60, 1, 1, 1, 0, 1), 1);
+    EXPECT_EQ(GetNumberFolio(m_Path.c_str()), 1);
+    EXPECT_TRUE(GetLastOutcome().Ok());
+}

@@ -51,7 +51,6 @@ T* CLDBranch::AppendElement(Args&&... args) {
     m_Elements.push_back(added);
     m_nCount += 1;
     m_bMeasured = false;
-    m_bFolioRunsKept = false;
     return added;
 }
 
@@ -282,38 +281,9 @@ void CLDBranch::ComputeMeasures() {
 void CLDBranch::ClearFolios() {
     for (const auto& element : m_Elements)
         element->SetFolio(-1);
-    m_bFolioRunsKept = false;
-}
-
-void CLDBranch::IndexFolios() {
-    m_FolioRuns.clear();
-    m_bFolioRunsRising = true;
-    for (std::size_t i = 0; i < m_Elements.size(); ++i) {
-        const int folio = m_Elements[i]->GetFolio();
-        const int column = static_cast<int>(i);
-        if (!m_FolioRuns.empty() && m_FolioRuns.back().folio == folio) {
-            m_FolioRuns.back().end = column + 1;
-            continue;
-        }
-        if (!m_FolioRuns.empty() && m_FolioRuns.back().folio > folio)
-            m_bFolioRunsRising = false;
-        m_FolioRuns.push_back({folio, column, column + 1});
-    }
-    m_bFolioRunsKept = true;
 }
 
 int CLDBranch::GetFolioColumnStart(int folio) {
-    if (m_bFolioRunsKept) {
-        if (m_bFolioRunsRising) {
-            auto run = std::lower_bound(m_FolioRuns.begin(), m_FolioRuns.end(), folio,
-                                        [](const FolioRun& r, int f) { return r.folio < f; });
-            return run != m_FolioRuns.end() && run->folio == folio ? run->first : -1;
-        }
-        for (const FolioRun& run : m_FolioRuns)
-            if (run.folio == folio)
-                return run.first;
-        return -1;
-    }
     for (std::size_t i = 0; i < m_Elements.size(); ++i)
         if (m_Elements[i]->GetFolio() == folio)
             return static_cast<int>(i);
@@ -321,17 +291,6 @@ int CLDBranch::GetFolioColumnStart(int folio) {
 }
 
 int CLDBranch::GetFolioColumnEnd(int folio) {
-    if (m_bFolioRunsKept) {
-        if (m_bFolioRunsRising) {
-            auto run = std::lower_bound(m_FolioRuns.begin(), m_FolioRuns.end(), folio,
-                                        [](const FolioRun& r, int f) { return r.folio < f; });
-            return run != m_FolioRuns.end() && run->folio == folio ? run->end : -1;
-        }
-        for (auto run = m_FolioRuns.rbegin(); run != m_FolioRuns.rend(); ++run)
-            if (run->folio == folio)
-                return run->end;
-        return -1;
-    }
     for (std::size_t i = m_Elements.size(); i-- > 0;)
         if (m_Elements[i]->GetFolio() == folio)
             return static_cast<int>(i) + 1;

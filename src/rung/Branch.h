@@ -53,9 +53,6 @@ class CLDBranch {
     void InsertBelow(CLDBranch* row);
     void SetRungNumber(int rung) { m_nRung = rung; }
     int GetRungNumber() const { return m_nRung; }
-    // Place of the row in its rung's chain from the top, as the last layout numbered it.
-    void SetOrder(int order) { m_nOrder = order; }
-    int GetOrder() const { return m_nOrder; }
     // Keeps a count of the closed rows of a rung up to date as this row opens and closes, so that
     // the rung knows without a walk whether it has a closed row to reuse.
     void TrackClosedRows(int* closedRows) { m_pClosedRows = closedRows; }
@@ -67,11 +64,9 @@ class CLDBranch {
     int GetHeight();
 
     // The columns of the row's elements on a folio: the first, and the last plus one; -1 when
-    // none. Answered from runs of equal folios kept by IndexFolios, until the folios change.
+    // none.
     int GetFolioColumnStart(int folio);
     int GetFolioColumnEnd(int folio);
-    void IndexFolios();
-    void ForgetFolioIndex() { m_bFolioRunsKept = false; }
 
     // The largest text-1 lines, text-2 lines and symbol height of the row's elements, kept from
     // the last Measure (recomputed once an element has been appended since). The drawing asks for
@@ -99,7 +94,6 @@ class CLDBranch {
     int m_nCount = 0;
     int m_nRung = -1;
     int* m_pClosedRows = nullptr;
-    int m_nOrder = -1;
 
     // Owns the elements (in the arena, or each on the heap); index k holds the element of column
     // k, so column lookups are direct.
@@ -111,13 +105,4 @@ class CLDBranch {
     int m_nMaxText2 = 0;
     int m_nMaxSymbol = 0;
     int m_nMaxSymbolIndex = 0;
-    // Runs of consecutive elements on the same folio, left to right.
-    struct FolioRun {
-        int folio;
-        int first;
-        int end;
-    };
-    std::vector<FolioRun> m_FolioRuns;
-    bool m_bFolioRunsKept = false;
-    bool m_bFolioRunsRising = false; // each run's folio above the one before: binary search
 };

@@ -185,23 +185,6 @@ void CLDRung::Measure(LDDrawContext ctx) {
         }
     }
     m_bWidthsKept = true;
-    m_bRightKept = false;
-    m_CellCursors.clear();
-    m_LastHeight.kept = false;
-    m_nHeight[0] = m_nHeight[1] = -1;
-}
-
-const std::vector<long long>& CLDRung::GetColumnRightEdges() {
-    if (!m_bRightKept || !m_bWidthsKept) {
-        m_ColumnRight.assign(static_cast<std::size_t>(std::max(m_nColumnCount, 0)), 0);
-        long long right = 0;
-        for (int i = 0; i < m_nColumnCount; ++i) {
-            right += GetColumnWidth(i);
-            m_ColumnRight[static_cast<std::size_t>(i)] = right;
-        }
-        m_bRightKept = m_bWidthsKept;
-    }
-    return m_ColumnRight;
 }
 
 int CLDRung::ComputeColumnWidth(int column) {
@@ -243,23 +226,14 @@ int CLDRung::GetColumnHeight(int column, int showReference) {
 }
 
 int CLDRung::GetHeight(int showReference) {
-    int& kept = m_nHeight[showReference != 0 ? 1 : 0];
-    if (m_bWidthsKept && kept >= 0)
-        return kept;
     int height = 0;
     for (int column = 0; column < m_nColumnCount; ++column)
         height = std::max(height, GetColumnHeight(column, showReference));
-    if (m_bWidthsKept)
-        kept = height;
     return height;
 }
 
 int CLDRung::GetHeightBetween(CLDBranch* from, int allText1, int allText2, int showReference,
                               CLDBranch* until) {
-    const HeightQuery& last = m_LastHeight;
-    if (last.kept && last.from == from && last.allText1 == allText1 && last.allText2 == allText2 &&
-        last.showReference == showReference && last.until == until)
-        return last.height;
     int height = 0;
     for (int column = 0; column < m_nColumnCount; ++column) {
         int total = 0;
@@ -273,9 +247,6 @@ int CLDRung::GetHeightBetween(CLDBranch* from, int allText1, int allText2, int s
         }
         height = std::max(height, total);
     }
-    // Kept only once the rung is measured: the measures it counts are then fixed.
-    if (m_bWidthsKept)
-        m_LastHeight = HeightQuery{true, from, allText1, allText2, showReference, until, height};
     return height;
 }
 
@@ -347,7 +318,6 @@ int CLDRung::SetColumnFolio(int folio, int column) {
     for (CLDBranch* row = m_pFirstRow; row != nullptr; row = row->GetNext()) {
         if (CLDElt* element = row->GetElementAt(column)) {
             element->SetFolio(folio);
-            row->ForgetFolioIndex();
             ++set;
         }
     }
@@ -373,24 +343,7 @@ std::string CLDRung::DrawCell(CLDBranch* row, LDDrawContext ctx, int firstColumn
     int kind = -1;
     int index = 0;
     int s = 0;
-    CLDBranch* b = row;
-    const int showReference = ctx.ShowReference != 0 ? 1 : 0;
-    CellCursor* cursor = nullptr;
-    if (m_bWidthsKept && column >= 0 && column < static_cast<int>(m_ColumnWidths.size())) {
-        if (m_CellCursors.size() != m_ColumnWidths.size())
-            m_CellCursors.assign(m_ColumnWidths.size(), CellCursor{});
-        cursor = &m_CellCursors[static_cast<std::size_t>(column)];
-        if (cursor->from == row && cursor->showReference == showReference &&
-            cursor->row != nullptr && line >= cursor->start) {
-            b = cursor->row;
-            s = cursor->start;
-        }
-    }
-    CLDBranch* lastRow = b;
-    int lastStart = s;
-    for (; b != nullptr && found == nullptr; b = b->GetNext()) {
-        lastRow = b;
-        lastStart = s;
+    for (CLDBranch* b = row; b != nullptr && found == nullptr; b = b->GetNext()) {
         const int t1 = b->MeasuredText1Lines();
         if (line < s + t1) {
             found = b, kind = kLineText1, index = line - s;
@@ -426,9 +379,6 @@ std::string CLDRung::DrawCell(CLDBranch* row, LDDrawContext ctx, int firstColumn
             s += 1;
         }
     }
-
-    if (cursor != nullptr && lastRow != nullptr)
-        *cursor = CellCursor{row, showReference, lastRow, lastStart};
 
     const int width = GetColumnWidth(column);
     CLDElt* element = found != nullptr && !blankRow ? found->GetElementAt(column) : nullptr;

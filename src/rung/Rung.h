@@ -76,19 +76,11 @@ class CLDRung {
 
     // Measures every row for the context, then keeps the column widths for the drawing.
     void Measure(LDDrawContext ctx);
-    // Right edge of each column 0 to GetColumnCount() - 1: the sum of the widths up to it.
-    const std::vector<long long>& GetColumnRightEdges();
 
   private:
     CLDBranch* NewRow(int rungNumber);
     CLDBranch* BottomRow();
-    void InvalidateWidths() {
-        m_bWidthsKept = false;
-        m_bRightKept = false;
-        m_CellCursors.clear();
-        m_LastHeight.kept = false;
-        m_nHeight[0] = m_nHeight[1] = -1;
-    }
+    void InvalidateWidths() { m_bWidthsKept = false; }
     int ComputeColumnWidth(int column);
 
     int m_bHeaderWritten = 0;
@@ -113,29 +105,4 @@ class CLDRung {
     // Column widths kept by Measure; recomputed on demand once the rung has changed.
     bool m_bWidthsKept = false;
     std::vector<int> m_ColumnWidths;
-    std::vector<long long> m_ColumnRight;
-    bool m_bRightKept = false;
-    // Where the last cell drawn in each column was found: the walk from `from` reached `row` at
-    // line `start`. Lines are drawn top to bottom, so the next line of the column goes on from
-    // there instead of walking again from the top.
-    struct CellCursor {
-        CLDBranch* from = nullptr;
-        int showReference = 0;
-        CLDBranch* row = nullptr;
-        int start = 0;
-    };
-    std::vector<CellCursor> m_CellCursors;
-    // The last GetHeightBetween asked: every folio of a wide rung asks the same.
-    struct HeightQuery {
-        bool kept = false;
-        CLDBranch* from = nullptr;
-        int allText1 = 0;
-        int allText2 = 0;
-        int showReference = 0;
-        CLDBranch* until = nullptr;
-        int height = 0;
-    };
-    HeightQuery m_LastHeight;
-    // GetHeight for each reference switch, kept from the last Measure (-1: to be counted).
-    int m_nHeight[2] = {-1, -1};
 };
