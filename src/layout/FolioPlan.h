@@ -21,6 +21,15 @@ enum class LDRungHeader : unsigned char {
     kNone,    // number, then the first drawing line on the same line: first met below the top
 };
 
+// The markers of one row of a piece, on its wire line: the folio the rung comes from (at the
+// piece's first column) and the folio where it goes on (at its last column).
+struct FolioMarker {
+    static constexpr int kNone = -2147483647 - 1;
+    int row = 0;
+    int previous = kNone; // kNone: no previous marker
+    int follow = kNone;   // kNone: no follow marker
+};
+
 // One rung, or the rows of it, printed on one folio of one band.
 struct FolioPiece {
     int rung = -1;          // index of the rung in the plan's rungs (rung number - 1)
@@ -33,6 +42,9 @@ struct FolioPiece {
     // lowest bottom of the rows above it in the columns where it draws, so it is drawn at one
     // height in all its columns.
     std::shared_ptr<const std::vector<long long>> rowTops;
+    std::vector<FolioMarker> markers; // rows with a marker, top to bottom
+    // The markers of a row of the piece; null when it has none.
+    const FolioMarker* MarkersOf(int row) const;
     LDRungHeader header = LDRungHeader::kFull;
 };
 

@@ -135,6 +135,12 @@ RowStack StackRows(const RungMeasure& m, int first, int end, int showReference) 
     return stack;
 }
 
+const FolioMarker* FolioPiece::MarkersOf(int row) const {
+    auto found = std::partition_point(markers.begin(), markers.end(),
+                                      [row](const FolioMarker& m) { return m.row < row; });
+    return found != markers.end() && found->row == row ? &*found : nullptr;
+}
+
 int FolioPlan::GetWidestRung() const {
     int widest = 0;
     for (const RungMeasure& m : m_Rungs)
@@ -186,6 +192,8 @@ class FolioPlanBuilder {
     void FinishBand(int band, long long start, long long end, int lastFolio, bool lastUsed);
     // The spans of every rung and the pieces of every folio, once every band is laid out.
     void MakePieces();
+    // The previous and follow markers of every row of a piece, once every span is known.
+    void AddMarkers(FolioPiece* piece) const;
 
     struct LaidBand {
         int band;
@@ -286,6 +294,33 @@ void FolioPlanBuilder::FinishBand(int band, long long start, long long end, int 
     m_Band.clear();
 }
 
+void FolioPlanBuilder::AddMarkers(FolioPiece* piece) const {
+    if (piece->firstColumn < 0)
+        return;
+    const RungMeasure& m = m_Plan.m_Rungs[static_cast<std::size_t>(piece->rung)];
+    const int first = piece->firstColumn;
+    const int last = piece->endColumn - 1;
+    for (int r = piece->firstRow; r < piece->endRow; ++r) {
+        CLDBranch* row = m.rows[static_cast<std::size_t>(r)];
+        FolioMarker marker;
+        marker.row = r;
+        // The rung comes from the folio of the element to the left; a branch opening or a blank
+        // filler at the edge carries no wire in.
+        CLDElt* left = first > 0 ? row->GetElementAt(first) : nullptr;
+        if (left != nullptr && left->GetKind() != kKindConnect && !IsBlankSynchro(left))
+            marker.previous = m_Plan.FolioOf(piece->rung, r, first - 1);
+        // The wire goes on where the row does: not past a blank filler, nor from a closing point
+        // whose next element is one.
+        CLDElt* right = row->GetElementAt(last);
+        CLDElt* next = right != nullptr ? right->GetNext() : nullptr;
+        if (next != nullptr && !IsBlankSynchro(right) &&
+            !(right->GetKind() == kKindConnectEnd && IsBlankSynchro(next)))
+            marker.follow = m_Plan.FolioOf(piece->rung, r, last + 1);
+        if (marker.previous != FolioMarker::kNone || marker.follow != FolioMarker::kNone)
+            piece->markers.push_back(marker);
+    }
+}
+
 void FolioPlanBuilder::MakePieces() {
     // The band's columns of each rung: those whose right edge lies on the band (a column whose
     // right edge is the band's start belongs to the band before when the rung is cut by rows
@@ -350,6 +385,7 @@ void FolioPlanBuilder::MakePieces() {
             }
             piece.lines = found->second.lines;
             piece.rowTops = found->second.tops;
+            AddMarkers(&piece);
             char& written = m_HeaderWritten[static_cast<std::size_t>(p.rung)];
             piece.header = written != 0       ? LDRungHeader::kReduced
                            : p.firstRow == 0 ? LDRungHeader::kFull

@@ -100,17 +100,6 @@ class PieceCursor {
     std::vector<Column> m_Columns;
 };
 
-// The folio a follow marker names: where the row's wire goes on past the element.
-int FollowFolio(const FolioPlan& plan, int rung, int row, int column, CLDElt* element) {
-    CLDElt* next = element->GetNext();
-    if (next == nullptr || IsBlankSynchro(element))
-        return -1;
-    // A closing point draws the wire on wherever the row goes on.
-    if (element->GetKind() == kKindConnectEnd && IsBlankSynchro(next))
-        return -1;
-    return plan.FolioOf(rung, row, column + 1);
-}
-
 void AppendCell(const FolioPlan& plan, const FolioPiece& piece, const LinePlace& at, int column,
                 std::string* cell) {
     const RungMeasure& m = plan.GetRung(piece.rung);
@@ -128,11 +117,11 @@ void AppendCell(const FolioPlan& plan, const FolioPiece& piece, const LinePlace&
     ctx.LineIndex = at.index;
     ctx.CellWidth = width;
     const bool wireLine = at.kind == kLineSymbol && at.index == 0;
+    const FolioMarker* markers = wireLine ? piece.MarkersOf(at.row) : nullptr;
     bool marked = false;
     if (column == piece.firstColumn && column != 0) {
-        if (wireLine && element->GetKind() != kKindConnect && !IsBlankSynchro(element)) {
-            // The rung comes from the folio of the element to the left.
-            *cell += FormatFolio("%%0%dd ", digits, plan.FolioOf(piece.rung, at.row, column - 1));
+        if (markers != nullptr && markers->previous != FolioMarker::kNone) {
+            *cell += FormatFolio("%%0%dd ", digits, markers->previous);
             AppendGlyph(cell, g_Glyphs.Previous);
             AppendGlyph(cell, g_Glyphs.Link);
             marked = true;
@@ -155,12 +144,9 @@ void AppendCell(const FolioPlan& plan, const FolioPiece& piece, const LinePlace&
     if (!marked && at.kind == kLineReference && under != nullptr)
         ctx.CellWidth -= under->DrawVerticalLink(cell);
     element->DrawLine(ctx, cell, at.kind);
-    if (wireLine && column + 1 == piece.endColumn) {
-        const int follow = FollowFolio(plan, piece.rung, at.row, column, element);
-        if (follow >= 0) {
-            AppendGlyph(cell, g_Glyphs.Follow);
-            *cell += FormatFolio(" %%0%dd", digits, follow);
-        }
+    if (markers != nullptr && column + 1 == piece.endColumn && markers->follow >= 0) {
+        AppendGlyph(cell, g_Glyphs.Follow);
+        *cell += FormatFolio(" %%0%dd", digits, markers->follow);
     }
 }
 
