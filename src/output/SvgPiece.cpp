@@ -389,25 +389,22 @@ class PieceDrawer {
         HLine(px, right, yc, "w");
     }
 
-    // The previous marker left of the piece's first column, the follow marker right of its last.
-    void Markers(CLDElt* e, int r, int column, int x0, int w, int line) {
+    // The previous marker left of the piece's first column, the follow marker right of its last,
+    // as the plan gives them for the row.
+    void Markers(CLDElt*, int r, int column, int x0, int w, int line) {
+        const FolioMarker* markers = m_piece.MarkersOf(r);
+        if (markers == nullptr)
+            return;
         const int digits = g_Glyphs.DigitForFollowPrevious;
         const double yc = Y(line) + LH / 2.0;
-        if (column == m_piece.firstColumn && column != 0 && e->GetKind() != kKindConnect &&
-            !IsBlankSynchro(e)) {
-            Marker(m_plan.FolioOf(m_piece.rung, r, column - 1), digits, 0, line, false);
+        if (column == m_piece.firstColumn && column != 0 &&
+            markers->previous != FolioMarker::kNone) {
+            Marker(markers->previous, digits, 0, line, false);
             HLine((digits + 1) * CW + 6.0, x0 * CW, yc, "w");
         }
-        if (column + 1 == m_piece.endColumn) {
-            // The row's wire goes on past the element: to the folio of the next element.
-            CLDElt* next = e->GetNext();
-            const bool onward = next != nullptr && !IsBlankSynchro(e) &&
-                                !(e->GetKind() == kKindConnectEnd && IsBlankSynchro(next));
-            const int follow = onward ? m_plan.FolioOf(m_piece.rung, r, column + 1) : -1;
-            if (follow >= 0) {
-                HLine((x0 + w) * CW, (x0 + w) * CW + 4.0, yc, "w");
-                Marker(follow, digits, x0 + w, line, true);
-            }
+        if (column + 1 == m_piece.endColumn && markers->follow >= 0) {
+            HLine((x0 + w) * CW, (x0 + w) * CW + 4.0, yc, "w");
+            Marker(markers->follow, digits, x0 + w, line, true);
         }
     }
 
