@@ -41,6 +41,8 @@ const char kUsage[] =
     "  -j, --jobs N           with --out-dir, draw N programs at a time (default: one per\n"
     "                         processor)\n"
     "  --no-trailing-blanks   end no line with a blank or a tab (clean for version control)\n"
+    "  --format text|html|svg the drawing as text (default), as one HTML document with the\n"
+    "                         cross-reference, or as one SVG file per folio (with --out-dir)\n"
     "  --folios               print only the number of folios\n"
     "  --glyphs FILE|SET      take the glyphs from FILE, or a built-in SET: ascii (printable\n"
     "                         ASCII), unicode (box-drawing characters in UTF-8) or default\n"
@@ -220,6 +222,10 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
             if (!noValue())
                 return false;
             o.noTrailingBlanks = true;
+        } else if (name == "--format") {
+            if (!takeValue())
+                return false;
+            o.format = value;
         } else if (name == "--folios") {
             if (!noValue())
                 return false;

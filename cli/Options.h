@@ -25,6 +25,7 @@ struct Options {
     std::string glyphsPath;  // --glyphs: a file, or ascii, unicode, default; empty: looked for
     std::string encoding;    // --encoding; empty: bytes as the library writes them
     std::string inputEncoding; // --input-encoding; empty: the program's bytes as they are
+    std::string format = "text"; // --format: text, html or svg
     bool foliosOnly = false;
     bool noTrailingBlanks = false;
     int jobs = 0; // -j; 0: one per processor

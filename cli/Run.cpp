@@ -6,11 +6,13 @@
 #include <memory>
 #include <exception>
 #include <new>
+#include <set>
 #include <system_error>
 
 #include "DrawingSource.h"
 #include "Files.h"
 #include "Glyphs.h"
+#include "HtmlOutput.h"
 #include "Messages.h"
 #include "Pipe.h"
 #include "Recode.h"
@@ -290,6 +292,11 @@ class ProgramRun {
                 return kExitBrokenPipe;
             Error("standard output: cannot be written: " + Cause(errno != 0 ? errno : EIO));
             return kExitFailed;
+        }
+
+        if (m_o.format != "text") {
+            std::set<std::string> written;
+            return ldcli::WriteFormattedDrawing(m_file, m_o, &written);
         }
 
         // Both outputs are complete before either replaces its file, so an error leaves the

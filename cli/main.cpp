@@ -18,6 +18,7 @@
 #include "Cleanup.h"
 #include "Files.h"
 #include "Glyphs.h"
+#include "HtmlOutput.h"
 #include "Messages.h"
 #include "Options.h"
 #include "Recode.h"
@@ -127,6 +128,10 @@ int Main(int argc, char** argv) {
     if (options.version) {
         std::printf("ldgraph %s\n", LDGRAPH_VERSION);
         return std::fflush(stdout) == 0 ? kExitOk : kExitFailed;
+    }
+    if (!ldcli::CheckFormatOptions(options, &error)) {
+        Error(error + " (ldgraph --help lists the options)");
+        return kExitUsage;
     }
     if (!options.glyphsPath.empty() && !CheckGlyphsOption(options.glyphsPath, &error)) {
         Error(error);

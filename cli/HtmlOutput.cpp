@@ -1,0 +1,231 @@
+#include "HtmlOutput.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "api/Library.h"
+#include "layout/FolioPlan.h"
+#include "output/HtmlWriter.h"
+#include "reader/Parser.h"
+
+namespace fs = std::filesystem;
+
+namespace ldcli {
+
+namespace {
+
+void Error(const std::string& message) {
+    std::fprintf(stderr, "ldgraph: %s\n", message.c_str());
+}
+
+std::string Cause(int error) {
+    return std::strerror(error);
+}
+
+// A file written through a temporary file beside it, renamed over it once whole, so that the
+// target is either the old file or the whole new one; "-" or an empty path: standard output.
+class ReplacingFile {
+  public:
+    explicit ReplacingFile(std::string path) : m_path(std::move(path)) {}
+    ~ReplacingFile() {
+        if (m_file != nullptr && m_file != stdout) {
+            std::fclose(m_file);
+            std::error_code ec;
+            fs::remove(m_temp, ec);
+        }
+    }
+    ReplacingFile(const ReplacingFile&) = delete;
+    ReplacingFile& operator=(const ReplacingFile&) = delete;
+
+    bool Open(std::string* error) {
+        if (m_path.empty() || m_path == "-") {
+            m_file = stdout;
+            return true;
+        }
+        std::random_device seed;
+        std::mt19937_64 random((static_cast<unsigned long long>(seed()) << 32) ^ seed());
+        int openErrno = 0;
+        for (int attempt = 0; attempt < 100 && m_file == nullptr; ++attempt) {
+            fs::path candidate(m_path);
+            candidate += ".ldgraph-" + std::to_string(random() % 1000000000ULL) + ".tmp";
+            m_temp = candidate.string();
+            errno = 0;
+            m_file = std::fopen(m_temp.c_str(), "wbx");
+            openErrno = errno;
+            if (m_file == nullptr && openErrno != EEXIST)
+                break;
+        }
+        if (m_file == nullptr) {
+            *error = m_path + ": cannot be written: " + Cause(openErrno);
+            return false;
+        }
+        return true;
+    }
+
+    bool Write(const std::string& bytes) {
+        if (m_errno != 0)
+            return false;
+        if (std::fwrite(bytes.data(), 1, bytes.size(), m_file) != bytes.size()) {
+            m_errno = errno != 0 ? errno : EIO;
+            return false;
+        }
+        return true;
+    }
+
+    bool Commit(std::string* error) {
+        const std::string name = m_file == stdout ? std::string("standard output") : m_path;
+        if (m_errno == 0 && std::fflush(m_file) != 0)
+            m_errno = errno != 0 ? errno : EIO;
+        if (m_file == stdout) {
+            if (m_errno != 0)
+                *error = name + ": cannot be written: " + Cause(m_errno);
+            return m_errno == 0;
+        }
+        std::FILE* file = m_file;
+        m_file = nullptr;
+        if (std::fclose(file) != 0 && m_errno == 0)
+            m_errno = errno != 0 ? errno : EIO;
+        std::error_code ec;
+        if (m_errno == 0) {
+            fs::rename(m_temp, m_path, ec);
+            if (!ec)
+                return true;
+            *error = name + ": cannot be replaced: " + ec.message();
+        } else {
+            *error = name + ": cannot be written: " + Cause(m_errno);
+        }
+        fs::remove(m_temp, ec);
+        return false;
+    }
+
+  private:
+    std::string m_path;
+    std::string m_temp;
+    std::FILE* m_file = nullptr;
+    int m_errno = 0;
+};
+
+bool WriteFileWhole(const std::string& path, const std::string& bytes, std::string* error) {
+    ReplacingFile file(path);
+    if (!file.Open(error))
+        return false;
+    file.Write(bytes);
+    return file.Commit(error);
+}
+
+CLDProg* FindProgram(const std::string& path) {
+    CLDParser* reader = GetReader();
+    return reader != nullptr ? reader->FindProgram(path.c_str()) : nullptr;
+}
+
+} // namespace
+
+bool CheckFormatOptions(const Options& o, std::string* error) {
+    if (o.format == "text")
+        return true;
+    if (o.format != "html" && o.format != "svg") {
+        *error = "--format: '" + o.format + "' is not text, html or svg";
+        return false;
+    }
+    if (o.foliosOnly)
+        return true;
+    if (o.charWidth != 1) {
+        *error = "--format " + o.format + " draws with --char-width 1 (the folio count of --folios)";
+        return false;
+    }
+    if (!o.encoding.empty()) {
+        *error = "--format " + o.format + " writes UTF-8 itself: --encoding is for the text format";
+        return false;
+    }
+    if (!o.xrefPath.empty()) {
+        *error = "--format " + o.format + " has no separate cross-reference: -x is for the text format";
+        return false;
+    }
+    if (o.format == "svg" && o.outDir.empty()) {
+        *error = "--format svg writes one file per folio: it needs --out-dir";
+        return false;
+    }
+    return true;
+}
+
+int WriteFormattedDrawing(const std::string& path, const Options& o, std::set<std::string>* written) {
+    CLDProg* program = FindProgram(path);
+    if (program == nullptr) {
+        Error(path + ": is not loaded");
+        return 1;
+    }
+    const std::string stem = fs::path(path).stem().string();
+    std::string error;
+    // The layout that GetNumberFolio counted: character width 1.
+    FolioPlan plan;
+    const LDOutcome laid = LayoutFolios(*program, program->MakeDrawContext(1), &plan);
+    if (!laid.Ok()) {
+        Error(path + ": the page cannot be laid out" +
+              (laid.detail != nullptr ? std::string(": ") + laid.detail : std::string()));
+        return 1;
+    }
+    const CLDConstraint& constraint = program->GetConstraint();
+    if (o.format == "html") {
+        std::string to = o.drawingPath;
+        if (!o.outDir.empty()) {
+            to = (fs::path(o.outDir) / (stem + ".html")).string();
+            if (!written->insert(to).second) {
+                Error(path + ": " + to + " was already written for another program of the same name");
+                return 1;
+            }
+        }
+#if defined(SIGXFSZ)
+        // A file-size limit then fails the write (EFBIG), which is reported, instead of ending
+        // the process with the temporary file left behind.
+        std::signal(SIGXFSZ, SIG_IGN);
+#endif
+        // Written as it is made, folio by folio.
+        ReplacingFile file(to);
+        if (!file.Open(&error)) {
+            Error(error);
+            return 1;
+        }
+        const LDOutcome outcome = WriteHtmlDocument(
+            plan, constraint, stem, [&file](const std::string& part) { return file.Write(part); });
+        if (outcome.cause == LDCause::kOutOfMemory) {
+            Error(path + ": the HTML document cannot be built: out of memory");
+            return 1;
+        }
+        if (!file.Commit(&error)) {
+            Error(error);
+            return 1;
+        }
+        return 0;
+    }
+    std::vector<std::string> svgs;
+    const LDOutcome outcome = BuildSvgFolios(plan, constraint, stem, &svgs);
+    if (!outcome.Ok()) {
+        Error(path + ": the SVG folios cannot be built: out of memory");
+        return 1;
+    }
+#if defined(SIGXFSZ)
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
+    for (std::size_t i = 0; i < svgs.size(); ++i) {
+        const std::string to =
+            (fs::path(o.outDir) / SvgFolioFileName(stem, static_cast<int>(i) + 1)).string();
+        if (!written->insert(to).second) {
+            Error(path + ": " + to + " was already written for another program of the same name");
+            return 1;
+        }
+        if (!WriteFileWhole(to, svgs[i], &error)) {
+            Error(error);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+} // namespace ldcli

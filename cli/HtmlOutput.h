@@ -1,0 +1,20 @@
+// --format html and --format svg: the drawing as one HTML document, or as one SVG file per folio,
+// written through the library's internal interface from the layout that GetNumberFolio made.
+#pragma once
+
+#include <set>
+#include <string>
+
+#include "Options.h"
+
+namespace ldcli {
+
+// Whether the options fit the format; else a one-line message in *error.
+bool CheckFormatOptions(const Options& options, std::string* error);
+
+// Writes the program (loaded, constrained and laid out by GetNumberFolio) in the chosen format.
+// written holds the files this run has written already. Returns the exit status.
+int WriteFormattedDrawing(const std::string& path, const Options& options,
+                          std::set<std::string>* written);
+
+} // namespace ldcli
