@@ -168,10 +168,9 @@ class PieceDrawer {
         }
     }
 
-    // Whether the element draws its vertical line up into the row above (DrawVerticalLink).
-    static bool LinksUp(CLDElt* e) {
-        return e != nullptr && e->GetKind() != kKindConnectVert && CarriesVertical(e);
-    }
+    // Whether a vertical line goes on up from the element into the lines above it: the points
+    // of a group that a line reaches from above, and a vertical run crossing the row.
+    static bool LinksUp(CLDElt* e) { return CarriesVertical(e); }
 
     int Y(int line) const { return m_top + line * LH; }
 
