@@ -25,6 +25,8 @@ struct Options {
     std::string glyphsPath;  // --glyphs; empty: LDGRAPH.INI beside the executable
     std::string encoding;    // --encoding; empty: bytes as the library writes them
     bool foliosOnly = false;
+    bool strict = false; // --strict: a program with diagnostics fails, nothing is written
+    bool check = false;  // check, --check: read and report, write nothing
     bool help = false;
     bool version = false;
 

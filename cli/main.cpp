@@ -16,6 +16,7 @@
 #include <io.h>
 #endif
 
+#include "Diagnostics.h"
 #include "Options.h"
 #include "Recode.h"
 #include "ldgraph.h"
@@ -194,6 +195,12 @@ class Tool {
         }
         if (loaded == kLoadUnfinished)
             Warning(path + ": ended before EOF: the drawing shows what was read up to there");
+        const int verdict = ldcli::ReportReading(path, loaded == kLoadUnfinished, m_o.strict,
+                                                 m_o.check);
+        if (verdict >= 0) {
+            ReleaseProgram(p);
+            return verdict;
+        }
 
         int status = Write(path);
         ReleaseProgram(p);

@@ -9,6 +9,7 @@
 
 #include "elements/DrawContext.h"
 #include "program/Constraint.h"
+#include "program/Diagnostics.h"
 #include "rung/Rung.h"
 
 class CLDProg {
@@ -31,6 +32,9 @@ class CLDProg {
     CLDProg* GetNext() const { return m_pNext; }
     CLDProg* GetPrev() const { return m_pPrev; }
     CLDConstraint& GetConstraint() { return m_Constraint; }
+    // What the reader did not understand while it read this program.
+    LDDiagnostics& GetDiagnostics() { return m_Diagnostics; }
+    const LDDiagnostics& GetDiagnostics() const { return m_Diagnostics; }
     CLDRung* GetFirstRung() const { return m_pFirstRung; }
     CLDRung* GetLastRung() const { return m_pLastRung; }
     void AddRung(const char* comment);
@@ -87,6 +91,7 @@ class CLDProg {
     int m_nFolioEnd = -1;
     CLDRung* m_pFirstRung = nullptr;
     CLDConstraint m_Constraint;
+    LDDiagnostics m_Diagnostics;
     int m_nBandCount = 0;
     int m_nBandFolios = 0;
 

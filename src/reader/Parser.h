@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "program/Prog.h"
+#include "reader/ReaderDiagnostics.h"
 
 // Reader states: what the next token is expected to be.
 enum LDReaderState {
@@ -46,6 +47,54 @@ class CLDParser {
     static constexpr int kWindowSize = 511;
 
   private:
+    // Diagnostics while reading (ReaderDiagnostics.cpp): what the reader did not understand, kept
+    // with the current program. None of them changes what is read.
+    LDDiagnostics* Diagnostics();
+    void Warn(LDTextPosition place, std::string message);
+    // The place of the token cut from window[from, to).
+    LDTextPosition TokenPlace(int from, int to) const;
+    // GetToken's notes, on the rare tokens that need them: the word cut from text[pos, end)
+    // had a tab or line end dropped inside it; the word or comment text collected was discarded
+    // by the "(*" at text[at]; a CR not followed by a line feed stands at text[at].
+    void NoteJoined(const char* text, int pos, int end);
+    void NoteDropped(const char* text, bool inComment, int pos, int at, const std::string& work);
+    void NoteLoneCr(int at) {
+        if ((m_Notes.flags & LDTokenNotes::kLoneCr) == 0) {
+            m_Notes.flags |= LDTokenNotes::kLoneCr;
+            m_Notes.loneCrAt = at;
+        }
+    }
+    void ReportTokenNotes(const std::string& token);
+    // mnemonic: the instruction the token is, null when the token opens a rung.
+    void CheckInstruction(const char* mnemonic) {
+        // A contact or coil inside a rung (most instructions) needs no check.
+        if (mnemonic != nullptr && (mnemonic[0] == 'X' || mnemonic[0] == 'O') &&
+            m_Check.runCount == 0 && m_Check.sorRung != 0) {
+            m_Check.instruction = mnemonic;
+            return;
+        }
+        CheckInstructionFully(mnemonic);
+    }
+    void CheckInstructionFully(const char* mnemonic);
+    // Only for the states of a block's pin list and for a token that is a mnemonic.
+    void CheckOperand(const char* token, int state, bool isMnemonic);
+    void FinishOpenerRun(bool endedBySor);
+    // The window moves on past its first count characters.
+    void MoveWindowOn(int count);
+    // After the last pass: window[0, carried) is what no token took.
+    void FinishChecks(int state, const char* window, std::size_t carried);
+
+    LDReadingPlace m_Place;
+    LDTokenNotes m_Notes;
+    LDInterpretCheck m_Check;
+    const char* m_pWindow = nullptr; // the reading window while a token is interpreted
+    int m_nTokenFrom = 0;             // the token was cut from m_pWindow[from, to)
+    int m_nTokenTo = 0;
+    // Where the body of the file opened last begins.
+    long long m_nBodyLine = 1;
+    long long m_nBodyColumn = 1;
+    long long m_nBodyOffset = 0;
+
     CLDProg* m_pFirstProg = nullptr;
     CLDProg* m_pCurProg = nullptr;
     CLDProg* m_pLastProg = nullptr;
