@@ -345,6 +345,77 @@ TEST(DiagnosticNulBytes, DroppedWhereverTheyStandAndTheDrawingIsKept) {
     SetGlyphSettingsPath("");
 }
 
+// ---- Places far into the file ----
+
+// Rungs on lines 1 to 3001 of the body (the comment of rung 1500 holds a line end), then one
+// diagnostic on each of the next two lines.
+std::string FarBody() {
+    std::string text;
+    for (int i = 1; i <= 3000; ++i) {
+        text += "(*rung " + std::to_string(i);
+        if (i == 1500)
+            text += std::string(2000, 'c') + "\n";
+        text += "*) SOR (0,1) L x XIC (1,1) A (*a*) EOR 0 \n";
+    }
+    return text + "(*last*) SOR (0,1) L x NXB EOR 0 \n  BND EOF \n";
+}
+
+TEST(DiagnosticPlaces, LinesAreCountedFarIntoTheFile) {
+    ldtest::UseDefaultGlyphs();
+    CLDParser parser;
+    const std::string path = ldtest::WriteTempFile("far.lad", "BOF\n" + FarBody());
+    EXPECT_EQ(Read(parser, path), 1);
+    EXPECT_EQ(Found(parser.FindProgram(path.c_str())),
+              (Diagnostics{{3003, 24, "`NXB` outside an open branch (no `BST` before it)"},
+                           {3004, 3, "`BND` outside an open branch (no `BST` before it)"}}));
+}
+
+// A token that opens a rung near the end of the first read: whether the token after it (which
+// tells that no SOR follows) is in the same read or the next, its place is the same.
+TEST(DiagnosticPlaces, ARungOpenerAtTheEndOfARead) {
+    ldtest::UseDefaultGlyphs();
+    for (int blanks = 470; blanks <= 486; ++blanks) {
+        const std::string text = "BOF\n(*c*) SOR (0,1) L x EOR 0 \n" + std::string(blanks, ' ') +
+                                 "JUNK" + std::string(20, ' ') + "EOF \n";
+        CLDParser parser;
+        const std::string path = ldtest::WriteTempFile("opener-at-read-end.lad", text);
+        EXPECT_EQ(Read(parser, path), 1);
+        EXPECT_EQ(Found(parser.FindProgram(path.c_str())),
+                  (Diagnostics{{3, blanks + 1, "`JUNK` is no instruction: it opens rung 2 as its "
+                                               "comment, and no `SOR` follows"}}))
+            << blanks << " blanks";
+    }
+    // The same at the end of the second read, on a line that began in the first.
+    for (int blanks = 960; blanks <= 990; blanks += 3) {
+        const std::string text = "BOF\n(*c*) SOR (0,1) L x EOR 0 " + std::string(blanks, ' ') +
+                                 "JUNK" + std::string(20, ' ') + "EOF \n";
+        CLDParser parser;
+        const std::string path = ldtest::WriteTempFile("opener-at-read-end.lad", text);
+        EXPECT_EQ(Read(parser, path), 1);
+        EXPECT_EQ(Found(parser.FindProgram(path.c_str())),
+                  (Diagnostics{{2, 26 + blanks + 1, "`JUNK` is no instruction: it opens rung 2 "
+                                                    "as its comment, and no `SOR` follows"}}))
+            << blanks << " blanks";
+    }
+}
+
+#ifdef __linux__
+// A pipe cannot be read again: its line ends are counted as it is read.
+TEST(DiagnosticPlaces, LinesAreCountedThroughAPipe) {
+    ldtest::UseDefaultGlyphs();
+    const std::string path = ldtest::WriteTempFile("far-body.lad", FarBody());
+    std::FILE* pipe = popen(("cat '" + path + "'").c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    CLDParser parser;
+    ASSERT_EQ(parser.CreateProgram("piped.lad"), 1);
+    EXPECT_EQ(parser.ReadProgram(pipe), 1);
+    pclose(pipe);
+    EXPECT_EQ(Found(parser.FindProgram("piped.lad")),
+              (Diagnostics{{3002, 24, "`NXB` outside an open branch (no `BST` before it)"},
+                           {3003, 3, "`BND` outside an open branch (no `BST` before it)"}}));
+}
+#endif
+
 // ---- The cap ----
 
 TEST(DiagnosticCap, KeepsTheFirstHundredAndCountsTheRest) {

@@ -133,7 +133,8 @@ int CLDParser::ReadProgram(std::FILE* file) {
     int state = kStateNeutral;
     int result = 65535;
     m_Check = LDInterpretCheck();
-    m_Place.Start(m_nBodyLine, m_nBodyColumn, m_nBodyOffset);
+    m_Place.Start(m_nBodyLine, m_nBodyColumn, m_nBodyOffset, file,
+                  GetCurrentProgram() != nullptr ? GetCurrentProgram()->GetPath() : nullptr);
     m_nBodyLine = m_nBodyColumn = 1;
     m_nBodyOffset = 0;
     if (GetCurrentProgram() != nullptr && file != nullptr) {

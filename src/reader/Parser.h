@@ -51,8 +51,9 @@ class CLDParser {
     // with the current program. None of them changes what is read.
     LDDiagnostics* Diagnostics();
     void Warn(LDTextPosition place, std::string message);
-    // The place of the token cut from window[from, to).
-    LDTextPosition TokenPlace(int from, int to) const;
+    // Where the token cut from window[from, to) starts, and its place.
+    int TokenStart(int from, int to) const;
+    LDTextPosition TokenPlace(int from, int to);
     // GetToken's notes, on the rare tokens that need them: the word cut from text[pos, end)
     // had a tab or line end dropped inside it; the word or comment text collected was discarded
     // by the "(*" at text[at]; a CR not followed by a line feed stands at text[at].
@@ -67,11 +68,21 @@ class CLDParser {
     void ReportTokenNotes(const std::string& token);
     // mnemonic: the instruction the token is, null when the token opens a rung.
     void CheckInstruction(const char* mnemonic) {
-        // A contact or coil inside a rung (most instructions) needs no check.
-        if (mnemonic != nullptr && (mnemonic[0] == 'X' || mnemonic[0] == 'O') &&
-            m_Check.runCount == 0 && m_Check.sorRung != 0) {
-            m_Check.instruction = mnemonic;
-            return;
+        // Inside a rung, an element or a branch that fits needs no more than this.
+        LDInterpretCheck& c = m_Check;
+        if (mnemonic != nullptr && c.runCount == 0 && c.sorRung != 0) {
+            const char first = mnemonic[0];
+            if (first == 'X' || first == 'O' || first == 'F' || first == 'J' || first == 'R' ||
+                (first == 'B' && mnemonic[1] == 'S')) {
+                c.depth += first == 'B' ? 1 : 0;
+                c.instruction = mnemonic;
+                return;
+            }
+            if ((first == 'N' || first == 'B') && c.depth > 0) { // NXB, BND
+                c.depth -= first == 'B' ? 1 : 0;
+                c.instruction = mnemonic;
+                return;
+            }
         }
         CheckInstructionFully(mnemonic);
     }

@@ -108,12 +108,131 @@ std::string LDQuote(const std::string& text) {
 
 // ---- Places in the window ----
 
-void LDReadingPlace::Start(long long line, long long column, long long offset) {
-    m_nLine = line;
+namespace {
+
+// The number of line feeds in data[0, count): sixteen bytes a step where SSE2 is there.
+long long CountLineEnds(const char* data, std::size_t count) {
+    long long lines = 0;
+    std::size_t i = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+    const __m128i lineFeed = _mm_set1_epi8('\n');
+    while (i + 16 <= count) {
+        // Each byte of the sum counts up to 255 steps; then it is added up.
+        __m128i sum = _mm_setzero_si128();
+        const std::size_t steps = std::min<std::size_t>((count - i) / 16, 255);
+        for (std::size_t step = 0; step < steps; ++step, i += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+            sum = _mm_sub_epi8(sum, _mm_cmpeq_epi8(bytes, lineFeed));
+        }
+        const __m128i halves = _mm_sad_epu8(sum, _mm_setzero_si128());
+        lines += _mm_cvtsi128_si32(halves) + _mm_cvtsi128_si32(_mm_srli_si128(halves, 8));
+    }
+#endif
+    for (; i < count; ++i)
+        lines += data[i] == '\n';
+    return lines;
+}
+
+} // namespace
+
+void LDReadingPlace::Start(long long line, long long column, long long offset, std::FILE* file,
+                           const char* path) {
+    m_nLine = m_nStartLine = line;
+    m_nStartColumn = column;
     m_nLineStart = 1 - column;
     m_nBase = 0;
     m_nFileOffset = offset;
     m_ZeroRuns.clear();
+    m_bLost = false;
+    m_bParked = false;
+    m_nBodyPosition = file != nullptr && path != nullptr ? std::ftell(file) : -1;
+    m_Path = m_nBodyPosition >= 0 ? path : "";
+    m_bCounting = m_nBodyPosition < 0;
+}
+
+void LDReadingPlace::CatchUp() {
+    m_bCounting = true;
+    const bool parked = m_bParked;
+    m_bParked = false;
+    m_ParkedPlace = LDTextPosition{};
+    // A file of its own: the reading goes on from where it is.
+    std::FILE* again = std::fopen(m_Path.c_str(), "r");
+    if (again == nullptr || std::fseek(again, m_nBodyPosition, SEEK_SET) != 0) {
+        if (again != nullptr)
+            std::fclose(again);
+        m_bLost = true;
+        return;
+    }
+    long long line = m_nStartLine;
+    long long lineStart = 1 - m_nStartColumn;
+    long long parkedLine = line;
+    long long parkedLineStart = lineStart;
+    long long kept = 0;
+    char buffer[4096];
+    while (kept < m_nBase) {
+        const std::size_t got = std::fread(buffer, 1, sizeof buffer, again);
+        if (got == 0)
+            break;
+        for (std::size_t i = 0; i < got && kept < m_nBase; ++i) {
+            if (buffer[i] == '\0')
+                continue;
+            if (kept == m_nParkedBase) {
+                parkedLine = line;
+                parkedLineStart = lineStart;
+            }
+            ++kept;
+            if (buffer[i] == '\n') {
+                ++line;
+                lineStart = kept;
+            }
+        }
+    }
+    std::fclose(again);
+    if (kept < m_nBase) {
+        m_bLost = true; // the file changed under the reading
+        return;
+    }
+    m_nLine = line;
+    m_nLineStart = lineStart;
+    if (parked) {
+        const long long start = m_nParkedLineStart >= 0 ? m_nParkedLineStart : parkedLineStart;
+        m_ParkedPlace = LDTextPosition{parkedLine + m_nParkedLines,
+                                       m_nParkedOffset - start + 1 +
+                                           ZeroBytesBetween(start, m_nParkedOffset)};
+    }
+}
+
+void LDReadingPlace::Park(const char* window, std::size_t index) {
+    if (m_bCounting) {
+        m_ParkedPlace = At(window, index);
+        m_bParked = false;
+        return;
+    }
+    m_bParked = true;
+    m_nParkedBase = m_nBase;
+    m_nParkedOffset = m_nBase + static_cast<long long>(index);
+    m_nParkedLines = CountLineEnds(window, index);
+    m_nParkedLineStart = -1;
+    for (std::size_t i = index; i > 0; --i) {
+        if (window[i - 1] == '\n') {
+            m_nParkedLineStart = m_nBase + static_cast<long long>(i);
+            break;
+        }
+    }
+}
+
+LDTextPosition LDReadingPlace::Parked() {
+    if (m_bParked)
+        CatchUp();
+    return m_ParkedPlace;
+}
+
+long long LDReadingPlace::ZeroBytesBetween(long long lineStart, long long offset) const {
+    long long count = 0;
+    for (const ZeroRun& run : m_ZeroRuns)
+        if (run.offset >= lineStart && run.offset <= offset)
+            count += run.count;
+    return count;
 }
 
 std::size_t LDReadingPlace::DropZeroBytes(char* window, std::size_t at, std::size_t count,
@@ -146,34 +265,11 @@ std::size_t LDReadingPlace::DropZeroBytes(char* window, std::size_t at, std::siz
     return kept;
 }
 
-namespace {
-
-// The number of line feeds in data[0, count): sixteen bytes a step where SSE2 is there.
-long long CountLineEnds(const char* data, std::size_t count) {
-    long long lines = 0;
-    std::size_t i = 0;
-#if defined(__SSE2__) || defined(_M_X64)
-    const __m128i lineFeed = _mm_set1_epi8('\n');
-    while (i + 16 <= count) {
-        // Each byte of the sum counts up to 255 steps; then it is added up.
-        __m128i sum = _mm_setzero_si128();
-        const std::size_t steps = std::min<std::size_t>((count - i) / 16, 255);
-        for (std::size_t step = 0; step < steps; ++step, i += 16) {
-            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-            sum = _mm_sub_epi8(sum, _mm_cmpeq_epi8(bytes, lineFeed));
-        }
-        const __m128i halves = _mm_sad_epu8(sum, _mm_setzero_si128());
-        lines += _mm_cvtsi128_si32(halves) + _mm_cvtsi128_si32(_mm_srli_si128(halves, 8));
-    }
-#endif
-    for (; i < count; ++i)
-        lines += data[i] == '\n';
-    return lines;
-}
-
-} // namespace
-
 void LDReadingPlace::Consume(const char* window, std::size_t count) {
+    if (!m_bCounting) {
+        m_nBase += static_cast<long long>(count);
+        return;
+    }
     const long long lines = CountLineEnds(window, count);
     if (lines > 0) {
         m_nLine += lines;
@@ -192,7 +288,11 @@ void LDReadingPlace::Consume(const char* window, std::size_t count) {
     m_nBase += static_cast<long long>(count);
 }
 
-LDTextPosition LDReadingPlace::At(const char* window, std::size_t index) const {
+LDTextPosition LDReadingPlace::At(const char* window, std::size_t index) {
+    if (!m_bCounting)
+        CatchUp();
+    if (m_bLost)
+        return LDTextPosition{};
     long long line = m_nLine;
     long long lineStart = m_nLineStart;
     const char* end = window + index;
@@ -207,9 +307,7 @@ LDTextPosition LDReadingPlace::At(const char* window, std::size_t index) const {
     const long long offset = m_nBase + static_cast<long long>(index);
     long long column = offset - lineStart + 1;
     // The zero bytes dropped on this line before the character count as columns.
-    for (const ZeroRun& run : m_ZeroRuns)
-        if (run.offset >= lineStart && run.offset <= offset)
-            column += run.count;
+    column += ZeroBytesBetween(lineStart, offset);
     return LDTextPosition{line, column};
 }
 
@@ -271,21 +369,23 @@ void CLDParser::Warn(LDTextPosition place, std::string message) {
         out->Add(place.line, place.column, std::move(message));
 }
 
-LDTextPosition CLDParser::TokenPlace(int from, int to) const {
-    if (m_pWindow == nullptr)
-        return LDTextPosition{};
+int CLDParser::TokenStart(int from, int to) const {
     // A word starts after the blanks and dropped characters before it; a comment at its last
     // "(*" (an earlier one, and any word before it, were discarded).
     int start = from;
     while (start < to && IsBlankOrDropped(m_pWindow[start]))
         ++start;
     for (int k = to - 2; k >= start; --k) {
-        if (m_pWindow[k] == '(' && m_pWindow[k + 1] == '*') {
-            start = k;
-            break;
-        }
+        if (m_pWindow[k] == '(' && m_pWindow[k + 1] == '*')
+            return k;
     }
-    return m_Place.At(m_pWindow, static_cast<std::size_t>(start));
+    return start;
+}
+
+LDTextPosition CLDParser::TokenPlace(int from, int to) {
+    if (m_pWindow == nullptr)
+        return LDTextPosition{};
+    return m_Place.At(m_pWindow, static_cast<std::size_t>(TokenStart(from, to)));
 }
 
 void CLDParser::NoteJoined(const char* text, int pos, int end) {
@@ -407,7 +507,10 @@ void CLDParser::FinishOpenerRun(bool endedBySor) {
     CLDRung* first = c.runBefore != nullptr ? c.runBefore->GetNext() : program->GetFirstRung();
     if (first == nullptr)
         return;
-    const LDTextPosition place = c.runPlaced ? c.runPlace : TokenPlace(c.runFrom, c.runTo);
+    const LDTextPosition place = c.runWhere == LDInterpretCheck::kInWindow
+                                     ? TokenPlace(c.runFrom, c.runTo)
+                                 : c.runWhere == LDInterpretCheck::kParked ? m_Place.Parked()
+                                                                           : LDTextPosition{};
     const char* comment = first->GetComment() != nullptr ? first->GetComment() : "";
     std::string message = "`" + LDQuote(comment, std::strlen(comment)) + "` is no instruction";
     message += MnemonicHint(comment);
@@ -430,9 +533,9 @@ void CLDParser::FinishOpenerRun(bool endedBySor) {
 void CLDParser::MoveWindowOn(int count) {
     LDInterpretCheck& c = m_Check;
     // A row of rung openers still open keeps its place before the window moves away from it.
-    if (c.runCount > 0 && !c.runPlaced) {
-        c.runPlace = TokenPlace(c.runFrom, c.runTo);
-        c.runPlaced = true;
+    if (c.runCount > 0 && c.runWhere == LDInterpretCheck::kInWindow) {
+        m_Place.Park(m_pWindow, static_cast<std::size_t>(TokenStart(c.runFrom, c.runTo)));
+        c.runWhere = LDInterpretCheck::kParked;
     }
     m_Place.Consume(m_pWindow, static_cast<std::size_t>(count));
 }
@@ -452,8 +555,8 @@ void CLDParser::CheckInstructionFully(const char* mnemonic) {
         if (c.runCount == 0) {
             c.runProgram = program;
             c.runBefore = last;
-            c.runPlaced = m_pWindow == nullptr;
-            c.runPlace = LDTextPosition{};
+            c.runWhere = m_pWindow != nullptr ? LDInterpretCheck::kInWindow
+                                              : LDInterpretCheck::kNowhere;
             c.runFrom = m_nTokenFrom;
             c.runTo = m_nTokenTo;
         }
@@ -464,7 +567,9 @@ void CLDParser::CheckInstructionFully(const char* mnemonic) {
     // The mnemonic is one of the table's, so its first letters tell it.
     const char first = mnemonic[0];
     const bool isSor = first == 'S';
-    if (c.runCount > 0)
+    if (c.runCount == 1 && isSor)
+        c.runCount = 0; // a rung comment and its SOR
+    else if (c.runCount > 0)
         FinishOpenerRun(isSor);
     c.instruction = mnemonic;
     if (isSor) {

@@ -25,25 +25,51 @@ std::string LDQuote(const char* text, std::size_t length);
 std::string LDQuote(const std::string& text);
 
 // The places of the characters of the reading window. The window holds the body of the file with
-// its zero bytes dropped; the line ends of the part that is done with are counted when the window
-// moves on past it.
+// its zero bytes dropped. A clean file needs no place, so the line ends are counted only once a
+// place is asked for: then the part of the body before the window is read again, through a file
+// of its own, and from there on the line ends are counted as the window moves on. A body that
+// cannot be read again (a pipe) has its line ends counted from the start.
 class LDReadingPlace {
   public:
-    // The body starts at this line and column, at this byte offset of the file.
-    void Start(long long line, long long column, long long offset);
+    // The body starts at this line and column, at this byte offset of the file, and at the
+    // current position of file, which was opened from path.
+    void Start(long long line, long long column, long long offset, std::FILE* file,
+               const char* path);
     // A fresh read of count bytes stands at window[at...]. Drops its zero bytes (texts are C
     // strings) and reports each one; returns how many characters are left.
     std::size_t DropZeroBytes(char* window, std::size_t at, std::size_t count, LDDiagnostics* out);
     // The first count characters of the window are done with; the window moves on past them.
     void Consume(const char* window, std::size_t count);
-    // The place of the character at window[index].
-    LDTextPosition At(const char* window, std::size_t index) const;
+    // The place of the character at window[index]; line 0 when it cannot be known.
+    LDTextPosition At(const char* window, std::size_t index);
+    // Keeps what is needed to tell the place of window[index] after the window has moved on;
+    // Parked tells it. One place is parked at a time.
+    void Park(const char* window, std::size_t index);
+    LDTextPosition Parked();
 
   private:
+    // Counts the line ends of the body before the window (and places the parked character).
+    void CatchUp();
+    long long ZeroBytesBetween(long long lineStart, long long offset) const;
+
     long long m_nLine = 1;      // the line of window[0]
     long long m_nLineStart = 0; // offset, among the characters kept, of that line's first one
     long long m_nBase = 0;      // offset, among the characters kept, of window[0]
     long long m_nFileOffset = 0; // offset in the file of the next byte read
+    bool m_bCounting = true;    // m_nLine and m_nLineStart follow the window
+    bool m_bLost = false;       // the body could not be read again: no line is known
+    long long m_nStartLine = 1;
+    long long m_nStartColumn = 1;
+    long m_nBodyPosition = -1; // ftell of the body's start
+    std::string m_Path;
+    // The parked character: its offset, and its line start when that was in the window then
+    // (else -1); lines: the line ends between the window's start then and the character.
+    bool m_bParked = false;
+    long long m_nParkedBase = 0;
+    long long m_nParkedOffset = 0;
+    long long m_nParkedLineStart = -1;
+    long long m_nParkedLines = 0;
+    LDTextPosition m_ParkedPlace;
     // The zero bytes dropped on the lines of the window, so that columns count the bytes of the
     // file: before the character at offset (among the characters kept), count of them. At most
     // kZeroRuns are kept; past that a column may count fewer bytes.
@@ -91,10 +117,18 @@ struct LDTokenNotes {
 // Whether a token may be an instruction mnemonic: two or three characters, the first a letter
 // that begins one. A quick test before the mnemonic table is searched.
 inline bool LDMayBeMnemonic(const char* token) {
-    const char c = token[0];
-    const bool letter = c == 'X' || c == 'O' || c == 'B' || c == 'N' || c == 'E' || c == 'S' ||
-                        c == 'F' || c == 'J' || c == 'R';
-    return letter && token[1] != '\0' && (token[2] == '\0' || token[3] == '\0');
+    if (token[0] == '\0' || token[1] == '\0' || (token[2] != '\0' && token[3] != '\0'))
+        return false;
+    // The first letters B E F J N O R S X, the second letters B E I M N O S T X.
+    constexpr unsigned kFirst = 1u << ('B' - 'A') | 1u << ('E' - 'A') | 1u << ('F' - 'A') |
+                                1u << ('J' - 'A') | 1u << ('N' - 'A') | 1u << ('O' - 'A') |
+                                1u << ('R' - 'A') | 1u << ('S' - 'A') | 1u << ('X' - 'A');
+    constexpr unsigned kSecond = 1u << ('B' - 'A') | 1u << ('E' - 'A') | 1u << ('I' - 'A') |
+                                 1u << ('M' - 'A') | 1u << ('N' - 'A') | 1u << ('O' - 'A') |
+                                 1u << ('S' - 'A') | 1u << ('T' - 'A') | 1u << ('X' - 'A');
+    const unsigned first = static_cast<unsigned>(static_cast<unsigned char>(token[0]) - 'A');
+    const unsigned second = static_cast<unsigned>(static_cast<unsigned char>(token[1]) - 'A');
+    return first < 26 && second < 26 && ((kFirst >> first) & (kSecond >> second) & 1u) != 0;
 }
 
 // What the interpreter's checks remember between tokens of one reading.
@@ -108,8 +142,10 @@ struct LDInterpretCheck {
     CLDProg* runProgram = nullptr;
     CLDRung* runBefore = nullptr; // the rung before the first of them (null: none)
     int runCount = 0;
-    bool runPlaced = false; // runPlace is known; else the first one is window[runFrom, runTo)
+    // Where the first of them is: in the window at [runFrom, runTo), parked in the reading place
+    // once the window moved on, or not known (tokens handed over without a window).
+    enum RunWhere { kInWindow, kParked, kNowhere };
+    RunWhere runWhere = kInWindow;
     int runFrom = 0;
     int runTo = 0;
-    LDTextPosition runPlace;
 };
