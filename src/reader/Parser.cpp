@@ -119,6 +119,7 @@ int CLDParser::OpenProgramFile(const char* path, std::FILE** file) {
     m_nBodyLine = header.BodyLine();
     m_nBodyColumn = header.BodyColumn();
     m_nBodyOffset = header.BodyOffset();
+    m_bAfterHeader = true;
     *file = opened;
     return 1;
 }
@@ -134,9 +135,16 @@ int CLDParser::ReadProgram(std::FILE* file) {
     int result = 65535;
     m_Check = LDInterpretCheck();
     m_Place.Start(m_nBodyLine, m_nBodyColumn, m_nBodyOffset, file,
-                  GetCurrentProgram() != nullptr ? GetCurrentProgram()->GetPath() : nullptr);
+                  GetCurrentProgram() != nullptr ? GetCurrentProgram()->GetPath() : nullptr,
+                  m_bAfterHeader);
+    m_bAfterHeader = false;
     m_nBodyLine = m_nBodyColumn = 1;
     m_nBodyOffset = 0;
+    // The checks see the window only while it lives, whatever ends the reading.
+    struct WindowShown {
+        const char*& window;
+        ~WindowShown() { window = nullptr; }
+    } shown{m_pWindow};
     if (GetCurrentProgram() != nullptr && file != nullptr) {
         // The window holds the characters carried from the last pass, then fresh ones. A token
         // longer than the window makes it grow, so that such a token is read whole.

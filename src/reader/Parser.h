@@ -101,7 +101,8 @@ class CLDParser {
     const char* m_pWindow = nullptr; // the reading window while a token is interpreted
     int m_nTokenFrom = 0;             // the token was cut from m_pWindow[from, to)
     int m_nTokenTo = 0;
-    // Where the body of the file opened last begins.
+    // Where the body of the file opened last begins (after its "BOF" piece when m_bAfterHeader).
+    bool m_bAfterHeader = false;
     long long m_nBodyLine = 1;
     long long m_nBodyColumn = 1;
     long long m_nBodyOffset = 0;

@@ -136,7 +136,7 @@ long long CountLineEnds(const char* data, std::size_t count) {
 } // namespace
 
 void LDReadingPlace::Start(long long line, long long column, long long offset, std::FILE* file,
-                           const char* path) {
+                           const char* path, bool afterHeader) {
     m_nLine = m_nStartLine = line;
     m_nStartColumn = column;
     m_nLineStart = 1 - column;
@@ -145,9 +145,11 @@ void LDReadingPlace::Start(long long line, long long column, long long offset, s
     m_ZeroRuns.clear();
     m_bLost = false;
     m_bParked = false;
-    m_nBodyPosition = file != nullptr && path != nullptr ? std::ftell(file) : -1;
-    m_Path = m_nBodyPosition >= 0 ? path : "";
-    m_bCounting = m_nBodyPosition < 0;
+    // ftell only tells whether the file can be positioned (a pipe cannot); its value is not
+    // used, as in text mode it need not count bytes.
+    const bool again = afterHeader && file != nullptr && path != nullptr && std::ftell(file) >= 0;
+    m_Path = again ? path : "";
+    m_bCounting = !again;
 }
 
 void LDReadingPlace::CatchUp() {
@@ -157,9 +159,18 @@ void LDReadingPlace::CatchUp() {
     m_ParkedPlace = LDTextPosition{};
     // A file of its own: the reading goes on from where it is.
     std::FILE* again = std::fopen(m_Path.c_str(), "r");
-    if (again == nullptr || std::fseek(again, m_nBodyPosition, SEEK_SET) != 0) {
-        if (again != nullptr)
-            std::fclose(again);
+    if (again == nullptr) {
+        m_bLost = true;
+        return;
+    }
+    // The header is skipped as it was: up to the first piece that holds "BOF".
+    LDHeaderScan header;
+    char piece[256];
+    bool found = false;
+    while (!found && header.ReadPiece(again, piece))
+        found = std::strstr(piece, "BOF") != nullptr;
+    if (!found) {
+        std::fclose(again);
         m_bLost = true;
         return;
     }

@@ -26,15 +26,16 @@ std::string LDQuote(const std::string& text);
 
 // The places of the characters of the reading window. The window holds the body of the file with
 // its zero bytes dropped. A clean file needs no place, so the line ends are counted only once a
-// place is asked for: then the part of the body before the window is read again, through a file
-// of its own, and from there on the line ends are counted as the window moves on. A body that
-// cannot be read again (a pipe) has its line ends counted from the start.
+// place is asked for: then the file is opened again, its header skipped as before and the part of
+// the body before the window read again, and from there on the line ends are counted as the
+// window moves on. A body that cannot be read again (a pipe, or one not found after a header) has
+// its line ends counted from the start.
 class LDReadingPlace {
   public:
-    // The body starts at this line and column, at this byte offset of the file, and at the
-    // current position of file, which was opened from path.
+    // The body starts at this line and column, at this byte offset of the file. afterHeader: it
+    // follows the "BOF" piece of the file at path, which file reads.
     void Start(long long line, long long column, long long offset, std::FILE* file,
-               const char* path);
+               const char* path, bool afterHeader);
     // A fresh read of count bytes stands at window[at...]. Drops its zero bytes (texts are C
     // strings) and reports each one; returns how many characters are left.
     std::size_t DropZeroBytes(char* window, std::size_t at, std::size_t count, LDDiagnostics* out);
@@ -60,8 +61,7 @@ class LDReadingPlace {
     bool m_bLost = false;       // the body could not be read again: no line is known
     long long m_nStartLine = 1;
     long long m_nStartColumn = 1;
-    long m_nBodyPosition = -1; // ftell of the body's start
-    std::string m_Path;
+    std::string m_Path; // the file to read again; empty: count from the start
     // The parked character: its offset, and its line start when that was in the window then
     // (else -1); lines: the line ends between the window's start then and the character.
     bool m_bParked = false;
