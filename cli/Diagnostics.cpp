@@ -17,8 +17,8 @@ int ReportReading(const std::string& path, bool unfinished, bool strict, bool ch
         const LDDiagnostics& diagnostics = program->GetDiagnostics();
         for (const LDDiagnostic& d : diagnostics.GetKept()) {
             if (d.line > 0)
-                std::fprintf(stderr, "%s:%lld:%lld: warning: %s\n", path.c_str(), d.line,
-                             d.column, d.message.c_str());
+                std::fprintf(stderr, "%s:%lld:%lld: warning: %s\n", path.c_str(), d.line, d.column,
+                             d.message.c_str());
             else
                 std::fprintf(stderr, "%s: warning: %s\n", path.c_str(), d.message.c_str());
         }

@@ -235,8 +235,8 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
         *error = "--out-dir names the output files itself: it cannot be combined with -o or -x";
         return false;
     }
-    if (o.check && (o.foliosOnly || !o.outDir.empty() || !o.drawingPath.empty() ||
-                    !o.xrefPath.empty())) {
+    if (o.check &&
+        (o.foliosOnly || !o.outDir.empty() || !o.drawingPath.empty() || !o.xrefPath.empty())) {
         *error = "check writes nothing: it cannot be combined with -o, -x, --out-dir or --folios";
         return false;
     }

@@ -195,8 +195,8 @@ class Tool {
         }
         if (loaded == kLoadUnfinished)
             Warning(path + ": ended before EOF: the drawing shows what was read up to there");
-        const int verdict = ldcli::ReportReading(path, loaded == kLoadUnfinished, m_o.strict,
-                                                 m_o.check);
+        const int verdict =
+            ldcli::ReportReading(path, loaded == kLoadUnfinished, m_o.strict, m_o.check);
         if (verdict >= 0) {
             ReleaseProgram(p);
             return verdict;

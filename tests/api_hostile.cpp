@@ -403,8 +403,7 @@ TEST(HostileFiles, NulBytes) {
         // The zeros fill whole reads of 511 bytes: "EOF" starts a read of its own.
         {"zeros in whole reads before EOF", "BOF\n" + zeros + "EOF \n", 1, 0},
         // Four zeros more: "EOF" follows zeros in the same read.
-        {"zeros sharing the read of EOF", "BOF\n" + zeros + std::string(4, '\0') + "EOF \n", 1,
-         0},
+        {"zeros sharing the read of EOF", "BOF\n" + zeros + std::string(4, '\0') + "EOF \n", 1, 0},
     };
     for (const Case& c : cases) {
         const std::string path = WriteFile("nul.lad", c.content);

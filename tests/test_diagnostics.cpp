@@ -55,7 +55,9 @@ struct DiagnosticCase {
     Diagnostics expected;
 };
 
-void PrintTo(const DiagnosticCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DiagnosticCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 std::string PrintDiagnosticCase(const testing::TestParamInfo<DiagnosticCase>& info) {
     return info.param.name;
@@ -92,50 +94,57 @@ INSTANTIATE_TEST_SUITE_P(
         // An editor that trims trailing blanks glues the last word of a line to the next line.
         DiagnosticCase{"WordRunsOnIntoTheNextLine",
                        "BOF\n(*c*) SOR (0,1) L x XIC (1,1) A (*a*) EOR 0\nEOF \n", 65535,
-                       Diagnostics{{3, 1, "`0EOF` runs on from line 2 (no blank before the line "
-                                          "end)"}}},
+                       Diagnostics{{3, 1,
+                                    "`0EOF` runs on from line 2 (no blank before the line "
+                                    "end)"}}},
         DiagnosticCase{"WordRunsOnAcrossBlankLines",
                        "BOF\n(*c*) SOR (0,1) L x EOR 0\n\n\r\n1 \nEOF \n", 1,
-                       Diagnostics{{5, 1, "`01` runs on from line 2 (no blank before the line "
-                                          "end)"}}},
+                       Diagnostics{{5, 1,
+                                    "`01` runs on from line 2 (no blank before the line "
+                                    "end)"}}},
         DiagnosticCase{
             "WordRunsOnAcrossATab", std::string("BOF\n(*c*) SOR (0,1) L x EOR\t0 ") + kEnd, 1,
             Diagnostics{{2, 21, "rung 1 has no `EOR`: rung 2 starts here"},
-                        {2, 21, "`EOR0` is no instruction (it begins with `EOR`): it opens rung "
-                                "2 as its comment, and no `SOR` follows"},
+                        {2, 21,
+                         "`EOR0` is no instruction (it begins with `EOR`): it opens rung "
+                         "2 as its comment, and no `SOR` follows"},
                         {2, 25, "`EOR0` runs on across a tab (a tab does not end a word)"}}},
-        DiagnosticCase{
-            "MisspeltMnemonic",
-            std::string("BOF\n(*c*) SOR (0,1) L x XIOO (1,1) A (*a*) EOR 0 ") + kEnd, 1,
-            Diagnostics{{2, 21, "rung 1 has no `EOR`: rung 2 starts here"},
-                        {2, 21, "`XIOO` is no instruction (it begins with `XIO`): it and the 3 "
-                                "tokens after it open rungs 2 to 5 as their comments, and no "
-                                "`SOR` follows"}}},
-        DiagnosticCase{"LowerCaseMnemonic",
-                       std::string("BOF\n(*c*) SOR (0,1) L x EOR 0 \neof \n"), 65535,
-                       Diagnostics{{3, 1, "`eof` is no instruction (mnemonics are upper case: "
-                                          "`EOF`): it opens rung 2 as its comment, and no `SOR` "
-                                          "follows"}}},
+        DiagnosticCase{"MisspeltMnemonic",
+                       std::string("BOF\n(*c*) SOR (0,1) L x XIOO (1,1) A (*a*) EOR 0 ") + kEnd, 1,
+                       Diagnostics{{2, 21, "rung 1 has no `EOR`: rung 2 starts here"},
+                                   {2, 21,
+                                    "`XIOO` is no instruction (it begins with `XIO`): it and the 3 "
+                                    "tokens after it open rungs 2 to 5 as their comments, and no "
+                                    "`SOR` follows"}}},
+        DiagnosticCase{"LowerCaseMnemonic", std::string("BOF\n(*c*) SOR (0,1) L x EOR 0 \neof \n"),
+                       65535,
+                       Diagnostics{{3, 1,
+                                    "`eof` is no instruction (mnemonics are upper case: "
+                                    "`EOF`): it opens rung 2 as its comment, and no `SOR` "
+                                    "follows"}}},
         DiagnosticCase{"SorAfterEorWithoutComment",
                        std::string("BOF\n(*c*) SOR (0,1) L1 x EOR 0 SOR (0,2) L2 x XIC (1,1) A "
                                    "(*a*) EOR 0 ") +
                            kEnd,
                        1,
-                       Diagnostics{{2, 28, "`SOR` has no comment before it: it opens no rung, "
-                                           "and its operands and instructions go to rung 1"}}},
+                       Diagnostics{{2, 28,
+                                    "`SOR` has no comment before it: it opens no rung, "
+                                    "and its operands and instructions go to rung 1"}}},
         DiagnosticCase{
             "SorAsTheFirstToken",
             std::string("BOF\nSOR (0,1) L1 x XIC (1,1) A (*a*) EOR 0 ") + kEnd, 1,
-            Diagnostics{{2, 1, "`SOR` has no comment before it: with no rung open, its label "
-                               "opens one"},
-                        {2, 11, "`L1` is no instruction: it and the token after it open rungs 1 "
-                                "and 2 as their comments, and no `SOR` follows"}}},
-        DiagnosticCase{
-            "InstructionBeforeTheFirstRung",
-            std::string("BOF\nXIC (1,1) A (*a*) (*c*) SOR (0,1) L x EOR 0 ") + kEnd, 1,
-            Diagnostics{{2, 1, "`XIC` comes before the first rung and is ignored"},
-                        {2, 5, "`(1,1)` is no instruction: it and the 2 tokens after it open "
-                               "rungs 1 to 3 as their comments, and no `SOR` follows"}}},
+            Diagnostics{{2, 1,
+                         "`SOR` has no comment before it: with no rung open, its label "
+                         "opens one"},
+                        {2, 11,
+                         "`L1` is no instruction: it and the token after it open rungs 1 "
+                         "and 2 as their comments, and no `SOR` follows"}}},
+        DiagnosticCase{"InstructionBeforeTheFirstRung",
+                       std::string("BOF\nXIC (1,1) A (*a*) (*c*) SOR (0,1) L x EOR 0 ") + kEnd, 1,
+                       Diagnostics{{2, 1, "`XIC` comes before the first rung and is ignored"},
+                                   {2, 5,
+                                    "`(1,1)` is no instruction: it and the 2 tokens after it open "
+                                    "rungs 1 to 3 as their comments, and no `SOR` follows"}}},
         DiagnosticCase{"BranchInstructionsOutsideABranch",
                        std::string("BOF\n(*c*) SOR (0,1) L x XIC (1,1) A (*a*) NXB XIC (1,2) B "
                                    "(*b*) BND BND EOR 0 ") +
@@ -149,8 +158,9 @@ INSTANTIATE_TEST_SUITE_P(
                                    "(1,2) B (*b*) EOR 0 ") +
                            kEnd,
                        1,
-                       Diagnostics{{2, 69, "`EOR` ends rung 1 with 2 branches still open (no "
-                                           "`BND`)"}}},
+                       Diagnostics{{2, 69,
+                                    "`EOR` ends rung 1 with 2 branches still open (no "
+                                    "`BND`)"}}},
         DiagnosticCase{"RungsWithoutEor",
                        "BOF\n(*c1*) SOR (0,1) L1 x XIC (1,1) A (*a*) \n(*c2*) SOR (0,2) L2 x "
                        "XIC (1,2) B (*b*) \nEOF \n",
@@ -162,101 +172,123 @@ INSTANTIATE_TEST_SUITE_P(
                        Diagnostics{{3, 1, "rung 1 has no `EOR`: the file ends here"}}},
         DiagnosticCase{
             "BlockWithoutPinList",
-            std::string("BOF\n(*c*) SOR (0,1) L x FB (1,1) TON T1 OTE (2,1) Y (*y*) EOR 0 ") +
-                kEnd,
+            std::string("BOF\n(*c*) SOR (0,1) L x FB (1,1) TON T1 OTE (2,1) Y (*y*) EOR 0 ") + kEnd,
             1,
-            Diagnostics{{2, 37, "`OTE` after the texts of `FB` is no pin list `(`: it ends the "
-                                "block and is lost"},
+            Diagnostics{{2, 37,
+                         "`OTE` after the texts of `FB` is no pin list `(`: it ends the "
+                         "block and is lost"},
                         {2, 41, "rung 1 has no `EOR`: rung 2 starts here"},
-                        {2, 41, "`(2,1)` is no instruction: it and the 2 tokens after it open "
-                                "rungs 2 to 4 as their comments, and no `SOR` follows"}}},
+                        {2, 41,
+                         "`(2,1)` is no instruction: it and the 2 tokens after it open "
+                         "rungs 2 to 4 as their comments, and no `SOR` follows"}}},
+        DiagnosticCase{"BlockWithoutPinsEndedByAParenthesis",
+                       std::string("BOF\n(*c*) SOR (0,1) L x FB (1,1) TON T1 ) EOR 0 ") + kEnd, 1,
+                       Diagnostics{}},
         DiagnosticCase{
             "PinListCut",
             std::string("BOF\n(*c*) SOR (0,1) L x FB (1,1) TON T1 ( IN a ) EOR 0 ") + kEnd, 1,
-            Diagnostics{{2, 44, "`)` is taken as a text of a pin: a pin needs a label and two "
-                                "texts before it"},
-                        {2, 46, "`EOR` is no separator of the pin list (`,` `;` or `)`): it ends "
-                                "the block and is lost"},
+            Diagnostics{{2, 44,
+                         "`)` is taken as a text of a pin: a pin needs a label and two "
+                         "texts before it"},
+                        {2, 46,
+                         "`EOR` is no separator of the pin list (`,` `;` or `)`): it ends "
+                         "the block and is lost"},
                         {2, 50, "rung 1 has no `EOR`: rung 2 starts here"},
-                        {2, 50, "`0` is no instruction: it opens rung 2 as its comment, and no "
-                                "`SOR` follows"}}},
+                        {2, 50,
+                         "`0` is no instruction: it opens rung 2 as its comment, and no "
+                         "`SOR` follows"}}},
         DiagnosticCase{
             "OutputPinsWithoutAnInputPin",
             std::string("BOF\n(*c*) SOR (0,1) L x FB (1,1) TON T1 ( ; Q d e ) EOR 0 ") + kEnd, 1,
-            Diagnostics{{2, 39, "`;` is taken as the label of an input pin: a block with output "
-                                "pins needs an input pin first"},
-                        {2, 45, "`e` is no separator of the pin list (`,` `;` or `)`): it ends "
-                                "the block and is lost"},
+            Diagnostics{{2, 39,
+                         "`;` is taken as the label of an input pin: a block with output "
+                         "pins needs an input pin first"},
+                        {2, 45,
+                         "`e` is no separator of the pin list (`,` `;` or `)`): it ends "
+                         "the block and is lost"},
                         {2, 47, "rung 1 has no `EOR`: rung 2 starts here"},
-                        {2, 47, "`)` is no instruction: it opens rung 2 as its comment, and no "
-                                "`SOR` follows"}}},
+                        {2, 47,
+                         "`)` is no instruction: it opens rung 2 as its comment, and no "
+                         "`SOR` follows"}}},
         DiagnosticCase{"OutputPinListNotClosed",
                        std::string("BOF\n(*c*) SOR (0,1) L x FB (1,1) TON T1 ( IN i j ; Q q r "
                                    "EOR 0 ") +
                            kEnd,
                        1,
-                       Diagnostics{{2, 54, "`EOR` is no separator of the output pins (`,` or "
-                                           "`)`): it ends the block and is lost"},
+                       Diagnostics{{2, 54,
+                                    "`EOR` is no separator of the output pins (`,` or "
+                                    "`)`): it ends the block and is lost"},
                                    {2, 58, "rung 1 has no `EOR`: rung 2 starts here"},
-                                   {2, 58, "`0` is no instruction: it opens rung 2 as its "
-                                           "comment, and no `SOR` follows"}}},
+                                   {2, 58,
+                                    "`0` is no instruction: it opens rung 2 as its "
+                                    "comment, and no `SOR` follows"}}},
         DiagnosticCase{"FileEndsInsideAPinList",
                        "BOF\n(*c*) SOR (0,1) L x FB (1,1) TON T1 ( IN a b , PT \n", 65535,
                        Diagnostics{{3, 1, "rung 1 has no `EOR`: the file ends here"},
-                                   {3, 1, "the file ends inside the pin list of a function "
-                                          "block"}}},
+                                   {3, 1,
+                                    "the file ends inside the pin list of a function "
+                                    "block"}}},
         DiagnosticCase{
             "MnemonicReadAsAnOperand",
             std::string("BOF\n(*c*) SOR (0,1) L x XIC (1,1) OTE (2,1) Y (*y*) EOR 0 ") + kEnd, 1,
-            Diagnostics{{2, 31, "`OTE` is read as an operand of `XIC`, not as an instruction: an "
-                                "operand is missing before it"},
+            Diagnostics{{2, 31,
+                         "`OTE` is read as an operand of `XIC`, not as an instruction: an "
+                         "operand is missing before it"},
                         {2, 41, "rung 1 has no `EOR`: rung 2 starts here"},
-                        {2, 41, "`Y` is no instruction: it and the token after it open rungs 2 "
-                                "and 3 as their comments, and no `SOR` follows"}}},
+                        {2, 41,
+                         "`Y` is no instruction: it and the token after it open rungs 2 "
+                         "and 3 as their comments, and no `SOR` follows"}}},
         DiagnosticCase{"EofTakenByEor", "BOF\n(*c*) SOR (0,1) L x EOR EOF \n", 65535,
-                       Diagnostics{{2, 25, "`EOF` is read as the ignored last operand of `EOR` "
-                                           "and is lost"}}},
+                       Diagnostics{{2, 25,
+                                    "`EOF` is read as the ignored last operand of `EOR` "
+                                    "and is lost"}}},
         DiagnosticCase{"LineEndOfCrAlone",
                        "BOF\n(*c*) SOR (0,1) L x XIC (1,1) A (*a*) EOR 0 \rEOF \n", 1,
-                       Diagnostics{{2, 45, "a line end of CR alone: it is dropped and does not "
-                                           "end a word"}}},
+                       Diagnostics{{2, 45,
+                                    "a line end of CR alone: it is dropped and does not "
+                                    "end a word"}}},
         DiagnosticCase{"CrLfLineEndsAreClean",
                        "BOF\r\n(*c*) SOR (0,1) L x\r\n XIC (1,1) A (*a*) EOR 0 \r\nEOF \r\n", 1,
                        Diagnostics{}},
         DiagnosticCase{
             "WordDroppedByAComment",
             std::string("BOF\n(*c*) SOR (0,1) L x XIC (1,1) A(*a*) EOR 0 ") + kEnd, 1,
-            Diagnostics{{2, 31, "`A` is dropped: a comment starts right after it (no blank "
-                                "between them)"},
-                        {2, 38, "`EOR` is read as an operand of `XIC`, not as an instruction: an "
-                                "operand is missing before it"},
+            Diagnostics{{2, 31,
+                         "`A` is dropped: a comment starts right after it (no blank "
+                         "between them)"},
+                        {2, 38,
+                         "`EOR` is read as an operand of `XIC`, not as an instruction: an "
+                         "operand is missing before it"},
                         {2, 42, "rung 1 has no `EOR`: rung 2 starts here"},
-                        {2, 42, "`0` is no instruction: it opens rung 2 as its comment, and no "
-                                "`SOR` follows"}}},
+                        {2, 42,
+                         "`0` is no instruction: it opens rung 2 as its comment, and no "
+                         "`SOR` follows"}}},
         DiagnosticCase{"CommentStartedAgain",
                        std::string("BOF\n(* a (* b *) SOR (0,1) L x EOR 0 ") + kEnd, 1,
-                       Diagnostics{{2, 1, "comment text ` a ` is dropped: a `(*` inside the "
-                                          "comment starts it again"}}},
+                       Diagnostics{{2, 1,
+                                    "comment text ` a ` is dropped: a `(*` inside the "
+                                    "comment starts it again"}}},
         // The last token needs one more character after its blank.
         DiagnosticCase{"EofWithoutTheCharacterAfterItsBlank",
                        "BOF\n(*c*) SOR (0,1) L x EOR 0 \nEOF ", 65535,
-                       Diagnostics{{3, 1, "`EOF` needs a blank and one more character after it "
-                                          "(a line end): the reading ended before it"}}},
+                       Diagnostics{{3, 1,
+                                    "`EOF` needs a blank and one more character after it "
+                                    "(a line end): the reading ended before it"}}},
         DiagnosticCase{"EofAtTheVeryEnd", "BOF\n(*c*) SOR (0,1) L x EOR 0 \n  EOF", 65535,
-                       Diagnostics{{3, 3, "`EOF` needs a blank and one more character after it "
-                                          "(a line end): the reading ended before it"}}},
+                       Diagnostics{{3, 3,
+                                    "`EOF` needs a blank and one more character after it "
+                                    "(a line end): the reading ended before it"}}},
         DiagnosticCase{"NulBytesInTheHeaderAndTheBody",
                        std::string("x\0y\nB\0OF\n(*c*) SOR (0,1) L x EO\0R 0 \nEOF \n", 42), 1,
                        Diagnostics{{1, 2, "NUL byte at offset 1 is dropped"},
                                    {2, 2, "NUL byte at offset 5 is dropped"},
                                    {3, 23, "NUL byte at offset 31 is dropped"}}},
         // Columns after a dropped NUL byte still count the bytes of the file.
-        DiagnosticCase{"ColumnsAfterANulByte",
-                       std::string("BOF\n\0(*c*) SOR (0,1) L x XIC (1,1) A (*a*) BND EOR 0 ", 53) +
-                           kEnd,
-                       1,
-                       Diagnostics{{2, 1, "NUL byte at offset 4 is dropped"},
-                                   {2, 40, "`BND` outside an open branch (no `BST` before it)"}}}),
+        DiagnosticCase{
+            "ColumnsAfterANulByte",
+            std::string("BOF\n\0(*c*) SOR (0,1) L x XIC (1,1) A (*a*) BND EOR 0 ", 53) + kEnd, 1,
+            Diagnostics{{2, 1, "NUL byte at offset 4 is dropped"},
+                        {2, 40, "`BND` outside an open branch (no `BST` before it)"}}}),
     PrintDiagnosticCase);
 
 // ---- Clean programs ----
@@ -282,8 +314,8 @@ TEST(DiagnosticClean, TheExamplesAndTheGoldenProgramsGiveNone) {
 
 TEST(DiagnosticMotor, TrimmedTrailingBlanksGiveTheRunOnWords) {
     ldtest::UseDefaultGlyphs();
-    const std::string example = ldtest::ReadFile(std::string(LDGRAPH_TEST_DATA) +
-                                                 "/../../examples/motor-start-stop.lad");
+    const std::string example =
+        ldtest::ReadFile(std::string(LDGRAPH_TEST_DATA) + "/../../examples/motor-start-stop.lad");
     ASSERT_FALSE(example.empty());
     std::istringstream lines(example);
     std::string trimmed;
@@ -303,16 +335,17 @@ TEST(DiagnosticMotor, TrimmedTrailingBlanksGiveTheRunOnWords) {
     // Line 3 ends in SOR's last operand 0, line 4 in BND, lines 6, 9 and 12 in EOR's 0; lines 5,
     // 8 and 11 end in comments, which end at their marker.
     EXPECT_EQ(runOn,
-              (Diagnostics{
-                  {4, 1, "`0BST` runs on from line 3 (no blank before the line end)"},
-                  {5, 1, "`BNDXIO` runs on from line 4 (no blank before the line end)"},
-                  {6, 5, "`0` is dropped: a comment starts right after it (no blank between "
-                         "them)"},
-                  {8, 1, "`0XIC` runs on from line 7 (no blank before the line end)"},
-                  {9, 5, "`0` is dropped: a comment starts right after it (no blank between "
-                         "them)"},
-                  {11, 1, "`0XIC` runs on from line 10 (no blank before the line end)"},
-                  {13, 1, "`0EOF` runs on from line 12 (no blank before the line end)"}}));
+              (Diagnostics{{4, 1, "`0BST` runs on from line 3 (no blank before the line end)"},
+                           {5, 1, "`BNDXIO` runs on from line 4 (no blank before the line end)"},
+                           {6, 5,
+                            "`0` is dropped: a comment starts right after it (no blank between "
+                            "them)"},
+                           {8, 1, "`0XIC` runs on from line 7 (no blank before the line end)"},
+                           {9, 5,
+                            "`0` is dropped: a comment starts right after it (no blank between "
+                            "them)"},
+                           {11, 1, "`0XIC` runs on from line 10 (no blank before the line end)"},
+                           {13, 1, "`0EOF` runs on from line 12 (no blank before the line end)"}}));
 }
 
 // ---- NUL bytes ----
@@ -341,7 +374,8 @@ TEST(DiagnosticNulBytes, DroppedWhereverTheyStandAndTheDrawingIsKept) {
     ASSERT_EQ(prog->LayoutFolios(ctx), 1);
     const std::string out = ldtest::TempDir() + "/nul-bytes.txt";
     ASSERT_EQ(prog->WriteTextFile(out.c_str(), ctx), 1);
-    EXPECT_EQ(ldtest::ReadTextFile(out), ldtest::ReadFile(ldtest::DataPath("golden/nul-bytes.txt")));
+    EXPECT_EQ(ldtest::ReadTextFile(out),
+              ldtest::ReadFile(ldtest::DataPath("golden/nul-bytes.txt")));
     SetGlyphSettingsPath("");
 }
 
@@ -381,8 +415,9 @@ TEST(DiagnosticPlaces, ARungOpenerAtTheEndOfARead) {
         const std::string path = ldtest::WriteTempFile("opener-at-read-end.lad", text);
         EXPECT_EQ(Read(parser, path), 1);
         EXPECT_EQ(Found(parser.FindProgram(path.c_str())),
-                  (Diagnostics{{3, blanks + 1, "`JUNK` is no instruction: it opens rung 2 as its "
-                                               "comment, and no `SOR` follows"}}))
+                  (Diagnostics{{3, blanks + 1,
+                                "`JUNK` is no instruction: it opens rung 2 as its "
+                                "comment, and no `SOR` follows"}}))
             << blanks << " blanks";
     }
     // The same at the end of the second read, on a line that began in the first.
@@ -393,8 +428,9 @@ TEST(DiagnosticPlaces, ARungOpenerAtTheEndOfARead) {
         const std::string path = ldtest::WriteTempFile("opener-at-read-end.lad", text);
         EXPECT_EQ(Read(parser, path), 1);
         EXPECT_EQ(Found(parser.FindProgram(path.c_str())),
-                  (Diagnostics{{2, 26 + blanks + 1, "`JUNK` is no instruction: it opens rung 2 "
-                                                    "as its comment, and no `SOR` follows"}}))
+                  (Diagnostics{{2, 26 + blanks + 1,
+                                "`JUNK` is no instruction: it opens rung 2 "
+                                "as its comment, and no `SOR` follows"}}))
             << blanks << " blanks";
     }
 }

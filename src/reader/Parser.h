@@ -51,6 +51,8 @@ class CLDParser {
     // with the current program. None of them changes what is read.
     LDDiagnostics* Diagnostics();
     void Warn(LDTextPosition place, std::string message);
+    // At the token being interpreted.
+    void WarnAtToken(std::string message);
     // Where the token cut from window[from, to) starts, and its place.
     int TokenStart(int from, int to) const;
     LDTextPosition TokenPlace(int from, int to);
@@ -99,7 +101,7 @@ class CLDParser {
     LDTokenNotes m_Notes;
     LDInterpretCheck m_Check;
     const char* m_pWindow = nullptr; // the reading window while a token is interpreted
-    int m_nTokenFrom = 0;             // the token was cut from m_pWindow[from, to)
+    int m_nTokenFrom = 0;            // the token was cut from m_pWindow[from, to)
     int m_nTokenTo = 0;
     // Where the body of the file opened last begins (after its "BOF" piece when m_bAfterHeader).
     bool m_bAfterHeader = false;

@@ -207,9 +207,9 @@ void LDReadingPlace::CatchUp() {
     m_nLineStart = lineStart;
     if (parked) {
         const long long start = m_nParkedLineStart >= 0 ? m_nParkedLineStart : parkedLineStart;
-        m_ParkedPlace = LDTextPosition{parkedLine + m_nParkedLines,
-                                       m_nParkedOffset - start + 1 +
-                                           ZeroBytesBetween(start, m_nParkedOffset)};
+        m_ParkedPlace =
+            LDTextPosition{parkedLine + m_nParkedLines,
+                           m_nParkedOffset - start + 1 + ZeroBytesBetween(start, m_nParkedOffset)};
     }
 }
 
@@ -291,8 +291,9 @@ void LDReadingPlace::Consume(const char* window, std::size_t count) {
         m_nLineStart = m_nBase + static_cast<long long>(last);
         // Zero bytes on the lines before are no longer asked for.
         if (!m_ZeroRuns.empty() && m_ZeroRuns.front().offset < m_nLineStart) {
-            auto first = std::find_if(m_ZeroRuns.begin(), m_ZeroRuns.end(),
-                                      [this](const ZeroRun& run) { return run.offset >= m_nLineStart; });
+            auto first =
+                std::find_if(m_ZeroRuns.begin(), m_ZeroRuns.end(),
+                             [this](const ZeroRun& run) { return run.offset >= m_nLineStart; });
             m_ZeroRuns.erase(m_ZeroRuns.begin(), first);
         }
     }
@@ -345,8 +346,7 @@ bool LDHeaderScan::ReadPiece(std::FILE* file, char* piece) {
         if (m_Found.HasRoom())
             m_Found.Add(m_nLine, m_nColumn + static_cast<long long>(i),
                         "NUL byte at offset " +
-                            std::to_string(m_nOffset + static_cast<long long>(i)) +
-                            " is dropped");
+                            std::to_string(m_nOffset + static_cast<long long>(i)) + " is dropped");
         else
             m_Found.CountMore();
     }
@@ -391,6 +391,19 @@ int CLDParser::TokenStart(int from, int to) const {
             return k;
     }
     return start;
+}
+
+void CLDParser::WarnAtToken(std::string message) {
+    LDDiagnostics* out = Diagnostics();
+    if (out == nullptr)
+        return;
+    // Past the cap only the count grows: no place is looked for.
+    if (!out->HasRoom()) {
+        out->CountMore();
+        return;
+    }
+    const LDTextPosition place = TokenPlace(m_nTokenFrom, m_nTokenTo);
+    out->Add(place.line, place.column, std::move(message));
 }
 
 LDTextPosition CLDParser::TokenPlace(int from, int to) {
@@ -529,9 +542,8 @@ void CLDParser::FinishOpenerRun(bool endedBySor) {
         message += ": it opens rung " + std::to_string(first->GetNumber()) +
                    " as its comment, and no `SOR` follows";
     else if (count == 2)
-        message += ": it and the token after it open rungs " +
-                   std::to_string(first->GetNumber()) + " and " +
-                   std::to_string(first->GetNumber() + 1) +
+        message += ": it and the token after it open rungs " + std::to_string(first->GetNumber()) +
+                   " and " + std::to_string(first->GetNumber() + 1) +
                    " as their comments, and no `SOR` follows";
     else
         message += ": it and the " + std::to_string(count - 1) + " tokens after it open rungs " +
@@ -558,16 +570,15 @@ void CLDParser::CheckInstructionFully(const char* mnemonic) {
     if (mnemonic == nullptr) {
         // The token opens a rung: a rung comment when SOR follows it.
         if (c.unendedRung != 0 && last != nullptr)
-            Warn(TokenPlace(m_nTokenFrom, m_nTokenTo),
-                 "rung " + std::to_string(c.unendedRung) + " has no `EOR`: rung " +
-                     std::to_string(last->GetNumber() + 1) + " starts here");
+            WarnAtToken("rung " + std::to_string(c.unendedRung) + " has no `EOR`: rung " +
+                        std::to_string(last->GetNumber() + 1) + " starts here");
         c.unendedRung = 0;
         c.depth = 0;
         if (c.runCount == 0) {
             c.runProgram = program;
             c.runBefore = last;
-            c.runWhere = m_pWindow != nullptr ? LDInterpretCheck::kInWindow
-                                              : LDInterpretCheck::kNowhere;
+            c.runWhere =
+                m_pWindow != nullptr ? LDInterpretCheck::kInWindow : LDInterpretCheck::kNowhere;
             c.runFrom = m_nTokenFrom;
             c.runTo = m_nTokenTo;
         }
@@ -586,13 +597,11 @@ void CLDParser::CheckInstructionFully(const char* mnemonic) {
     if (isSor) {
         // A rung's SOR follows its comment: the rung has no SOR and no instruction yet.
         if (last == nullptr)
-            Warn(TokenPlace(m_nTokenFrom, m_nTokenTo),
-                 "`SOR` has no comment before it: with no rung open, its label opens one");
+            WarnAtToken("`SOR` has no comment before it: with no rung open, its label opens one");
         else if (c.sorRung == last->GetNumber() || last->GetFirstRow() != nullptr)
-            Warn(TokenPlace(m_nTokenFrom, m_nTokenTo),
-                 "`SOR` has no comment before it: it opens no rung, and its operands and "
-                 "instructions go to rung " +
-                     std::to_string(last->GetNumber()));
+            WarnAtToken("`SOR` has no comment before it: it opens no rung, and its operands and "
+                        "instructions go to rung " +
+                        std::to_string(last->GetNumber()));
         if (last != nullptr) {
             c.sorRung = last->GetNumber();
             c.unendedRung = c.sorRung;
@@ -602,29 +611,26 @@ void CLDParser::CheckInstructionFully(const char* mnemonic) {
     const bool isEof = first == 'E' && mnemonic[2] == 'F';
     if (isEof) {
         if (c.unendedRung != 0)
-            Warn(TokenPlace(m_nTokenFrom, m_nTokenTo),
-                 "rung " + std::to_string(c.unendedRung) + " has no `EOR` before `EOF`");
+            WarnAtToken("rung " + std::to_string(c.unendedRung) + " has no `EOR` before `EOF`");
         c.unendedRung = 0;
         return;
     }
     if (last == nullptr) {
-        Warn(TokenPlace(m_nTokenFrom, m_nTokenTo),
-             "`" + std::string(mnemonic) + "` comes before the first rung and is ignored");
+        WarnAtToken("`" + std::string(mnemonic) + "` comes before the first rung and is ignored");
         return;
     }
     if (first == 'B' && mnemonic[1] == 'S') { // BST
         ++c.depth;
     } else if (first == 'N' || (first == 'B' && mnemonic[1] == 'N')) { // NXB, BND
         if (c.depth == 0)
-            Warn(TokenPlace(m_nTokenFrom, m_nTokenTo),
-                 "`" + std::string(mnemonic) + "` outside an open branch (no `BST` before it)");
+            WarnAtToken("`" + std::string(mnemonic) +
+                        "` outside an open branch (no `BST` before it)");
         else if (first == 'B')
             --c.depth;
     } else if (first == 'E') { // EOR
         if (c.depth > 0)
-            Warn(TokenPlace(m_nTokenFrom, m_nTokenTo),
-                 "`EOR` ends rung " + std::to_string(last->GetNumber()) + " with " +
-                     Plural(c.depth, "branch", "branches") + " still open (no `BND`)");
+            WarnAtToken("`EOR` ends rung " + std::to_string(last->GetNumber()) + " with " +
+                        Plural(c.depth, "branch", "branches") + " still open (no `BND`)");
         c.depth = 0;
         if (c.unendedRung == last->GetNumber())
             c.unendedRung = 0;
@@ -639,44 +645,41 @@ void CLDParser::CheckOperand(const char* token, int state, bool isMnemonic) {
     // Built only for a message.
     auto quote = [token]() { return "`" + LDQuote(token, std::strlen(token)) + "`"; };
     switch (state) {
-    case kBlockNumbers:
-        c.pinList = false;
-        break;
+    case kBlockNumbers: c.pinList = false; break;
     case kBlockSeparator:
         if (Is(token, ",") || Is(token, "(") || Is(token, ";")) {
             c.pinList = true;
             return;
         }
-        if (c.pinList && Is(token, ")"))
+        // ")" ends the block, with its pin list or without one.
+        if (Is(token, ")"))
             return;
-        Warn(TokenPlace(m_nTokenFrom, m_nTokenTo),
-             c.pinList ? quote() + " is no separator of the pin list (`,` `;` or `)`): it ends the "
+        WarnAtToken(
+            c.pinList ? quote() + " is no separator of the pin list (`,` `;` or `)`): it ends the "
                                   "block and is lost"
-                       : quote() + " after the texts of `FB` is no pin list `(`: it ends the block "
+                      : quote() + " after the texts of `FB` is no pin list `(`: it ends the block "
                                   "and is lost");
         return;
     case kOutputSeparator:
         if (Is(token, ",") || Is(token, "(") || Is(token, ")"))
             return;
-        Warn(TokenPlace(m_nTokenFrom, m_nTokenTo),
-             quote() + " is no separator of the output pins (`,` or `)`): it ends the block and is "
-                      "lost");
+        WarnAtToken(quote() +
+                    " is no separator of the output pins (`,` or `)`): it ends the block and is "
+                    "lost");
         return;
     case kInputLabel:
         if (Is(token, ")"))
             return;
         if (IsSeparator(token)) {
-            Warn(TokenPlace(m_nTokenFrom, m_nTokenTo),
-                 quote() + " is taken as the label of an input pin" +
-                     (Is(token, ";") ? ": a block with output pins needs an input pin first"
-                                     : ""));
+            WarnAtToken(
+                quote() + " is taken as the label of an input pin" +
+                (Is(token, ";") ? ": a block with output pins needs an input pin first" : ""));
             return;
         }
         break;
     case kOutputLabel:
         if (IsSeparator(token)) {
-            Warn(TokenPlace(m_nTokenFrom, m_nTokenTo),
-                 quote() + " is taken as the label of an output pin");
+            WarnAtToken(quote() + " is taken as the label of an output pin");
             return;
         }
         break;
@@ -685,28 +688,25 @@ void CLDParser::CheckOperand(const char* token, int state, bool isMnemonic) {
     case kOutputText1:
     case kOutputText2:
         if (IsSeparator(token)) {
-            Warn(TokenPlace(m_nTokenFrom, m_nTokenTo),
-                 quote() + " is taken as a text of a pin: a pin needs a label and two texts "
-                          "before it");
+            WarnAtToken(quote() + " is taken as a text of a pin: a pin needs a label and two texts "
+                                  "before it");
             return;
         }
         break;
-    default:
-        break;
+    default: break;
     }
     if (!isMnemonic)
         return;
     const bool ignored = state == kSorIgnored || state == kEorIgnored || state == kRetIgnored;
     const char* owner = state >= kSorNumbers && state <= kSorIgnored ? "SOR"
-                        : c.instruction != nullptr                 ? c.instruction
-                                                                   : "?";
+                        : c.instruction != nullptr                   ? c.instruction
+                                                                     : "?";
     if (ignored)
-        Warn(TokenPlace(m_nTokenFrom, m_nTokenTo),
-             quote() + " is read as the ignored last operand of `" + owner + "` and is lost");
+        WarnAtToken(quote() + " is read as the ignored last operand of `" + owner +
+                    "` and is lost");
     else
-        Warn(TokenPlace(m_nTokenFrom, m_nTokenTo),
-             quote() + " is read as an operand of `" + owner +
-                 "`, not as an instruction: an operand is missing before it");
+        WarnAtToken(quote() + " is read as an operand of `" + owner +
+                    "`, not as an instruction: an operand is missing before it");
 }
 
 void CLDParser::FinishChecks(int state, const char* window, std::size_t carried) {

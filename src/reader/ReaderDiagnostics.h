@@ -53,12 +53,12 @@ class LDReadingPlace {
     void CatchUp();
     long long ZeroBytesBetween(long long lineStart, long long offset) const;
 
-    long long m_nLine = 1;      // the line of window[0]
-    long long m_nLineStart = 0; // offset, among the characters kept, of that line's first one
-    long long m_nBase = 0;      // offset, among the characters kept, of window[0]
+    long long m_nLine = 1;       // the line of window[0]
+    long long m_nLineStart = 0;  // offset, among the characters kept, of that line's first one
+    long long m_nBase = 0;       // offset, among the characters kept, of window[0]
     long long m_nFileOffset = 0; // offset in the file of the next byte read
-    bool m_bCounting = true;    // m_nLine and m_nLineStart follow the window
-    bool m_bLost = false;       // the body could not be read again: no line is known
+    bool m_bCounting = true;     // m_nLine and m_nLineStart follow the window
+    bool m_bLost = false;        // the body could not be read again: no line is known
     long long m_nStartLine = 1;
     long long m_nStartColumn = 1;
     std::string m_Path; // the file to read again; empty: count from the start
@@ -133,10 +133,10 @@ inline bool LDMayBeMnemonic(const char* token) {
 
 // What the interpreter's checks remember between tokens of one reading.
 struct LDInterpretCheck {
-    int depth = 0;        // branches opened by BST and not yet closed by BND
-    int sorRung = 0;      // the number of the last rung that had SOR; 0 none
-    int unendedRung = 0;  // the number of a rung that had SOR and no EOR yet; 0 none
-    bool pinList = false; // the pin list of the block being read has begun
+    int depth = 0;                     // branches opened by BST and not yet closed by BND
+    int sorRung = 0;                   // the number of the last rung that had SOR; 0 none
+    int unendedRung = 0;               // the number of a rung that had SOR and no EOR yet; 0 none
+    bool pinList = false;              // the pin list of the block being read has begun
     const char* instruction = nullptr; // the last mnemonic read, for messages about its operands
     // Tokens in a row that opened rungs: reported together once the row ends.
     CLDProg* runProgram = nullptr;
