@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <ostream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -308,6 +309,94 @@ TEST(DiagnosticClean, TheExamplesAndTheGoldenProgramsGiveNone) {
         ASSERT_NE(prog, nullptr) << path;
         EXPECT_EQ(Found(prog), Diagnostics{}) << path;
     }
+}
+
+// ---- Words that run on, over generated programs ----
+
+// Programs of lines of words and comments, each line ending with a blank or not. Where a line
+// without its blank ends in a word, that word runs on into the next line (the diagnostic stands
+// where the next line begins), or is dropped when the next line begins with a comment (the
+// diagnostic stands at the word). Whatever the words mean to the interpreter, these are all the
+// diagnostics of that kind.
+TEST(DiagnosticProperty, WordsRunOnWhereALineEndsWithoutABlank) {
+    ldtest::UseDefaultGlyphs();
+    const std::vector<std::string> words = {"XIC", "(1,1)", "Start", "OTE", "A_1", "EOR", "0", "x"};
+    const std::vector<std::string> comments = {"(*a b*)", "(*Run*)", "(**)"};
+    std::mt19937 random(18);
+    // The programs show both kinds, some of them over more than two lines.
+    int runOn = 0, dropped = 0, longer = 0;
+    for (int program = 0; program < 200; ++program) {
+        struct Line {
+            std::vector<std::string> items;
+            bool blank;
+        };
+        std::vector<Line> lines(1 + random() % 15);
+        std::string text = "BOF\n";
+        for (Line& line : lines) {
+            const int count = 1 + static_cast<int>(random() % 4);
+            for (int k = 0; k < count; ++k) {
+                const bool comment = random() % 3 == 0;
+                line.items.push_back(comment ? comments[random() % comments.size()]
+                                             : words[random() % words.size()]);
+            }
+            line.blank = random() % 2 == 0;
+            for (std::size_t k = 0; k < line.items.size(); ++k)
+                text += (k > 0 ? " " : "") + line.items[k];
+            text += line.blank ? " \n" : "\n";
+        }
+        text += "EOF \n";
+        lines.push_back(Line{{"EOF"}, true});
+
+        auto isWord = [](const std::string& item) { return item.compare(0, 2, "(*") != 0; };
+        Diagnostics expected;
+        for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+            if (lines[i].blank || !isWord(lines[i].items.back()))
+                continue;
+            // Line i + 2 of the file (the body starts on line 2); the word starts after the
+            // items before it and their blanks.
+            long long column = 1;
+            for (std::size_t k = 0; k + 1 < lines[i].items.size(); ++k)
+                column += static_cast<long long>(lines[i].items[k].size()) + 1;
+            std::string word = lines[i].items.back();
+            std::size_t j = i + 1;
+            // The word goes on through lines that hold one word and no blank at their end.
+            while (isWord(lines[j].items.front())) {
+                word += lines[j].items.front();
+                if (lines[j].items.size() > 1 || lines[j].blank || j + 1 == lines.size())
+                    break;
+                ++j;
+            }
+            longer += j > i + 1 ? 1 : 0;
+            if (!isWord(lines[j].items.front()))
+                expected.push_back({static_cast<long long>(i) + 2, column,
+                                    "`" + word +
+                                        "` is dropped: a comment starts right after it "
+                                        "(no blank between them)"});
+            else
+                expected.push_back({static_cast<long long>(i) + 3, 1,
+                                    "`" + word + "` runs on from line " + std::to_string(i + 2) +
+                                        " (no blank before the line end)"});
+            i = j - 1;
+        }
+
+        CLDParser parser;
+        const std::string path = ldtest::WriteTempFile("generated.lad", text);
+        Read(parser, path);
+        const CLDProg* prog = parser.FindProgram(path.c_str());
+        ASSERT_NE(prog, nullptr);
+        ASSERT_EQ(prog->GetDiagnostics().GetMore(), 0);
+        Diagnostics found;
+        for (const Expected& d : Found(prog))
+            if (d.message.find(" runs on ") != std::string::npos ||
+                d.message.find(" is dropped: a comment") != std::string::npos)
+                found.push_back(d);
+        ASSERT_EQ(found, expected) << text;
+        for (const Expected& d : expected)
+            (d.message.find(" runs on ") != std::string::npos ? runOn : dropped) += 1;
+    }
+    EXPECT_GT(runOn, 0);
+    EXPECT_GT(dropped, 0);
+    EXPECT_GT(longer, 0);
 }
 
 // ---- The motor example with its trailing blanks trimmed ----
