@@ -145,7 +145,8 @@ int CLDParser::ParseOperand(const char* token, int state) {
     CLDRung* rung = program != nullptr ? program->GetLastRung() : nullptr;
     if (token != nullptr && program != nullptr) {
         const bool isMnemonic = LDMayBeMnemonic(token) && FindMnemonic(token) != nullptr;
-        if (isMnemonic || (state >= kBlockNumbers && state <= kOutputText2))
+        const bool inBlock = state >= kBlockNumbers && state <= kOutputText2;
+        if (isMnemonic || inBlock)
             CheckOperand(token, state, isMnemonic);
     }
     if (token == nullptr || rung == nullptr)

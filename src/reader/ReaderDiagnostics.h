@@ -117,18 +117,20 @@ struct LDTokenNotes {
 // Whether a token may be an instruction mnemonic: two or three characters, the first a letter
 // that begins one. A quick test before the mnemonic table is searched.
 inline bool LDMayBeMnemonic(const char* token) {
-    if (token[0] == '\0' || token[1] == '\0' || (token[2] != '\0' && token[3] != '\0'))
-        return false;
-    // The first letters B E F J N O R S X, the second letters B E I M N O S T X.
+    // The first letters B E F J N O R S X, the second letters B E I M N O S T X: most operands
+    // (numbers, names) fail on the first.
     constexpr unsigned kFirst = 1u << ('B' - 'A') | 1u << ('E' - 'A') | 1u << ('F' - 'A') |
                                 1u << ('J' - 'A') | 1u << ('N' - 'A') | 1u << ('O' - 'A') |
                                 1u << ('R' - 'A') | 1u << ('S' - 'A') | 1u << ('X' - 'A');
     constexpr unsigned kSecond = 1u << ('B' - 'A') | 1u << ('E' - 'A') | 1u << ('I' - 'A') |
                                  1u << ('M' - 'A') | 1u << ('N' - 'A') | 1u << ('O' - 'A') |
                                  1u << ('S' - 'A') | 1u << ('T' - 'A') | 1u << ('X' - 'A');
-    const unsigned first = static_cast<unsigned>(static_cast<unsigned char>(token[0]) - 'A');
-    const unsigned second = static_cast<unsigned>(static_cast<unsigned char>(token[1]) - 'A');
-    return first < 26 && second < 26 && ((kFirst >> first) & (kSecond >> second) & 1u) != 0;
+    const unsigned first = static_cast<unsigned>(static_cast<unsigned char>(token[0])) - 'A';
+    if (first >= 26 || ((kFirst >> first) & 1u) == 0)
+        return false;
+    const unsigned second = static_cast<unsigned>(static_cast<unsigned char>(token[1])) - 'A';
+    return second < 26 && ((kSecond >> second) & 1u) != 0 &&
+           (token[2] == '\0' || token[3] == '\0');
 }
 
 // What the interpreter's checks remember between tokens of one reading.
