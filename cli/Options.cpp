@@ -12,6 +12,7 @@ namespace {
 const char kUsage[] =
     "usage: ldgraph [options] PROGRAM...\n"
     "       ldgraph [options] --out-dir DIR PROGRAM|FOLDER...\n"
+    "       ldgraph check [options] PROGRAM...\n"
     "\n"
     "Draws a ladder program (a text file of instruction mnemonics between BOF and EOF) folio by\n"
     "folio, and lists the operands it uses more than once. PROGRAM - reads standard input.\n"
@@ -56,6 +57,11 @@ const char kUsage[] =
     "                         UTF-8, their columns measured in terminal cells (as for a\n"
     "                         program in UTF-8)\n"
     "\n"
+    "Checks:\n"
+    "  --strict               a program the reader warns about fails: nothing is written\n"
+    "  check, --check         read and report what the reader did not understand, write\n"
+    "                         nothing (exit 0 clean, 1 with warnings or unreadable files)\n"
+    "\n"
     "  -h, --help             show this text\n"
     "  --version              show the version\n"
     "\n"
@@ -86,6 +92,10 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
     bool endOfOptions = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
+        if (i == 1 && arg == "check") {
+            o.check = true;
+            continue;
+        }
         if (endOfOptions || arg.empty() || arg[0] != '-' || arg == "-") {
             o.programs.push_back(arg);
             continue;
@@ -230,6 +240,10 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
             if (!noValue())
                 return false;
             o.foliosOnly = true;
+        } else if (name == "--strict" || name == "--check") {
+            if (!noValue())
+                return false;
+            (name == "--strict" ? o.strict : o.check) = true;
         } else if (name == "-h" || name == "--help") {
             o.help = true;
         } else if (name == "--version") {
@@ -257,7 +271,12 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
         *error = "--out-dir names the output files itself: it cannot be combined with -o or -x";
         return false;
     }
-    if (o.programs.size() > 1 && o.outDir.empty() && !o.foliosOnly) {
+    if (o.check &&
+        (o.foliosOnly || !o.outDir.empty() || !o.drawingPath.empty() || !o.xrefPath.empty())) {
+        *error = "check writes nothing: it cannot be combined with -o, -x, --out-dir or --folios";
+        return false;
+    }
+    if (o.programs.size() > 1 && o.outDir.empty() && !o.foliosOnly && !o.check) {
         *error = "several programs need --out-dir (or --folios)";
         return false;
     }

@@ -29,6 +29,8 @@ struct Options {
     bool foliosOnly = false;
     bool noTrailingBlanks = false;
     int jobs = 0; // -j; 0: one per processor
+    bool strict = false; // --strict: a program with diagnostics fails, nothing is written
+    bool check = false;  // check, --check: read and report, write nothing
     bool help = false;
     bool version = false;
 

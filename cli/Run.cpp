@@ -9,6 +9,7 @@
 #include <set>
 #include <system_error>
 
+#include "Diagnostics.h"
 #include "DrawingSource.h"
 #include "Files.h"
 #include "Glyphs.h"
@@ -258,6 +259,10 @@ class ProgramRun {
         }
         if (loaded == kLoadUnfinished)
             Warning(m_name + ": ended before EOF: the drawing shows what was read up to there");
+        const int verdict =
+            ReportReading(m_file, m_name, loaded == kLoadUnfinished, m_o.strict, m_o.check);
+        if (verdict >= 0)
+            return verdict;
         return Write();
     }
 

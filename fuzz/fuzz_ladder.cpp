@@ -33,15 +33,12 @@ bool Contains(const std::uint8_t* data, std::size_t size, const char* word) {
 }
 
 // Whether the token "EOF" can be read at all: its letters stand together, or apart only by the
-// tabs and line ends that a word drops.
+// tabs, line ends and zero bytes that a word drops.
 bool MayHoldEof(const std::uint8_t* data, std::size_t size) {
     std::string letters;
     for (std::size_t i = 0; i < size; ++i) {
-        // A zero byte ends what one read gives the window: the rest of that read is dropped, and
-        // a word cut there runs on into the next read, so any letters may meet.
-        if (data[i] == '\0')
-            return true;
-        if (data[i] != '\t' && data[i] != '\n' && data[i] != '\r')
+        // Zero bytes are dropped wherever they stand, like the tabs and line ends of a word.
+        if (data[i] != '\0' && data[i] != '\t' && data[i] != '\n' && data[i] != '\r')
             letters.push_back(static_cast<char>(data[i]));
     }
     return letters.find("EOF") != std::string::npos;
@@ -79,7 +76,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const int loaded = LoadFile(program, 0);
     LDFUZZ_CHECK(loaded == 1 || loaded == kFailure || loaded == -1, loaded);
-    if (!Contains(data, size, "BOF"))
+    // The header search sees the bytes without their zero bytes.
+    std::string kept;
+    for (std::size_t i = 0; i < size; ++i)
+        if (data[i] != '\0')
+            kept.push_back(static_cast<char>(data[i]));
+    if (!Contains(reinterpret_cast<const std::uint8_t*>(kept.data()), kept.size(), "BOF"))
         LDFUZZ_CHECK(loaded == -1, loaded);
     if (SurelyHasBof(data, size))
         LDFUZZ_CHECK(loaded != -1, loaded);

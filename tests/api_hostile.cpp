@@ -304,8 +304,8 @@ TEST(HostileFiles, WordsWithoutInstructionsMakeEmptyRungs) {
     EXPECT_EQ(content, "");
 }
 
-// A zero byte ends the window of the read that holds it: the bytes after it in that read are not
-// seen. A zero byte before "BOF" in its line hides the "BOF" from the header search.
+// A zero byte is dropped wherever it stands: the bytes after it in the same read are read, and
+// one before "BOF" in its line does not hide the "BOF" from the header search.
 TEST(HostileFiles, NulBytes) {
     struct Case {
         const char* name;
@@ -316,16 +316,15 @@ TEST(HostileFiles, NulBytes) {
     const std::string zeros(511 * 2048, '\0');
     const std::vector<Case> cases = {
         {"only zeros", std::string(1 << 20, '\0'), -1, -1},
-        {"zero before BOF in its line", std::string("x\0BOF\n", 6) + "EOF \n", -1, -1},
+        {"zero before BOF in its line", std::string("x\0BOF\n", 6) + "EOF \n", 1, 0},
         {"zero after the first rung",
          std::string(kSmall).substr(0, std::strlen(kSmall) - 5) + std::string(1, '\0') +
              "(*d*) SOR (0,0) M x XIC (1,1) B (*b*) EOR 0 \nEOF \n",
-         kFailure, 1},
+         1, 1},
         // The zeros fill whole reads of 511 bytes: "EOF" starts a read of its own.
         {"zeros in whole reads before EOF", "BOF\n" + zeros + "EOF \n", 1, 0},
-        // Four zeros more: "EOF" follows zeros in the same read and is never seen.
-        {"zeros sharing the read of EOF", "BOF\n" + zeros + std::string(4, '\0') + "EOF \n",
-         kFailure, 0},
+        // Four zeros more: "EOF" follows zeros in the same read.
+        {"zeros sharing the read of EOF", "BOF\n" + zeros + std::string(4, '\0') + "EOF \n", 1, 0},
     };
     for (const Case& c : cases) {
         const std::string path = WriteFile("nul.lad", c.content);

@@ -344,8 +344,20 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"CommentThenWordWithoutBlank", "BOF\n(*c*)D EOF \n", 1, 1,
                  Tokens{"c", "D", "EOF"}},
         FileCase{"UnterminatedCommentAtEnd", "BOF\nA (* EOF \n", 1, 65535, Tokens{"A"}},
-        FileCase{"ZeroByteEndsTheWindow", std::string("BOF\nA\0B C EOF \n", 15), 1, 65535,
-                 Tokens{}}),
+        // A zero byte is dropped wherever it stands, and the rest of the read is read.
+        FileCase{"ZeroByteInsideAWordIsDropped", std::string("BOF\nA\0B C EOF \n", 15), 1, 1,
+                 Tokens{"AB", "C", "EOF"}},
+        FileCase{"ZeroBytesBetweenWordsAndInAComment",
+                 std::string("BOF\nA \0\0 (*c\0d*) E\0OF \n", 23), 1, 1,
+                 Tokens{"A", "cd", "EOF"}},
+        FileCase{"ZeroByteOpensNoComment", std::string("BOF\n(\0*c*) EOF \n", 16), 1, 1,
+                 Tokens{"c", "EOF"}},
+        FileCase{"ZeroByteBeforeBofOnItsLine", std::string("x\0y\n\0B\0OF\nA EOF \n", 17), 1,
+                 1, Tokens{"A", "EOF"}},
+        FileCase{"ZeroByteAfterTheBlankOfEof", std::string("BOF\nA EOF \0\n", 13), 1, 1,
+                 Tokens{"A", "EOF"}},
+        FileCase{"OnlyAZeroByteAfterTheBlankOfEof", std::string("BOF\nA EOF \0", 12), 1, 65535,
+                 Tokens{"A"}}),
     PrintFileCase);
 
 // Long tokens are read whole: the window grows until the token is complete, and reading goes on.

@@ -10,6 +10,7 @@
 #include "elements/DrawContext.h"
 #include "layout/FolioPlan.h"
 #include "program/Constraint.h"
+#include "program/Diagnostics.h"
 #include "rung/Rung.h"
 
 class CLDProg {
@@ -32,6 +33,9 @@ class CLDProg {
     CLDProg* GetNext() const { return m_pNext; }
     CLDProg* GetPrev() const { return m_pPrev; }
     CLDConstraint& GetConstraint() { return m_Constraint; }
+    // What the reader did not understand while it read this program.
+    LDDiagnostics& GetDiagnostics() { return m_Diagnostics; }
+    const LDDiagnostics& GetDiagnostics() const { return m_Diagnostics; }
     CLDRung* GetFirstRung() const { return m_pFirstRung; }
     CLDRung* GetLastRung() const { return m_pLastRung; }
     void AddRung(const char* comment);
@@ -70,6 +74,7 @@ class CLDProg {
     CLDProg* m_pPrev = nullptr;
     CLDRung* m_pFirstRung = nullptr;
     CLDConstraint m_Constraint;
+    LDDiagnostics m_Diagnostics;
 
     // Memory of the elements of every rung; declared before the rungs, so it outlives them.
     LDArena m_Arena;

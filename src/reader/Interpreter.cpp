@@ -87,6 +87,7 @@ int CLDParser::ParseInstruction(const char* token) {
     if (token == nullptr || program == nullptr)
         return kStateNeutral;
     const MnemonicEntry* entry = FindMnemonic(token);
+    CheckInstruction(entry != nullptr ? entry->text : nullptr);
     if (entry == nullptr) {
         // Any other token opens a new rung, with the token as its comment.
         program->AddRung(token);
@@ -144,6 +145,12 @@ int CLDParser::ParseInstruction(const char* token) {
 int CLDParser::ParseOperand(const char* token, int state) {
     CLDProg* program = GetCurrentProgram();
     CLDRung* rung = program != nullptr ? program->GetLastRung() : nullptr;
+    if (token != nullptr && program != nullptr) {
+        const bool isMnemonic = LDMayBeMnemonic(token) && FindMnemonic(token) != nullptr;
+        const bool inBlock = state >= kBlockNumbers && state <= kOutputText2;
+        if (isMnemonic || inBlock)
+            CheckOperand(token, state, isMnemonic);
+    }
     if (token == nullptr || rung == nullptr)
         return kStateNeutral;
 

@@ -76,6 +76,7 @@ int CLDParser::CreateProgram(const char* path) {
     }
     m_pLastProg = added;
     m_pCurProg = added;
+    m_Check = LDInterpretCheck();
     return 1;
 }
 
@@ -122,7 +123,8 @@ int CLDParser::OpenProgramFile(const char* path, std::FILE** file) {
     char piece[256];
     bool found = false;
     errno = 0;
-    while (std::fgets(piece, 255, opened.get()) != nullptr) {
+    LDHeaderScan header;
+    while (header.ReadPiece(opened.get(), piece)) {
         if (std::strstr(piece, "BOF") != nullptr) {
             found = true;
             break;
@@ -140,6 +142,11 @@ int CLDParser::OpenProgramFile(const char* path, std::FILE** file) {
         m_Outcome = LDOutcome::Failed(LDCause::kAlreadyLoaded);
         return 0;
     }
+    header.HandOver(&GetCurrentProgram()->GetDiagnostics());
+    m_nBodyLine = header.BodyLine();
+    m_nBodyColumn = header.BodyColumn();
+    m_nBodyOffset = header.BodyOffset();
+    m_bAfterHeader = true;
     *file = opened.release();
     m_Outcome = LDOutcome::Done();
     return 1;
@@ -170,6 +177,18 @@ int CLDParser::ReadProgramOrThrow(std::FILE* file) {
     int state = kStateNeutral;
     int result = 65535;
     int readError = 0;
+    m_Check = LDInterpretCheck();
+    m_Place.Start(m_nBodyLine, m_nBodyColumn, m_nBodyOffset, file,
+                  GetCurrentProgram() != nullptr ? GetCurrentProgram()->GetPath() : nullptr,
+                  m_bAfterHeader);
+    m_bAfterHeader = false;
+    m_nBodyLine = m_nBodyColumn = 1;
+    m_nBodyOffset = 0;
+    // The checks see the window only while it lives, whatever ends the reading.
+    struct WindowShown {
+        const char*& window;
+        ~WindowShown() { window = nullptr; }
+    } shown{m_pWindow};
     if (GetCurrentProgram() != nullptr && file != nullptr) {
         // The window holds the characters carried from the last pass, then fresh ones. A token
         // longer than the window makes it grow, so that such a token is read whole.
@@ -184,23 +203,31 @@ int CLDParser::ReadProgramOrThrow(std::FILE* file) {
             }
             const std::size_t room = capacity - carried;
             const std::size_t got = std::fread(window.data() + carried, 1, room, file);
-            window[carried + got] = '\0';
-            // The window ends at the first zero byte.
-            const std::size_t length = carried + std::strlen(window.data() + carried);
+            // Zero bytes are dropped (texts are C strings); the rest of the read is read.
+            const std::size_t length =
+                carried + m_Place.DropZeroBytes(window.data(), carried, got, Diagnostics());
+            window[length] = '\0';
+            m_pWindow = window.data();
             int position = 0;
             while (state != kStateEnd) {
+                m_nTokenFrom = position;
                 if (GetToken(window.data(), &position, static_cast<int>(length), &token) != 2)
                     break;
+                m_nTokenTo = position;
+                if (m_Notes.flags != 0)
+                    ReportTokenNotes(token);
                 state = state == kStateNeutral ? ParseInstruction(token.c_str())
                                                : ParseOperand(token.c_str(), state);
             }
             carried = length - static_cast<std::size_t>(position);
+            MoveWindowOn(position);
             std::memmove(window.data(), window.data() + position, carried);
             if (got < room && std::ferror(file) != 0)
                 readError = LastError();
             if (got < room || state == kStateEnd)
                 break;
         }
+        FinishChecks(state, window.data(), carried);
     }
     if (CLDProg* program = GetCurrentProgram()) {
         program->LinkOperands();
@@ -225,7 +252,10 @@ int CLDParser::GetToken(const char* text, int* pos, int len, std::string* token)
     // The token is collected in place; what it holds when no token is complete means nothing.
     std::string& work = *token;
     work.clear();
+    m_Notes.flags = 0;
     bool comment = false;
+    // A tab or line end was dropped after the word began: the word may run on past it.
+    bool droppedInWord = false;
     for (int i = *pos; i < len; ++i) {
         // Ordinary characters are taken in runs: outside a comment anything but a blank, a tab,
         // a line end or '('; inside one anything but '(' and '*'. The rules below treat every
@@ -243,8 +273,11 @@ int CLDParser::GetToken(const char* text, int* pos, int len, std::string* token)
         bool done = false;
         // "(*" starts a comment, discarding whatever was collected.
         if (i + 1 < len && text[i] == '(' && text[i + 1] == '*') {
+            if (!work.empty())
+                NoteDropped(text, comment, *pos, i, work);
             comment = true;
             work.clear();
+            droppedInWord = false;
         }
         if (comment && i + 1 < len && text[i] == '*' && text[i + 1] == ')') {
             i += 1;
@@ -261,11 +294,18 @@ int CLDParser::GetToken(const char* text, int* pos, int len, std::string* token)
                     work.push_back(ch);
             } else if (ch != ' ' && ch != '\t' && ch != '\n' && ch != '\r') {
                 work.push_back(ch);
+            } else if (ch != ' ') {
+                // A tab or line end outside a comment is dropped.
+                if (ch == '\r' && !(i + 1 < len && text[i + 1] == '\n'))
+                    NoteLoneCr(i);
+                droppedInWord = droppedInWord || !work.empty();
             }
         }
         if (done) {
             // A token is complete only when a character follows its terminator in the window.
             if (i + 1 < len) {
+                if (droppedInWord)
+                    NoteJoined(text, *pos, i);
                 *pos = i + 1;
                 return 2;
             }

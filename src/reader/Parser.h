@@ -9,6 +9,7 @@
 
 #include "platform/Outcome.h"
 #include "program/Prog.h"
+#include "reader/ReaderDiagnostics.h"
 
 // Reader states: what the next token is expected to be.
 enum LDReaderState {
@@ -55,6 +56,69 @@ class CLDParser {
     int ReadProgramOrThrow(std::FILE* file);
 
     LDOutcome m_Outcome;
+
+    // Diagnostics while reading (ReaderDiagnostics.cpp): what the reader did not understand, kept
+    // with the current program. None of them changes what is read.
+    LDDiagnostics* Diagnostics();
+    void Warn(LDTextPosition place, std::string message);
+    // At the token being interpreted.
+    void WarnAtToken(std::string message);
+    // Where the token cut from window[from, to) starts, and its place.
+    int TokenStart(int from, int to) const;
+    LDTextPosition TokenPlace(int from, int to);
+    // GetToken's notes, on the rare tokens that need them: the word cut from text[pos, end)
+    // had a tab or line end dropped inside it; the word or comment text collected was discarded
+    // by the "(*" at text[at]; a CR not followed by a line feed stands at text[at].
+    void NoteJoined(const char* text, int pos, int end);
+    void NoteDropped(const char* text, bool inComment, int pos, int at, const std::string& work);
+    void NoteLoneCr(int at) {
+        if ((m_Notes.flags & LDTokenNotes::kLoneCr) == 0) {
+            m_Notes.flags |= LDTokenNotes::kLoneCr;
+            m_Notes.loneCrAt = at;
+        }
+    }
+    void ReportTokenNotes(const std::string& token);
+    // mnemonic: the instruction the token is, null when the token opens a rung.
+    void CheckInstruction(const char* mnemonic) {
+        // Inside a rung, an element or a branch that fits needs no more than this.
+        LDInterpretCheck& c = m_Check;
+        if (mnemonic != nullptr && c.runCount == 0 && c.sorRung != 0) {
+            const char first = mnemonic[0];
+            if (first == 'X' || first == 'O' || first == 'F' || first == 'J' || first == 'R' ||
+                (first == 'B' && mnemonic[1] == 'S')) {
+                c.depth += first == 'B' ? 1 : 0;
+                c.instruction = mnemonic;
+                return;
+            }
+            if ((first == 'N' || first == 'B') && c.depth > 0) { // NXB, BND
+                c.depth -= first == 'B' ? 1 : 0;
+                c.instruction = mnemonic;
+                return;
+            }
+        }
+        CheckInstructionFully(mnemonic);
+    }
+    void CheckInstructionFully(const char* mnemonic);
+    // Only for the states of a block's pin list and for a token that is a mnemonic.
+    void CheckOperand(const char* token, int state, bool isMnemonic);
+    void FinishOpenerRun(bool endedBySor);
+    // The window moves on past its first count characters.
+    void MoveWindowOn(int count);
+    // After the last pass: window[0, carried) is what no token took.
+    void FinishChecks(int state, const char* window, std::size_t carried);
+
+    LDReadingPlace m_Place;
+    LDTokenNotes m_Notes;
+    LDInterpretCheck m_Check;
+    const char* m_pWindow = nullptr; // the reading window while a token is interpreted
+    int m_nTokenFrom = 0;            // the token was cut from m_pWindow[from, to)
+    int m_nTokenTo = 0;
+    // Where the body of the file opened last begins (after its "BOF" piece when m_bAfterHeader).
+    bool m_bAfterHeader = false;
+    long long m_nBodyLine = 1;
+    long long m_nBodyColumn = 1;
+    long long m_nBodyOffset = 0;
+
     CLDProg* m_pFirstProg = nullptr;
     CLDProg* m_pCurProg = nullptr;
     CLDProg* m_pLastProg = nullptr;
