@@ -74,7 +74,7 @@ ldgraph_diagnostics_test(strict.one-of-several RC 1
     ARGS --strict --glyphs ${LDGRAPH_DIAG_ASCII} --out-dir out motor.lad clean.lad
     INPUTS motor.lad=${TRIMMED} clean.lad=${LDGRAPH_DIAG_EXAMPLES}/tank-fill.lad
     DIAGNOSTICS ${TRIMMED_FOUND}
-    STDERR_REGEX "\nldgraph: motor.lad: 16 diagnostics under --strict: nothing written\n$"
+    STDERR_REGEX "\nldgraph: motor.lad: 16 diagnostics under --strict: nothing written\nldgraph: 1 of 2 programs drawn into out, 1 failed\n$"
     EXIST out/clean.txt out/clean.xref.txt
     ABSENT out/motor.txt out/motor.xref.txt)
 
