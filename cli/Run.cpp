@@ -347,8 +347,10 @@ class ProgramRun {
         std::string error;
         bool filtered = m_o.noTrailingBlanks || !m_o.encoding.empty() || m_glyphs.hasMap;
         LDOutcome outcome;
-        if (target->IsReplaced() && !filtered) {
-            // The library writes the temporary file beside the target itself.
+        if (target->IsReplaced() && !filtered && !PipePump::IsAvailable()) {
+            // The library writes the temporary file beside the target itself. (Through a pipe
+            // the tool writes it in large pieces, which costs the system less than the
+            // library's line-by-line flushes into a file.)
             if (!target->Prepare(&error)) {
                 Error(error);
                 return kExitFailed;
