@@ -2,9 +2,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <memory>
-#include <exception>
 #include <new>
 #include <system_error>
 
@@ -271,8 +271,8 @@ class ProgramRun {
             if (outcome.cause == LDCause::kOutOfMemory)
                 OutOfMemory(m_name);
             else if (outcome.cause == LDCause::kPageRefused && outcome.detail != nullptr)
-                Error(m_name + ": the page cannot be laid out (" + PageText() + "): " +
-                      outcome.detail);
+                Error(m_name + ": the page cannot be laid out (" + PageText() +
+                      "): " + outcome.detail);
             else
                 Error(m_name + ": the page cannot be laid out (" + PageText() +
                       "): the width leaves no room for the drawing between the folio margins");
@@ -317,9 +317,7 @@ class ProgramRun {
     void ReportLibraryFailure(Product product, const OutputTarget& target,
                               const LDOutcome& outcome) {
         switch (outcome.cause) {
-        case LDCause::kOutOfMemory:
-            OutOfMemory(m_name);
-            return;
+        case LDCause::kOutOfMemory: OutOfMemory(m_name); return;
         case LDCause::kCannotCreate:
         case LDCause::kCannotWrite:
             Error(target.Name() + ": cannot be written: " + Cause(outcome.error));
@@ -332,8 +330,7 @@ class ProgramRun {
                 return;
             }
             break;
-        default:
-            break;
+        default: break;
         }
         if (product == Product::kDrawing && m_o.charWidth > 1)
             Error(m_name + ": the page cannot be laid out with --char-width " +
