@@ -130,8 +130,8 @@ int RunBatch(const std::vector<ProgramJob>& jobs, int parallel, const std::strin
                     // Not even one process can be started: this program fails, the next may not.
                     int cause = errno;
                     progress.Clear();
-                    Error(jobs[next].program + ": no process can be started for it: " +
-                          std::strerror(cause));
+                    Error(jobs[next].program +
+                          ": no process can be started for it: " + std::strerror(cause));
                     ++done;
                     ++failed;
                     ++next;
@@ -198,8 +198,8 @@ int RunBatch(const std::vector<ProgramJob>& jobs, int parallel, const std::strin
     progress.Clear();
     std::size_t drawn = done - failed;
     if (failed == 0)
-        std::fprintf(stderr, "ldgraph: %zu program%s drawn into %s\n", drawn,
-                     drawn == 1 ? "" : "s", outDir.c_str());
+        std::fprintf(stderr, "ldgraph: %zu program%s drawn into %s\n", drawn, drawn == 1 ? "" : "s",
+                     outDir.c_str());
     else
         std::fprintf(stderr, "ldgraph: %zu of %zu programs drawn into %s, %zu failed\n", drawn,
                      jobs.size(), outDir.c_str(), failed);
@@ -219,8 +219,8 @@ int RunBatch(const std::vector<ProgramJob>& jobs, int, const std::string& outDir
         failed += runOne(job) == kExitOk ? 0 : 1;
     std::size_t drawn = jobs.size() - failed;
     if (failed == 0)
-        std::fprintf(stderr, "ldgraph: %zu program%s drawn into %s\n", drawn,
-                     drawn == 1 ? "" : "s", outDir.c_str());
+        std::fprintf(stderr, "ldgraph: %zu program%s drawn into %s\n", drawn, drawn == 1 ? "" : "s",
+                     outDir.c_str());
     else
         std::fprintf(stderr, "ldgraph: %zu of %zu programs drawn into %s, %zu failed\n", drawn,
                      jobs.size(), outDir.c_str(), failed);

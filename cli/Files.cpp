@@ -152,7 +152,8 @@ bool TemporaryFile::Create(const std::string& folder, const std::string& stem, i
     close(fd);
 #else
     for (int attempt = 0;; ++attempt) {
-        std::string candidate = (fs::path(dir) / ("." + stem + "." + std::to_string(std::rand()))).string();
+        std::string candidate =
+            (fs::path(dir) / ("." + stem + "." + std::to_string(std::rand()))).string();
         std::FILE* file = std::fopen(candidate.c_str(), "wbx");
         if (file != nullptr) {
             std::fclose(file);

@@ -70,8 +70,11 @@ std::vector<std::size_t> Utf8Characters(const std::string& text) {
     bool wide = false;
     for (std::size_t i = 0; i < text.size();) {
         unsigned char c = static_cast<unsigned char>(text[i]);
-        std::size_t n = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3
-                                    : (c & 0xF8) == 0xF0 ? 4 : 0;
+        std::size_t n = c < 0x80             ? 1
+                        : (c & 0xE0) == 0xC0 ? 2
+                        : (c & 0xF0) == 0xE0 ? 3
+                        : (c & 0xF8) == 0xF0 ? 4
+                                             : 0;
         if (n == 0 || (n == 2 && c < 0xC2) || i + n > text.size())
             return {};
         for (std::size_t k = 1; k < n; ++k) {
@@ -159,7 +162,8 @@ void ParseGlyphFile(const std::string& name, const std::string& text, GlyphFile*
                 continue;
             file->digitsSet = true;
             file->digitsValue = value;
-            int digits = value.size() < 2 ? 0 : static_cast<int>(static_cast<signed char>(value[1]));
+            int digits =
+                value.size() < 2 ? 0 : static_cast<int>(static_cast<signed char>(value[1]));
             if (digits < 0 || digits > 10)
                 warn(std::string(kDigitsKey) + ": '" + value + "' gives " + std::to_string(digits) +
                      " digits: the count is the character code of the second character, not "
@@ -194,8 +198,8 @@ void ParseGlyphFile(const std::string& name, const std::string& text, GlyphFile*
                  "it twice)");
             continue;
         }
-        std::string glyph = characters.empty() ? value.substr(1, 1)
-                                                : value.substr(characters[0], characters[1]);
+        std::string glyph =
+            characters.empty() ? value.substr(1, 1) : value.substr(characters[0], characters[1]);
         unsigned char first = static_cast<unsigned char>(glyph[0]);
         if (glyph.size() == 1 && (first < 0x20 || first == 0x7F))
             warn(std::string(keyName) + ": the glyph of '" + value + "' is a control character");

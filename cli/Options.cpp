@@ -252,10 +252,9 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
             *error = "unknown option " + name;
             return false;
         }
-        if (value.empty() &&
-            (name == "-o" || name == "--output" || name == "-x" || name == "--xref" ||
-             name == "--out-dir" || name == "--glyphs" || name == "--encoding" ||
-             name == "--input-encoding")) {
+        if (value.empty() && (name == "-o" || name == "--output" || name == "-x" ||
+                              name == "--xref" || name == "--out-dir" || name == "--glyphs" ||
+                              name == "--encoding" || name == "--input-encoding")) {
             *error = name + " needs a value";
             return false;
         }

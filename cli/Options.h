@@ -19,11 +19,11 @@ struct Options {
 
     int charWidth = 1;
 
-    std::string drawingPath; // -o; empty: standard output
-    std::string xrefPath;    // -x; empty: no cross-reference
-    std::string outDir;      // --out-dir; empty: not used
-    std::string glyphsPath;  // --glyphs: a file, or ascii, unicode, default; empty: looked for
-    std::string encoding;    // --encoding; empty: bytes as the library writes them
+    std::string drawingPath;   // -o; empty: standard output
+    std::string xrefPath;      // -x; empty: no cross-reference
+    std::string outDir;        // --out-dir; empty: not used
+    std::string glyphsPath;    // --glyphs: a file, or ascii, unicode, default; empty: looked for
+    std::string encoding;      // --encoding; empty: bytes as the library writes them
     std::string inputEncoding; // --input-encoding; empty: the program's bytes as they are
     std::string format = "text"; // --format: text, html or svg
     bool foliosOnly = false;

@@ -9,8 +9,10 @@
 #if !defined(_WIN32)
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 #endif
 
@@ -31,6 +33,10 @@ PipePump::~PipePump() {
         unlink(m_path.c_str());
         ForgetTemporary(m_slot);
     }
+    for (int fd : {m_done[0], m_done[1], m_fd}) {
+        if (fd >= 0)
+            close(fd);
+    }
 }
 
 bool PipePump::Start(const std::string& folder, ByteSink* sink, const StreamSink* stream,
@@ -42,6 +48,17 @@ bool PipePump::Start(const std::string& folder, ByteSink* sink, const StreamSink
         return false;
     }
     m_slot = RegisterTemporary(m_path, false);
+    if (pipe(m_done) != 0) {
+        *cause = errno;
+        return false;
+    }
+    // Opened here, before the writer is asked to, without waiting: the writer's open then finds
+    // a reader at once, and a writer that never opens it leaves nobody waiting.
+    m_fd = open(m_path.c_str(), O_RDONLY | O_NONBLOCK);
+    if (m_fd < 0) {
+        *cause = errno;
+        return false;
+    }
     m_sink = sink;
     m_stream = stream;
     // The reader takes no interrupt: the main thread's handler cleans up for both.
@@ -57,27 +74,48 @@ bool PipePump::Start(const std::string& folder, ByteSink* sink, const StreamSink
 }
 
 void PipePump::Read() {
-    int fd = -1;
-    do {
-        fd = open(m_path.c_str(), O_RDONLY);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        m_ok = false;
-        m_cause = errno;
-        return;
-    }
-    std::unique_ptr<char[]> buffer(new char[1 << 16]);
+    int fd = m_fd;
+#if defined(F_SETPIPE_SZ)
+    // Room for many lines: the library writes (and flushes) one line at a time.
+    fcntl(fd, F_SETPIPE_SZ, 1 << 20);
+#endif
+    constexpr std::size_t kPiece = 1 << 17;
+    std::unique_ptr<char[]> buffer(new char[kPiece]);
     bool sinkOk = true;
+    bool writerDone = false;
     for (;;) {
-        ssize_t n = read(fd, buffer.get(), 1 << 16);
-        if (n == 0)
+        if (!writerDone) {
+            // Waits for bytes, the end of the file, or word that the writer has returned.
+            pollfd waits[2] = {{fd, POLLIN, 0}, {m_done[0], POLLIN, 0}};
+            if (poll(waits, 2, -1) < 0) {
+                if (errno == EINTR)
+                    continue;
+                m_ok = false;
+                m_cause = errno;
+                break;
+            }
+            if ((waits[0].revents & (POLLIN | POLLHUP | POLLERR)) == 0) {
+                // The writer has returned without opening the pipe, or left its end open (a
+                // failure on its way out): what is in the pipe is all there is.
+                writerDone = true;
+                continue;
+            }
+        }
+        ssize_t n = read(fd, buffer.get(), kPiece);
+        if (n == 0 || (n < 0 && writerDone && errno == EAGAIN))
             break;
         if (n < 0) {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR || errno == EAGAIN)
+                continue; // nothing yet: poll again
             m_ok = false;
             m_cause = errno;
             break;
+        }
+        if (!writerDone && static_cast<std::size_t>(n) < kPiece / 4) {
+            // A few lines only: waiting a moment lets more gather, so the reader wakes once
+            // for many lines instead of once a line.
+            struct timespec pause = {0, 2000000};
+            nanosleep(&pause, nullptr);
         }
         // After a refusal the rest is read and dropped, so that the writer is never stuck.
         if (sinkOk && !m_sink->Write(buffer.get(), static_cast<std::size_t>(n)))
@@ -89,6 +127,7 @@ void PipePump::Read() {
         }
     }
     close(fd);
+    m_fd = -1;
     if (sinkOk && m_ok && !m_sink->Finish())
         sinkOk = false;
     if (!sinkOk && m_stream->Error() == EPIPE) {
@@ -103,11 +142,10 @@ bool PipePump::Finish(int* cause) {
         *cause = m_cause;
         return m_ok;
     }
-    // A writer that never opened the pipe leaves the reader waiting for one: this open ends the
-    // wait (and is refused harmlessly when the reader is already done).
-    int fd = open(m_path.c_str(), O_WRONLY | O_NONBLOCK);
-    if (fd >= 0)
-        close(fd);
+    // The writer has returned: the reader takes what is left and ends.
+    char done = 1;
+    while (write(m_done[1], &done, 1) < 0 && errno == EINTR) {
+    }
     m_reader.join();
     *cause = m_cause;
     return m_ok;

@@ -41,6 +41,8 @@ class PipePump {
     std::thread m_reader;
     bool m_ok = true;
     int m_cause = 0;
+    int m_fd = -1;            // the reading end
+    int m_done[2] = {-1, -1}; // the main thread's word that the writer has returned
 };
 
 } // namespace ldcli

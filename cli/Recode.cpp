@@ -54,7 +54,8 @@ bool Recoder::Convert(const char* bytes, std::size_t size, std::string* utf8, st
         if (rc == static_cast<std::size_t>(-1) && errno != E2BIG) {
             unsigned long long offset = m_offset + (size - inLeft);
             char hex[8];
-            std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned>(static_cast<unsigned char>(*in)));
+            std::snprintf(hex, sizeof hex, "%02X",
+                          static_cast<unsigned>(static_cast<unsigned char>(*in)));
             *error = "byte " + std::string(hex) + " hex at offset " + std::to_string(offset) +
                      " has no character in " + m_codePage;
             return false;

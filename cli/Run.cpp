@@ -2,9 +2,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <memory>
-#include <exception>
 #include <new>
 #include <set>
 #include <system_error>
@@ -278,8 +278,8 @@ class ProgramRun {
             if (outcome.cause == LDCause::kOutOfMemory)
                 OutOfMemory(m_name);
             else if (outcome.cause == LDCause::kPageRefused && outcome.detail != nullptr)
-                Error(m_name + ": the page cannot be laid out (" + PageText() + "): " +
-                      outcome.detail);
+                Error(m_name + ": the page cannot be laid out (" + PageText() +
+                      "): " + outcome.detail);
             else
                 Error(m_name + ": the page cannot be laid out (" + PageText() +
                       "): the width leaves no room for the drawing between the folio margins");
@@ -329,9 +329,7 @@ class ProgramRun {
     void ReportLibraryFailure(Product product, const OutputTarget& target,
                               const LDOutcome& outcome) {
         switch (outcome.cause) {
-        case LDCause::kOutOfMemory:
-            OutOfMemory(m_name);
-            return;
+        case LDCause::kOutOfMemory: OutOfMemory(m_name); return;
         case LDCause::kCannotCreate:
         case LDCause::kCannotWrite:
             Error(target.Name() + ": cannot be written: " + Cause(outcome.error));
@@ -344,8 +342,7 @@ class ProgramRun {
                 return;
             }
             break;
-        default:
-            break;
+        default: break;
         }
         if (product == Product::kDrawing && m_o.charWidth > 1)
             Error(m_name + ": the page cannot be laid out with --char-width " +
@@ -359,8 +356,10 @@ class ProgramRun {
         std::string error;
         bool filtered = m_o.noTrailingBlanks || !m_o.encoding.empty() || m_glyphs.hasMap;
         LDOutcome outcome;
-        if (target->IsReplaced() && !filtered) {
-            // The library writes the temporary file beside the target itself.
+        if (target->IsReplaced() && !filtered && !PipePump::IsAvailable()) {
+            // The library writes the temporary file beside the target itself. (Through a pipe
+            // the tool writes it in large pieces, which costs the system less than the
+            // library's line-by-line flushes into a file.)
             if (!target->Prepare(&error)) {
                 Error(error);
                 return kExitFailed;

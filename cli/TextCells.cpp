@@ -16,9 +16,9 @@ struct Range {
 
 // Combining marks and zero-width characters: drawn on the cell of the character before them.
 const Range kZeroWidth[] = {
-    {0x0300, 0x036F}, {0x0483, 0x0489}, {0x0591, 0x05BD}, {0x0610, 0x061A}, {0x064B, 0x065F},
-    {0x1AB0, 0x1AFF}, {0x1DC0, 0x1DFF}, {0x200B, 0x200F}, {0x20D0, 0x20FF}, {0xFE00, 0xFE0F},
-    {0xFE20, 0xFE2F},
+    {0x0300, 0x036F}, {0x0483, 0x0489}, {0x0591, 0x05BD}, {0x0610, 0x061A},
+    {0x064B, 0x065F}, {0x1AB0, 0x1AFF}, {0x1DC0, 0x1DFF}, {0x200B, 0x200F},
+    {0x20D0, 0x20FF}, {0xFE00, 0xFE0F}, {0xFE20, 0xFE2F},
 };
 
 // East Asian wide and full-width characters, and the emoji blocks: two cells.
@@ -29,8 +29,7 @@ const Range kWide[] = {
     {0x1F900, 0x1F9FF}, {0x20000, 0x2FFFD}, {0x30000, 0x3FFFD},
 };
 
-template <std::size_t N>
-bool InRanges(const Range (&ranges)[N], std::uint32_t cp) {
+template <std::size_t N> bool InRanges(const Range (&ranges)[N], std::uint32_t cp) {
     for (const Range& range : ranges) {
         if (cp >= range.first && cp <= range.last)
             return true;
@@ -52,11 +51,14 @@ class ClusterSplitter {
                     EndCluster(plain, cluster);
                     m_cluster.assign(1, static_cast<char>(c));
                     m_special = false;
-                    m_attachable = (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
+                    m_attachable =
+                        (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
                     continue;
                 }
-                m_need = c >= 0xC2 && c <= 0xDF ? 1 : (c & 0xF0) == 0xE0 ? 2
-                         : c >= 0xF0 && c <= 0xF4 ? 3 : -1;
+                m_need = c >= 0xC2 && c <= 0xDF   ? 1
+                         : (c & 0xF0) == 0xE0     ? 2
+                         : c >= 0xF0 && c <= 0xF4 ? 3
+                                                  : -1;
                 if (m_need < 0)
                     return false;
                 m_codePoint = c & (m_need == 1 ? 0x1F : m_need == 2 ? 0x0F : 0x07);
@@ -88,15 +90,13 @@ class ClusterSplitter {
         return true;
     }
 
-    template <class Plain, class Cluster>
-    bool Finish(Plain plain, Cluster cluster) {
+    template <class Plain, class Cluster> bool Finish(Plain plain, Cluster cluster) {
         EndCluster(plain, cluster);
         return m_need == 0;
     }
 
   private:
-    template <class Plain, class Cluster>
-    void EndCluster(Plain& plain, Cluster& cluster) {
+    template <class Plain, class Cluster> void EndCluster(Plain& plain, Cluster& cluster) {
         if (m_cluster.empty())
             return;
         if (m_special)
@@ -202,7 +202,8 @@ bool WriteCellProgram(const std::string& from, const std::string& to, const Prog
     auto plain = [&](char c) { written.push_back(c); };
     auto cluster = [&](const std::string& text, int) { written += bytesOf[text]; };
     auto flush = [&]() {
-        if (ok && !written.empty() && std::fwrite(written.data(), 1, written.size(), out) != written.size()) {
+        if (ok && !written.empty() &&
+            std::fwrite(written.data(), 1, written.size(), out) != written.size()) {
             *cause = errno;
             ok = false;
         }

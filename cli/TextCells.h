@@ -16,12 +16,12 @@ namespace ldcli {
 
 // What a program file holds.
 struct ProgramScan {
-    bool seen[256] = {};      // the bytes that occur
-    bool utf8 = true;         // the whole file is valid UTF-8
-    bool multiByte = false;   // and holds characters of several bytes
+    bool seen[256] = {};               // the bytes that occur
+    bool utf8 = true;                  // the whole file is valid UTF-8
+    bool multiByte = false;            // and holds characters of several bytes
     std::vector<std::string> clusters; // the distinct characters to stand in for, first seen first
     std::vector<int> cells;            // the cells of each (1 or 2)
-    bool tooMany = false;     // more distinct characters than maxClusters
+    bool tooMany = false;              // more distinct characters than maxClusters
 };
 
 // Reads the file once. False with errno in *cause when it cannot be read.

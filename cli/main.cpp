@@ -180,7 +180,8 @@ int Main(int argc, char** argv) {
             return kExitFailed;
         }
         // Warned about here once, not by every program's process.
-        CheckNamedGlyphFile(options.glyphsPath, [](const std::string& message) { Warning(message); });
+        CheckNamedGlyphFile(options.glyphsPath,
+                            [](const std::string& message) { Warning(message); });
         int parallel = options.jobs;
         if (parallel < 1)
             parallel = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));

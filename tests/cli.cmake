@@ -278,7 +278,7 @@ ldgraph_cli_test(refused.out-dir-over-program RC 2
 # The interrupts, the closed pipe, links, permissions and full devices need a shell.
 if(UNIX)
     set(scenarios sigint sigterm closed-pipe link-and-permissions folios-device-full
-                  link-to-program)
+                  link-to-program progress)
     # The sanitizers reserve more address space than any of the limits.
     if(NOT LDGRAPH_SANITIZE)
         list(APPEND scenarios memory-limits)
@@ -289,7 +289,8 @@ if(UNIX)
                 -DWORK=${CMAKE_CURRENT_BINARY_DIR}/cli/safety-${scenario} -DSCENARIO=${scenario}
                 -DLAMP=${LAMP} -DLAMP_DRAWING=${LDGRAPH_CLI_DIR}/lamp-test.txt
                 -P ${LDGRAPH_CLI_DIR}/safety.cmake)
-        set_tests_properties(cli.safety.${scenario} PROPERTIES TIMEOUT 120)
+        set_tests_properties(cli.safety.${scenario} PROPERTIES
+            TIMEOUT 120 SKIP_REGULAR_EXPRESSION "SKIPPED:")
     endforeach()
 endif()
 

@@ -3,7 +3,7 @@
 #   TOOL          the tool
 #   WORK          a folder of this test alone, emptied first
 #   SCENARIO      sigint, sigterm, closed-pipe, link-and-permissions, folios-device-full,
-#                 link-to-program or memory-limits
+#                 link-to-program, memory-limits or progress
 #   LAMP          a small program, and LAMP_DRAWING its drawing in the built-in ASCII glyphs
 cmake_minimum_required(VERSION 3.25)
 
@@ -141,6 +141,33 @@ elseif(SCENARIO STREQUAL "memory-limits")
         endif()
         expect_no_temporaries()
     endforeach()
+elseif(SCENARIO STREQUAL "progress")
+    # On a terminal (script gives the tool one) a batch keeps a progress line, cleared before the
+    # summary.
+    find_program(SCRIPT script)
+    if(NOT SCRIPT)
+        message("SKIPPED: no script program to give the tool a terminal")
+        return()
+    endif()
+    execute_process(COMMAND "${SCRIPT}" -qc true /dev/null RESULT_VARIABLE usable
+        OUTPUT_QUIET ERROR_QUIET)
+    if(NOT usable EQUAL 0)
+        message("SKIPPED: script cannot open a terminal here")
+        return()
+    endif()
+    file(MAKE_DIRECTORY "${WORK}/project")
+    file(COPY_FILE "${LAMP}" "${WORK}/project/a.lad")
+    file(COPY_FILE "${LAMP}" "${WORK}/project/b.lad")
+    shell("script -qc \"'$0' -j 1 --out-dir out project\" /dev/null >terminal 2>&1")
+    file(READ "${WORK}/terminal" terminal)
+    if(NOT terminal MATCHES "1/2 programs" OR NOT terminal MATCHES "2/2 programs")
+        fail("no progress line on the terminal:\n${terminal}")
+    endif()
+    string(ASCII 27 escape)
+    string(FIND "${terminal}" "\r${escape}[Kldgraph: 2 programs drawn into out" at)
+    if(at LESS 0 OR NOT terminal MATCHES "drawn into out\r?\n$")
+        fail("the summary does not follow the cleared progress line:\n${terminal}")
+    endif()
 else()
     fail("unknown scenario")
 endif()

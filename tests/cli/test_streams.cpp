@@ -68,14 +68,10 @@ TEST(TrailingBlankSink, Cases) {
         const char* in;
         const char* out;
     } cases[] = {
-        {"R1\t\n", "R1\n"},
-        {"R1\t(*c*)L\n", "R1\t(*c*)L\n"},
-        {"a  b   \n", "a  b\n"},
-        {"  \t \n\n", "\n\n"},
-        {"a \r\n", "a\r\n"},
-        {"a \rb \n", "a \rb\n"},
-        {"tail   ", "tail"},
-        {"a\r", "a\r"},
+        {"R1\t\n", "R1\n"},      {"R1\t(*c*)L\n", "R1\t(*c*)L\n"},
+        {"a  b   \n", "a  b\n"}, {"  \t \n\n", "\n\n"},
+        {"a \r\n", "a\r\n"},     {"a \rb \n", "a \rb\n"},
+        {"tail   ", "tail"},     {"a\r", "a\r"},
     };
     std::mt19937 random(1);
     for (const Case& c : cases)
@@ -98,10 +94,11 @@ TEST(GlyphSink, PlaceholdersBecomeTheirCharactersAndOtherBytesPass) {
     ldcli::GlyphMap map;
     map.Set(0x01, "\xE2\x94\x9C"); // the left rail
     map.Set(0xC3, "\xE2\x94\x80");
-    map.Set(0x1F, "");               // the second cell of a wide character
+    map.Set(0x1F, ""); // the second cell of a wide character
     StringSink out;
     ldcli::GlyphSink glyphs(&map, nullptr, &out);
-    const std::string in = "\x01--| |-\xC3\n" "F\xFCllstand \x02\x1F\n";
+    const std::string in = "\x01--| |-\xC3\n"
+                           "F\xFCllstand \x02\x1F\n";
     ASSERT_TRUE(glyphs.Write(in.data(), 4));
     ASSERT_TRUE(glyphs.Write(in.data() + 4, in.size() - 4));
     EXPECT_EQ(out.text, "\xE2\x94\x9C--| |-\xE2\x94\x80\nF\xFCllstand \x02\n");

@@ -42,11 +42,11 @@ std::vector<int> Spare() {
 
 TEST(TextCells, CellsOfCodePoints) {
     EXPECT_EQ(ldcli::CellsOf('A'), 1);
-    EXPECT_EQ(ldcli::CellsOf(0xFC), 1);    // u with diaeresis
-    EXPECT_EQ(ldcli::CellsOf(0x0301), 0);  // combining acute accent
-    EXPECT_EQ(ldcli::CellsOf(0x6F22), 2);  // a CJK ideograph
-    EXPECT_EQ(ldcli::CellsOf(0xFF21), 2);  // full-width A
-    EXPECT_EQ(ldcli::CellsOf(0x2500), 1);  // box drawing
+    EXPECT_EQ(ldcli::CellsOf(0xFC), 1);   // u with diaeresis
+    EXPECT_EQ(ldcli::CellsOf(0x0301), 0); // combining acute accent
+    EXPECT_EQ(ldcli::CellsOf(0x6F22), 2); // a CJK ideograph
+    EXPECT_EQ(ldcli::CellsOf(0xFF21), 2); // full-width A
+    EXPECT_EQ(ldcli::CellsOf(0x2500), 1); // box drawing
 }
 
 TEST(TextCells, EveryCellIsOneByteAndTheOutputGivesTheTextBack) {
@@ -54,15 +54,22 @@ TEST(TextCells, EveryCellIsOneByteAndTheOutputGivesTheTextBack) {
     const std::string from = dir + "/cells-in.lad";
     const std::string to = dir + "/cells-out.lad";
     // Pieces that straddle the reader's 64 KiB pieces at random places.
-    const std::vector<std::pair<std::string, int>> pieces = {
-        {"a", 1}, {" ", 1}, {"\n", 1}, {"\xC3\xBC", 1}, {"\xE6\xBC\xA2", 2},
-        {"e\xCC\x81", 1}, {"\xC3\x9C\xCC\x88", 1}, {"\xF0\x9F\x98\x80", 2}, {"(*", 2}};
+    const std::vector<std::pair<std::string, int>> pieces = {{"a", 1},
+                                                             {" ", 1},
+                                                             {"\n", 1},
+                                                             {"\xC3\xBC", 1},
+                                                             {"\xE6\xBC\xA2", 2},
+                                                             {"e\xCC\x81", 1},
+                                                             {"\xC3\x9C\xCC\x88", 1},
+                                                             {"\xF0\x9F\x98\x80", 2},
+                                                             {"(*", 2}};
     std::mt19937 random(7);
     for (int round = 0; round < 3; ++round) {
         std::string text;
         std::size_t cells = 0;
         while (text.size() < 200000) {
-            const auto& piece = pieces[std::uniform_int_distribution<std::size_t>(0, pieces.size() - 1)(random)];
+            const auto& piece =
+                pieces[std::uniform_int_distribution<std::size_t>(0, pieces.size() - 1)(random)];
             text += piece.first;
             cells += static_cast<std::size_t>(piece.second);
         }
@@ -90,9 +97,9 @@ TEST(TextCells, EveryCellIsOneByteAndTheOutputGivesTheTextBack) {
 
 TEST(TextCells, BytesThatAreNotUtf8AreLeftAsBytes) {
     const std::string path = ::testing::TempDir() + "/cells-cp1252.lad";
-    for (const std::string& text : {std::string("F\xFCllstand"), std::string("\xC3"),
-                                   std::string("\xE6\xBC"), std::string("\xC0\x80"),
-                                   std::string("\xED\xA0\x80")}) {
+    for (const std::string& text :
+         {std::string("F\xFCllstand"), std::string("\xC3"), std::string("\xE6\xBC"),
+          std::string("\xC0\x80"), std::string("\xED\xA0\x80")}) {
         WriteAll(path, text);
         ldcli::ProgramScan scan;
         int cause = 0;
