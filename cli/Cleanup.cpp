@@ -108,6 +108,9 @@ void InstallSignalHandlers() {
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
+    // A file-size limit makes the write fail with EFBIG, which is reported with the file's name
+    // and cleaned up like any other write error, instead of killing the tool mid-file.
+    std::signal(SIGXFSZ, SIG_IGN);
 #else
     std::signal(SIGINT, OnTerminatingSignal);
     std::signal(SIGTERM, OnTerminatingSignal);

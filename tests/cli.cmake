@@ -278,7 +278,7 @@ ldgraph_cli_test(refused.out-dir-over-program RC 2
 # The interrupts, the closed pipe, links, permissions and full devices need a shell.
 if(UNIX)
     set(scenarios sigint sigterm closed-pipe link-and-permissions folios-device-full
-                  link-to-program progress)
+                  link-to-program progress file-size-limit)
     # The sanitizers reserve more address space than any of the limits.
     if(NOT LDGRAPH_SANITIZE)
         list(APPEND scenarios memory-limits)

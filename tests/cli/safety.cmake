@@ -3,7 +3,7 @@
 #   TOOL          the tool
 #   WORK          a folder of this test alone, emptied first
 #   SCENARIO      sigint, sigterm, closed-pipe, link-and-permissions, folios-device-full,
-#                 link-to-program, memory-limits or progress
+#                 link-to-program, memory-limits, file-size-limit or progress
 #   LAMP          a small program, and LAMP_DRAWING its drawing in the built-in ASCII glyphs
 cmake_minimum_required(VERSION 3.25)
 
@@ -141,6 +141,16 @@ elseif(SCENARIO STREQUAL "memory-limits")
         endif()
         expect_no_temporaries()
     endforeach()
+elseif(SCENARIO STREQUAL "file-size-limit")
+    # A file-size limit below the drawing's size: the write fails with its cause named, the
+    # earlier drawing stays and nothing is left behind (the limit does not kill the tool).
+    write_big_program()
+    file(WRITE "${WORK}/out.txt" "the earlier drawing\n")
+    shell("(ulimit -f 200 && exec \"$0\" -o out.txt big.lad) 2>err; echo $? >rc")
+    expect_file(rc "1\n")
+    expect_file(err "ldgraph: out.txt: cannot be written: File too large\n")
+    expect_file(out.txt "the earlier drawing\n")
+    expect_no_temporaries()
 elseif(SCENARIO STREQUAL "progress")
     # On a terminal (script gives the tool one) a batch keeps a progress line, cleared before the
     # summary.
