@@ -76,7 +76,7 @@ LDOutcome WriteCrossReference(CLDProg& program, const char* path) {
     std::FILE* file = std::fopen(path, "w");
     if (file == nullptr)
         return LDOutcome::Failed(LDCause::kCannotCreate, errno != 0 ? errno : ENOENT);
-    LDSink out(file);
+    LDSink out(file, true);
     WriteListing(program, &out);
     return out.Close();
 }

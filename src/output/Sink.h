@@ -10,7 +10,15 @@
 
 class LDSink {
   public:
-    explicit LDSink(std::FILE* file) : m_pFile(file) {}
+    // owns: the sink closes the file when it goes without Close (a failure that unwinds, such
+    // as running out of memory half-way), so no output stays open.
+    explicit LDSink(std::FILE* file, bool owns = false) : m_pFile(file), m_bOwns(owns) {}
+    ~LDSink() {
+        if (m_bOwns && m_pFile != nullptr)
+            std::fclose(m_pFile);
+    }
+    LDSink(const LDSink&) = delete;
+    LDSink& operator=(const LDSink&) = delete;
 
     // Writes the text, then a line end when newline is set, and flushes.
     void Write(const std::string& text, bool newline) { Write(text.data(), text.size(), newline); }
@@ -44,6 +52,7 @@ class LDSink {
         m_nError = errno != 0 ? errno : EIO;
     }
     std::FILE* m_pFile;
+    bool m_bOwns;
     int m_nError = 0;
     bool m_bFailed = false;
 };

@@ -235,7 +235,7 @@ LDOutcome WriteTextFile(const FolioPlan& plan, const char* path) {
     std::FILE* file = std::fopen(path, "w");
     if (file == nullptr)
         return LDOutcome::Failed(LDCause::kCannotCreate, errno != 0 ? errno : ENOENT);
-    LDSink out(file);
+    LDSink out(file, true);
     WriteFolios(plan, &out);
     return out.Close();
 }
