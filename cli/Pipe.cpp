@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <memory>
+#include <new>
+#include <system_error>
 
 #include "Cleanup.h"
 #include "Messages.h"
@@ -68,7 +70,15 @@ bool PipePump::Start(const std::string& folder, ByteSink* sink, const StreamSink
     sigaddset(&all, SIGINT);
     sigaddset(&all, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &all, &old);
-    m_reader = std::thread([this]() { Read(); });
+    try {
+        m_reader = std::thread([this]() { Read(); });
+    } catch (const std::system_error& e) {
+        pthread_sigmask(SIG_SETMASK, &old, nullptr);
+        // No room for the reader's stack: under a memory limit that is running out of memory.
+        if (e.code() == std::errc::resource_unavailable_try_again)
+            throw std::bad_alloc();
+        throw;
+    }
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
     return true;
 }
