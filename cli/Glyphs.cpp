@@ -11,6 +11,7 @@
 #include "Cleanup.h"
 #include "Files.h"
 #include "settings/GlyphSettings.h"
+#include "settings/ProfileReader.h"
 
 namespace fs = std::filesystem;
 
@@ -32,36 +33,6 @@ struct GlyphFile {
     bool digitsSet = false;
     std::string digitsValue;
 };
-
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
-}
-
-std::string Trim(const std::string& text) {
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && IsBlank(text[begin]))
-        ++begin;
-    while (end > begin && IsBlank(text[end - 1]))
-        --end;
-    return text.substr(begin, end - begin);
-}
-
-bool EqualNoCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]);
-        unsigned char y = static_cast<unsigned char>(b[i]);
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<unsigned char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<unsigned char>(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return true;
-}
 
 // The lengths of the UTF-8 characters of text; empty when it is not UTF-8 or only ASCII (then
 // its glyphs are bytes, as the library reads them).
@@ -126,16 +97,16 @@ void ParseGlyphFile(const std::string& name, const std::string& text, GlyphFile*
         std::size_t end = text.find('\n', begin);
         if (end == std::string::npos)
             end = text.size();
-        std::string line = Trim(text.substr(begin, end - begin));
+        std::string line = TrimProfileText(text.substr(begin, end - begin));
         begin = end + 1;
         ++lineNumber;
         if (!line.empty() && line[0] == '[') {
             std::size_t close = line.find(']');
-            std::string section =
-                Trim(line.substr(1, close == std::string::npos ? std::string::npos : close - 1));
+            std::string section = TrimProfileText(
+                line.substr(1, close == std::string::npos ? std::string::npos : close - 1));
             if (inSection)
                 break; // the library reads the first Ladder section only
-            inSection = !sectionSeen && EqualNoCase(section, "Ladder");
+            inSection = !sectionSeen && ProfileNamesEqual(section, "Ladder");
             sectionSeen = sectionSeen || inSection;
             continue;
         }
@@ -146,12 +117,12 @@ void ParseGlyphFile(const std::string& name, const std::string& text, GlyphFile*
             warn("'" + line + "' is no key=value line: it is ignored");
             continue;
         }
-        std::string key = Trim(line.substr(0, equals));
-        std::string value = Trim(line.substr(equals + 1));
+        std::string key = TrimProfileText(line.substr(0, equals));
+        std::string value = TrimProfileText(line.substr(equals + 1));
         if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0])
             value = value.substr(1, value.size() - 2);
 
-        if (EqualNoCase(key, kDigitsKey)) {
+        if (ProfileNamesEqual(key, kDigitsKey)) {
             if (file->digitsSet) {
                 warn(std::string(kDigitsKey) + " is set again: the value of line " +
                      std::to_string(digitsLine) + " is used");
@@ -172,7 +143,7 @@ void ParseGlyphFile(const std::string& name, const std::string& text, GlyphFile*
         }
         int index = -1;
         for (int k = 0; k < kGlyphKeyCount; ++k) {
-            if (EqualNoCase(key, g_GlyphKeys[k].name))
+            if (ProfileNamesEqual(key, g_GlyphKeys[k].name))
                 index = k;
         }
         if (index < 0) {

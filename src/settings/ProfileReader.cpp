@@ -10,33 +10,6 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
 }
 
-std::string Trim(const std::string& text) {
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && IsBlank(text[begin]))
-        ++begin;
-    while (end > begin && IsBlank(text[end - 1]))
-        --end;
-    return text.substr(begin, end - begin);
-}
-
-bool EqualNoCase(const std::string& a, const char* b) {
-    std::size_t n = std::strlen(b);
-    if (a.size() != n)
-        return false;
-    for (std::size_t i = 0; i < n; ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]);
-        unsigned char y = static_cast<unsigned char>(b[i]);
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<unsigned char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<unsigned char>(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return true;
-}
-
 int CopyOut(const std::string& value, char* buffer, int size) {
     if (buffer == nullptr || size <= 0)
         return 0;
@@ -59,15 +32,15 @@ bool FindValue(const char* section, const char* key, const char* fileName, std::
     bool sectionSeen = false;
     std::string line;
     while (std::getline(in, line)) {
-        std::string text = Trim(line);
+        std::string text = TrimProfileText(line);
         if (!text.empty() && text[0] == '[') {
             std::size_t close = text.find(']');
-            std::string name =
-                Trim(text.substr(1, close == std::string::npos ? std::string::npos : close - 1));
+            std::string name = TrimProfileText(
+                text.substr(1, close == std::string::npos ? std::string::npos : close - 1));
             // Only the first section of that name is read.
             if (inSection)
                 return false;
-            inSection = !sectionSeen && EqualNoCase(name, section);
+            inSection = !sectionSeen && ProfileNamesEqual(name, section);
             sectionSeen = sectionSeen || inSection;
             continue;
         }
@@ -76,9 +49,9 @@ bool FindValue(const char* section, const char* key, const char* fileName, std::
         std::size_t equals = text.find('=');
         if (equals == std::string::npos)
             continue;
-        if (!EqualNoCase(Trim(text.substr(0, equals)), key))
+        if (!ProfileNamesEqual(TrimProfileText(text.substr(0, equals)), key))
             continue;
-        std::string found = Trim(text.substr(equals + 1));
+        std::string found = TrimProfileText(text.substr(equals + 1));
         if (found.size() >= 2 && (found[0] == '"' || found[0] == '\'') && found.back() == found[0])
             found = found.substr(1, found.size() - 2);
         *value = found;
@@ -88,6 +61,32 @@ bool FindValue(const char* section, const char* key, const char* fileName, std::
 }
 
 } // namespace
+
+std::string TrimProfileText(const std::string& text) {
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && IsBlank(text[begin]))
+        ++begin;
+    while (end > begin && IsBlank(text[end - 1]))
+        --end;
+    return text.substr(begin, end - begin);
+}
+
+bool ProfileNamesEqual(const std::string& a, const std::string& b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]);
+        unsigned char y = static_cast<unsigned char>(b[i]);
+        if (x >= 'A' && x <= 'Z')
+            x = static_cast<unsigned char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = static_cast<unsigned char>(y - 'A' + 'a');
+        if (x != y)
+            return false;
+    }
+    return true;
+}
 
 int ReadProfileString(const char* section, const char* key, const char* def, char* buffer, int size,
                       const char* fileName) {

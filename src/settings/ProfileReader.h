@@ -2,6 +2,13 @@
 // the Windows profile reader does it, on every platform.
 #pragma once
 
+#include <string>
+
+// The reader's own rules, for a checker that must read a file the same way: the blanks dropped
+// around keys, values and section names, and names compared without regard to letter case.
+std::string TrimProfileText(const std::string& text);
+bool ProfileNamesEqual(const std::string& a, const std::string& b);
+
 // Reads one value of an INI file: section and key compared without regard to letter case, blanks
 // around keys and values trimmed, one pair of matching enclosing quotes removed, the first
 // matching section and key win. Copies at most size - 1 characters of the value (or of the
