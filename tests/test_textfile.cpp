@@ -88,6 +88,19 @@ INSTANTIATE_TEST_SUITE_P(
         // rows its pins' bands take, so the second row of the last pin is drawn inside it.
         GoldenCase{"PinRowsSecondTextsHidden", "pin-rows-second-texts-hidden.lad",
                    "pin-rows-second-texts-hidden.txt", 200, 60, 60, 1, 0, 1, 0, 1, 1, 1},
+        // A rung taller than a folio is cut by rows: the row that does not fit goes to the next
+        // folio in every column, the jump with the contact beside it; each continuation opens
+        // with a reduced header and its fill is its own height.
+        GoldenCase{"RowCutPerColumn", "row-cut-per-column.lad", "row-cut-per-column.txt", 200, 8,
+                   8, 1, 0, 1, 0, 1, 1, 3},
+        // Every column of a row is drawn at the row's height: the lower row of the second group
+        // starts below the block in every column, the verticals of both groups run down to it.
+        GoldenCase{"RowDrawnAtOneHeight", "row-drawn-at-one-height.lad",
+                   "row-drawn-at-one-height.txt", 200, 80, 80, 1, 1, 1, 0, 1, 1, 1},
+        // A middle leg's inner group ends before the last leg's block: its rows count their
+        // tallest symbol in the block's column, so the piece reaches the block's bottom border.
+        GoldenCase{"PieceHeightBlockBelowGapRows", "piece-height-block-below-gap-rows.lad",
+                   "piece-height-block-below-gap-rows.txt", 200, 80, 80, 1, 1, 1, 0, 1, 1, 1},
         // Three rungs of 10 lines: 1 and 2 fill 20 of 25 lines, rung 3 opens folio 2.
         GoldenCase{"ThreeRungsTwoFolios", "three-rungs-two-folios.lad",
                    "three-rungs-two-folios.txt", 80, 30, 25, 1, 1, 1, 0, 1, 1, 2},
