@@ -734,7 +734,6 @@ TEST_F(BranchTest, EmptyRowMeasuresZero) {
     EXPECT_EQ(row.GetHeight(), 0);
     EXPECT_EQ(row.CountRange(0, 1), -1);
     EXPECT_EQ(row.HasFunctionBlock(), 0);
-    EXPECT_EQ(row.HasFolio(1), 0);
 }
 
 TEST_F(BranchTest, TextLinesWidthAndHeightOfARow) {
@@ -773,19 +772,10 @@ TEST_F(BranchTest, BlockLinesCountForBlocksOnly) {
     EXPECT_EQ(row.GetHeight(), 2 + 2 + 5);
 }
 
-TEST_F(BranchTest, FoliosAndListedMarks) {
+TEST_F(BranchTest, ListedMarks) {
     CLDBranch row(1);
     row.AddContact(11);
     row.AddCoil(5);
-    EXPECT_EQ(row.HasFolio(2), 0);
-    row.GetElementAt(2)->SetFolio(2);
-    EXPECT_EQ(row.HasFolio(2), 1);
-    EXPECT_EQ(row.HasFolio(1), 0);
-    row.ClearFolios();
-    EXPECT_EQ(row.HasFolio(2), 0);
-    for (CLDElt* e = row.GetFirst(); e != nullptr; e = e->GetNext())
-        EXPECT_EQ(e->GetFolio(), -1);
-
     row.GetElementAt(1)->SetListed(1);
     row.GetElementAt(3)->SetListed(1);
     row.ClearListed();

@@ -11,6 +11,7 @@
 #include "elements/ConnectElements.h"
 #include "reader/Parser.h"
 #include "settings/GlyphSettings.h"
+#include "support/KeptLayout.h"
 #include "support/RoundTrip.h"
 #include "support/RungBuilder.h"
 #include "support/RungShapes.h"
@@ -32,6 +33,7 @@ std::string RowsRead(const std::string& program) {
     parser.ReadProgram(file);
     parser.CloseProgramFile(file);
     CLDProg* prog = parser.FindProgram(path.c_str());
+    ldtest::KeptLayout layout(prog);
     if (prog == nullptr || prog->GetFirstRung() == nullptr)
         return "no rung";
     return ldtest::DescribeRows(*prog->GetFirstRung());
@@ -208,12 +210,13 @@ TEST_P(BranchGolden, DrawsTheProgramsCircuit) {
     EXPECT_EQ(parser.ReadProgram(file), 1);
     parser.CloseProgramFile(file);
     CLDProg* prog = parser.FindProgram(path.c_str());
+    ldtest::KeptLayout layout(prog);
     ASSERT_NE(prog, nullptr);
     prog->GetConstraint().Set(200, 60, 60, 1, 1, 1, 0, 1);
     LDDrawContext ctx = prog->MakeDrawContext(1);
-    ASSERT_EQ(prog->LayoutFolios(ctx), 1);
+    ASSERT_EQ(layout.LayoutFolios(ctx), 1);
     const std::string out = ldtest::TempDir() + "/" + name + ".txt";
-    ASSERT_EQ(prog->WriteTextFile(out.c_str(), ctx), 1);
+    ASSERT_EQ(layout.WriteTextFile(out.c_str(), ctx), 1);
     EXPECT_EQ(ldtest::ReadTextFile(out), ldtest::ReadFile(ldtest::DataPath("golden/" + name + ".txt")));
 }
 

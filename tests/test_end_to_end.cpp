@@ -10,6 +10,7 @@
 #include "program/Prog.h"
 #include "reader/Parser.h"
 #include "settings/GlyphSettings.h"
+#include "support/KeptLayout.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -141,18 +142,19 @@ TEST_P(EveryElementOnce, OnSeveralBands) {
     ASSERT_EQ(parser.ReadProgram(file), 1);
     parser.CloseProgramFile(file);
     CLDProg* prog = parser.FindProgram(path.c_str());
+    ldtest::KeptLayout layout(prog);
     ASSERT_NE(prog, nullptr);
     prog->GetConstraint().Set(c.width, c.height, c.firstHeight, 1, 1, 1, c.showReference, 1);
     LDDrawContext ctx = prog->MakeDrawContext(c.charWidth);
-    ASSERT_EQ(prog->LayoutFolios(ctx), 1);
-    ASSERT_GE(prog->GetBandCount(), 2);
+    ASSERT_EQ(layout.LayoutFolios(ctx), 1);
+    ASSERT_GE(layout.GetBandCount(), 2);
     std::string out = ldtest::TempDir() + "/" + c.name + ".txt";
-    ASSERT_EQ(prog->WriteTextFile(out.c_str(), ctx), 1);
+    ASSERT_EQ(layout.WriteTextFile(out.c_str(), ctx), 1);
     std::string text = ldtest::ReadTextFile(out);
 
     // Each folio's part of the file, to check that an element is drawn where it was placed.
     std::vector<std::string> folios(1);
-    for (int f = 1; f <= prog->GetFolioCount(); ++f) {
+    for (int f = 1; f <= layout.GetFolioCount(); ++f) {
         std::string header = "###FOLIO " + std::to_string(f) + "\n";
         std::size_t at = text.find(header);
         ASSERT_NE(at, std::string::npos) << header;
@@ -175,7 +177,7 @@ TEST_P(EveryElementOnce, OnSeveralBands) {
                 EXPECT_EQ(Count(text, name), 1u)
                     << name << " (rung " << rung->GetNumber() << ", column " << column << ")";
                 const int folio =
-                    prog->GetFolioPlan()->FolioOf(rung->GetNumber() - 1, rowIndex, column);
+                    layout.GetFolioPlan()->FolioOf(rung->GetNumber() - 1, rowIndex, column);
                 ASSERT_GE(folio, 1) << name << " is on no folio";
                 ASSERT_LT(static_cast<std::size_t>(folio), folios.size()) << name;
                 EXPECT_EQ(Count(folios[folio], name), 1u)
@@ -233,13 +235,14 @@ class SmallestLoss : public testing::Test {
     static std::string Write(const std::string& name, int height, int firstHeight) {
         CLDParser parser;
         CLDProg* prog = ldtest::LoadGolden(&parser, name + ".lad");
+        ldtest::KeptLayout layout(prog);
         if (prog == nullptr)
             return "";
         prog->GetConstraint().Set(80, height, firstHeight, 1, 1, 1, 0, 1);
         LDDrawContext ctx = prog->MakeDrawContext(1);
-        EXPECT_EQ(prog->LayoutFolios(ctx), 1);
+        EXPECT_EQ(layout.LayoutFolios(ctx), 1);
         std::string out = ldtest::TempDir() + "/" + name + ".txt";
-        EXPECT_EQ(prog->WriteTextFile(out.c_str(), ctx), 1);
+        EXPECT_EQ(layout.WriteTextFile(out.c_str(), ctx), 1);
         return ldtest::ReadTextFile(out);
     }
 };
@@ -288,15 +291,16 @@ TEST(LargeProgram, TwentyThousandRungsOnTwentyThousandFolios) {
     ASSERT_EQ(parser.ReadProgram(file), 1);
     parser.CloseProgramFile(file);
     CLDProg* prog = parser.FindProgram(path.c_str());
+    ldtest::KeptLayout layout(prog);
     ASSERT_NE(prog, nullptr);
     // Rungs of 5 lines on folios of 10: folio 1 takes two; a rung moved row by row leaves a
     // fill of 7 (its text lines count twice), so every later rung has a folio of its own.
     prog->GetConstraint().Set(80, 10, 10, 1, 1, 1, 0, 1);
     LDDrawContext ctx = prog->MakeDrawContext(1);
-    ASSERT_EQ(prog->LayoutFolios(ctx), 1);
-    EXPECT_EQ(prog->GetFolioCount(), 19999);
+    ASSERT_EQ(layout.LayoutFolios(ctx), 1);
+    EXPECT_EQ(layout.GetFolioCount(), 19999);
     std::string out = ldtest::TempDir() + "/twenty-thousand.txt";
-    ASSERT_EQ(prog->WriteTextFile(out.c_str(), ctx), 1);
+    ASSERT_EQ(layout.WriteTextFile(out.c_str(), ctx), 1);
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     // A quadratic search of the folio starts takes minutes here.

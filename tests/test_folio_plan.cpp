@@ -4,7 +4,10 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
+#include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "property/FolioPlanProperty.h"
@@ -18,8 +21,28 @@ class FolioPlanProperty : public testing::Test {
     void SetUp() override { ldtest::UseDefaultGlyphs(); }
 };
 
+// The seeds of the run: 1 to 400, or a campaign of other seeds set by LDGRAPH_PLAN_SEEDS
+// ("COUNT" or "FIRST:COUNT") when the suite's binary is run by hand.
+std::pair<std::uint64_t, std::uint64_t> PropertySeeds() {
+    std::uint64_t first = 1;
+    std::uint64_t count = 400;
+    if (const char* text = std::getenv("LDGRAPH_PLAN_SEEDS")) {
+        const std::string seeds = text;
+        const std::size_t colon = seeds.find(':');
+        if (colon == std::string::npos) {
+            count = std::strtoull(seeds.c_str(), nullptr, 10);
+        } else {
+            first = std::strtoull(seeds.substr(0, colon).c_str(), nullptr, 10);
+            count = std::strtoull(seeds.c_str() + colon + 1, nullptr, 10);
+        }
+    }
+    return {first, count};
+}
+
 TEST_F(FolioPlanProperty, EveryTextOnceOnItsFolioAndEveryMarkerOnItsRung) {
-    for (std::uint64_t seed = 1; seed <= 400; ++seed) {
+    const auto seeds = PropertySeeds();
+    int failures = 0;
+    for (std::uint64_t seed = seeds.first; seed < seeds.first + seeds.second; ++seed) {
         const ldproperty::FolioCase c = ldproperty::GenerateCase(seed);
         const std::string path = ldtest::WriteTempFile("plan.lad", c.program);
         CLDParser parser;
@@ -30,11 +53,16 @@ TEST_F(FolioPlanProperty, EveryTextOnceOnItsFolioAndEveryMarkerOnItsRung) {
         CLDProg* program = parser.FindProgram(path.c_str());
         ASSERT_NE(program, nullptr);
         const std::string broken = ldproperty::CheckCase(*program, c);
-        ASSERT_EQ(broken, "") << "seed " << seed << ": W " << c.width << " H " << c.height
-                              << " H1 " << c.firstHeight << " switches " << c.showText1
-                              << c.showText2 << c.showComment << c.showReference << c.pinChoice
-                              << " cw " << c.charWidth << "\n"
-                              << c.program;
+        if (broken.empty())
+            continue;
+        // Every failing seed is named; the first few are shown in full.
+        ADD_FAILURE() << "seed " << seed << ": " << broken;
+        if (++failures <= 3)
+            std::cerr << "seed " << seed << ": W " << c.width << " H " << c.height << " H1 "
+                      << c.firstHeight << " switches " << c.showText1 << c.showText2
+                      << c.showComment << c.showReference << c.pinChoice << " cw "
+                      << c.charWidth << "\n"
+                      << c.program << "\n";
     }
 }
 

@@ -9,6 +9,7 @@
 #include "program/Prog.h"
 #include "reader/Parser.h"
 #include "settings/GlyphSettings.h"
+#include "support/KeptLayout.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -60,19 +61,19 @@ CLDRung* RungAt(CLDProg* prog, int rung) {
 }
 
 // The folios of the elements of one row, left to right.
-std::vector<int> RowFolios(CLDProg* prog, int rung, int row) {
+std::vector<int> RowFolios(CLDProg* prog, const ldtest::KeptLayout& layout, int rung, int row) {
     std::vector<int> folios;
     for (int column = 0;; ++column) {
         CLDElt* e = ElementAt(prog, rung, row, column);
         if (e == nullptr)
             return folios;
-        folios.push_back(prog->GetFolioPlan()->FolioOf(rung - 1, row, column));
+        folios.push_back(layout.GetFolioPlan()->FolioOf(rung - 1, row, column));
     }
 }
 
 // Whether rung (from 1) opens a folio of the first band in the last layout.
-int FolioStart(CLDProg* prog, int rung) {
-    return prog->GetFolioPlan()->IsFolioStart(rung - 1) ? 1 : 0;
+int FolioStart(const ldtest::KeptLayout& layout, int rung) {
+    return layout.GetFolioPlan()->IsFolioStart(rung - 1) ? 1 : 0;
 }
 
 class Layout : public testing::Test {
@@ -81,10 +82,10 @@ class Layout : public testing::Test {
     void TearDown() override { SetGlyphSettingsPath(""); }
 
     // Sets the geometry with every switch at its default and lays out.
-    static int LayOut(CLDProg* prog, int width, int height, int firstHeight, int charWidth,
-                      int showReference = 0) {
+    static int LayOut(CLDProg* prog, ldtest::KeptLayout& layout, int width, int height,
+                      int firstHeight, int charWidth, int showReference = 0) {
         prog->GetConstraint().Set(width, height, firstHeight, 1, 1, 1, showReference, 1);
-        return prog->LayoutFolios(prog->MakeDrawContext(charWidth));
+        return layout.LayoutFolios(prog->MakeDrawContext(charWidth));
     }
 };
 
@@ -109,16 +110,17 @@ TEST_P(BandBounds, CutsTheColumnsIntoBands) {
     CLDParser parser;
     CLDProg* prog =
         LoadText(&parser, std::string(c.name) + ".lad", Program({RungOfContacts(1, c.lengths)}));
+    ldtest::KeptLayout layout(prog);
     ASSERT_NE(prog, nullptr);
-    ASSERT_EQ(LayOut(prog, c.width, 50, 50, c.charWidth), 1);
-    EXPECT_EQ(prog->GetFolioPlan()->GetWidestRung(), c.rungWidth);
-    ASSERT_EQ(prog->GetBandCount(), static_cast<int>(c.bounds.size() / 2));
-    for (int band = 0; band < prog->GetBandCount(); ++band) {
-        EXPECT_EQ(prog->GetBandStart(band), c.bounds[2 * band]) << "band " << band;
-        EXPECT_EQ(prog->GetBandEnd(band), c.bounds[2 * band + 1]) << "band " << band;
+    ASSERT_EQ(LayOut(prog, layout, c.width, 50, 50, c.charWidth), 1);
+    EXPECT_EQ(layout.GetFolioPlan()->GetWidestRung(), c.rungWidth);
+    ASSERT_EQ(layout.GetBandCount(), static_cast<int>(c.bounds.size() / 2));
+    for (int band = 0; band < layout.GetBandCount(); ++band) {
+        EXPECT_EQ(layout.GetBandStart(band), c.bounds[2 * band]) << "band " << band;
+        EXPECT_EQ(layout.GetBandEnd(band), c.bounds[2 * band + 1]) << "band " << band;
     }
-    EXPECT_EQ(RowFolios(prog, 1, 0), c.folios);
-    EXPECT_EQ(prog->GetFolioCount(), c.folios.back());
+    EXPECT_EQ(RowFolios(prog, layout, 1, 0), c.folios);
+    EXPECT_EQ(layout.GetFolioCount(), c.folios.back());
 }
 
 // With the default 4 digits the margin is 6 cells: W 80 leaves 68 usable cells.
@@ -169,15 +171,16 @@ TEST_F(Layout, BandsCoverTheLastColumnsRightEdge) {
         LoadText(&parser, "crossed-widths.lad",
                  Program({"(*x*) SOR (0,1) L1 x BST XIC (1,1) " + a +
                           " x NXB XIC (1,2) b x XIC (1,3) " + c + " x BND OTE (2,1) y x EOR 1"}));
+    ldtest::KeptLayout layout(prog);
     ASSERT_NE(prog, nullptr);
-    ASSERT_EQ(LayOut(prog, 80, 50, 50, 1), 1);
+    ASSERT_EQ(LayOut(prog, layout, 80, 50, 50, 1), 1);
     // Upper row: rail, connect, a (33), two fillers, connect-end, y, end. Lower row: filler,
     // connect, b, link, c (33), connect-end. Right edges 3, 6, 39, 44, 77, 80, 86, 92.
-    ASSERT_EQ(prog->GetBandCount(), 2);
-    EXPECT_EQ(prog->GetBandEnd(1), 118);
-    EXPECT_EQ(RowFolios(prog, 1, 0), (std::vector<int>{1, 1, 1, 1, 2, 2, 2, 2}));
-    EXPECT_EQ(RowFolios(prog, 1, 1), (std::vector<int>{1, 1, 1, 1, 2, 2}));
-    EXPECT_EQ(prog->GetFolioCount(), 2);
+    ASSERT_EQ(layout.GetBandCount(), 2);
+    EXPECT_EQ(layout.GetBandEnd(1), 118);
+    EXPECT_EQ(RowFolios(prog, layout, 1, 0), (std::vector<int>{1, 1, 1, 1, 2, 2, 2, 2}));
+    EXPECT_EQ(RowFolios(prog, layout, 1, 1), (std::vector<int>{1, 1, 1, 1, 2, 2}));
+    EXPECT_EQ(layout.GetFolioCount(), 2);
 }
 
 // Part of the three-rung example: 10 rung lines each (8 drawing lines and 2 header lines), H1 25,
@@ -185,31 +188,33 @@ TEST_F(Layout, BandsCoverTheLastColumnsRightEdge) {
 TEST_F(Layout, ThreeRungsOfTenLinesOnTwoFolios) {
     CLDParser parser;
     CLDProg* prog = LoadGolden(&parser, "three-rungs-two-folios.lad");
+    ldtest::KeptLayout layout(prog);
     ASSERT_NE(prog, nullptr);
-    ASSERT_EQ(LayOut(prog, 80, 30, 25, 1), 1);
+    ASSERT_EQ(LayOut(prog, layout, 80, 30, 25, 1), 1);
     EXPECT_EQ(RungAt(prog, 1)->GetHeight(0), 8);
-    EXPECT_EQ(prog->GetFolioCount(), 2);
-    EXPECT_EQ(prog->GetBandCount(), 1);
-    EXPECT_EQ(prog->GetBandFolios(), 2);
-    EXPECT_EQ(RowFolios(prog, 1, 0), (std::vector<int>{1, 1, 1}));
-    EXPECT_EQ(RowFolios(prog, 2, 0), (std::vector<int>{1, 1, 1}));
-    EXPECT_EQ(RowFolios(prog, 3, 0), (std::vector<int>{2, 2, 2}));
-    EXPECT_EQ(FolioStart(prog, 1), 1);
-    EXPECT_EQ(FolioStart(prog, 2), 0);
-    EXPECT_EQ(FolioStart(prog, 3), 1);
+    EXPECT_EQ(layout.GetFolioCount(), 2);
+    EXPECT_EQ(layout.GetBandCount(), 1);
+    EXPECT_EQ(layout.GetBandFolios(), 2);
+    EXPECT_EQ(RowFolios(prog, layout, 1, 0), (std::vector<int>{1, 1, 1}));
+    EXPECT_EQ(RowFolios(prog, layout, 2, 0), (std::vector<int>{1, 1, 1}));
+    EXPECT_EQ(RowFolios(prog, layout, 3, 0), (std::vector<int>{2, 2, 2}));
+    EXPECT_EQ(FolioStart(layout, 1), 1);
+    EXPECT_EQ(FolioStart(layout, 2), 0);
+    EXPECT_EQ(FolioStart(layout, 3), 1);
 }
 
 // A second layout starts from scratch: a taller first folio takes all three rungs.
 TEST_F(Layout, EveryLayoutStartsAfresh) {
     CLDParser parser;
     CLDProg* prog = LoadGolden(&parser, "three-rungs-two-folios.lad");
+    ldtest::KeptLayout layout(prog);
     ASSERT_NE(prog, nullptr);
-    ASSERT_EQ(LayOut(prog, 80, 30, 25, 1), 1);
-    ASSERT_EQ(prog->GetFolioCount(), 2);
-    ASSERT_EQ(LayOut(prog, 80, 30, 30, 1), 1);
-    EXPECT_EQ(prog->GetFolioCount(), 1);
-    EXPECT_EQ(RowFolios(prog, 3, 0), (std::vector<int>{1, 1, 1}));
-    EXPECT_EQ(FolioStart(prog, 3), 0);
+    ASSERT_EQ(LayOut(prog, layout, 80, 30, 25, 1), 1);
+    ASSERT_EQ(layout.GetFolioCount(), 2);
+    ASSERT_EQ(LayOut(prog, layout, 80, 30, 30, 1), 1);
+    EXPECT_EQ(layout.GetFolioCount(), 1);
+    EXPECT_EQ(RowFolios(prog, layout, 3, 0), (std::vector<int>{1, 1, 1}));
+    EXPECT_EQ(FolioStart(layout, 3), 0);
 }
 
 // Rung 2 (8 lines) does not fit the 7 lines left of folio 1: its upper row stays, its lower row
@@ -217,13 +222,14 @@ TEST_F(Layout, EveryLayoutStartsAfresh) {
 TEST_F(Layout, RungCutBetweenRows) {
     CLDParser parser;
     CLDProg* prog = LoadGolden(&parser, "rung-cut-between-rows.lad");
+    ldtest::KeptLayout layout(prog);
     ASSERT_NE(prog, nullptr);
-    ASSERT_EQ(LayOut(prog, 80, 30, 12, 1), 1);
-    EXPECT_EQ(prog->GetFolioCount(), 2);
-    EXPECT_EQ(RowFolios(prog, 1, 0), (std::vector<int>{1, 1, 1, 1, 1}));
-    EXPECT_EQ(RowFolios(prog, 2, 0), (std::vector<int>{1, 1, 1, 1, 1, 1}));
-    EXPECT_EQ(RowFolios(prog, 2, 1), (std::vector<int>{2, 2, 2, 2}));
-    EXPECT_EQ(FolioStart(prog, 2), 1);
+    ASSERT_EQ(LayOut(prog, layout, 80, 30, 12, 1), 1);
+    EXPECT_EQ(layout.GetFolioCount(), 2);
+    EXPECT_EQ(RowFolios(prog, layout, 1, 0), (std::vector<int>{1, 1, 1, 1, 1}));
+    EXPECT_EQ(RowFolios(prog, layout, 2, 0), (std::vector<int>{1, 1, 1, 1, 1, 1}));
+    EXPECT_EQ(RowFolios(prog, layout, 2, 1), (std::vector<int>{2, 2, 2, 2}));
+    EXPECT_EQ(FolioStart(layout, 2), 1);
 }
 
 // Seven rungs of 5 lines, H1 10, H 15. A rung moved row by row leaves a fill of 7 (its row's text
@@ -235,20 +241,21 @@ TEST_F(Layout, FirstFolioOfEachBandUsesTheFirstHeight) {
         rungs.push_back(RungOfContacts(i, {5, 5, 5, 5, 5, 5, 5}));
     CLDParser parser;
     CLDProg* prog = LoadText(&parser, "seven-rungs.lad", Program(rungs));
+    ldtest::KeptLayout layout(prog);
     ASSERT_NE(prog, nullptr);
-    ASSERT_EQ(LayOut(prog, 80, 15, 10, 1), 1);
+    ASSERT_EQ(LayOut(prog, layout, 80, 15, 10, 1), 1);
     // Right edges 3, 9, 14, ... 53, 58, 64, 69, 75, 81: columns 0 to 10 on the first band.
-    ASSERT_EQ(prog->GetBandCount(), 2);
+    ASSERT_EQ(layout.GetBandCount(), 2);
     const int firstBand[7] = {1, 1, 2, 2, 3, 3, 4};
     for (int rung = 1; rung <= 7; ++rung) {
-        std::vector<int> folios = RowFolios(prog, rung, 0);
+        std::vector<int> folios = RowFolios(prog, layout, rung, 0);
         ASSERT_EQ(folios.size(), 15u);
         for (int column = 0; column < 15; ++column)
             EXPECT_EQ(folios[column], column <= 10 ? firstBand[rung - 1] : firstBand[rung - 1] + 4)
                 << "rung " << rung << " column " << column;
     }
-    EXPECT_EQ(prog->GetBandFolios(), 4);
-    EXPECT_EQ(prog->GetFolioCount(), 8);
+    EXPECT_EQ(layout.GetBandFolios(), 4);
+    EXPECT_EQ(layout.GetFolioCount(), 8);
 }
 
 // Reference lines make a rung of three rows 14 lines high, while its rows pass the row test
@@ -260,20 +267,21 @@ TEST_F(Layout, RungWhoseRowsAllFitMovesWholeToTheNextFolio) {
                  Program({"(*a*) SOR (0,1) L1 x XIC (1,1) Go Cmd EOR 1",
                           "(*b*) SOR (0,2) L2 x BST XIC (1,2) A1 Sig NXB BST XIC (1,3) B1 Sig NXB "
                           "XIC (1,4) C1 Sig BND BND OTE (2,1) Y1 Out EOR 2"}));
+    ldtest::KeptLayout layout(prog);
     ASSERT_NE(prog, nullptr);
-    ASSERT_EQ(LayOut(prog, 80, 30, 19, 1, 1), 1);
+    ASSERT_EQ(LayOut(prog, layout, 80, 30, 19, 1, 1), 1);
     EXPECT_EQ(RungAt(prog, 2)->GetHeight(1), 12);
-    EXPECT_EQ(prog->GetFolioCount(), 2);
-    EXPECT_EQ(RowFolios(prog, 1, 0), (std::vector<int>{1, 1, 1}));
-    EXPECT_EQ(RowFolios(prog, 2, 0), (std::vector<int>{2, 2, 2, 2, 2, 2}));
-    EXPECT_EQ(RowFolios(prog, 2, 1), (std::vector<int>{2, 2, 2, 2}));
-    EXPECT_EQ(RowFolios(prog, 2, 2), (std::vector<int>{2, 2, 2, 2}));
-    EXPECT_EQ(FolioStart(prog, 2), 1);
+    EXPECT_EQ(layout.GetFolioCount(), 2);
+    EXPECT_EQ(RowFolios(prog, layout, 1, 0), (std::vector<int>{1, 1, 1}));
+    EXPECT_EQ(RowFolios(prog, layout, 2, 0), (std::vector<int>{2, 2, 2, 2, 2, 2}));
+    EXPECT_EQ(RowFolios(prog, layout, 2, 1), (std::vector<int>{2, 2, 2, 2}));
+    EXPECT_EQ(RowFolios(prog, layout, 2, 2), (std::vector<int>{2, 2, 2, 2}));
+    EXPECT_EQ(FolioStart(layout, 2), 1);
 
     // The drawing holds rung 2 on folio 2, with its full header.
     LDDrawContext ctx = prog->MakeDrawContext(1);
     std::string out = ldtest::TempDir() + "/three-rows-references.txt";
-    ASSERT_EQ(prog->WriteTextFile(out.c_str(), ctx), 1);
+    ASSERT_EQ(layout.WriteTextFile(out.c_str(), ctx), 1);
     std::string text = ldtest::ReadTextFile(out);
     std::size_t second = text.find("###FOLIO 2\n");
     ASSERT_NE(second, std::string::npos);
@@ -294,21 +302,22 @@ TEST_F(Layout, LaterBandRungWhoseTopRowFitsMovesToTheNextFolio) {
                  "(*b*) SOR (0,2) L2 x BST XIC (1,2) a Sig NXB XIC (1,3) b Sig BND XIC (1,4) c1 x "
                  "XIC (1,5) c2 x XIC (1,6) c3 x XIC (1,7) c4 x XIC (1,8) c5 x OTE (2,1) q x "
                  "EOR 2"}));
+    ldtest::KeptLayout layout(prog);
     ASSERT_NE(prog, nullptr);
-    ASSERT_EQ(LayOut(prog, 80, 30, 12, 1), 1);
-    ASSERT_EQ(prog->GetBandCount(), 2);
+    ASSERT_EQ(LayOut(prog, layout, 80, 30, 12, 1), 1);
+    ASSERT_EQ(layout.GetBandCount(), 2);
     // Rung 2, upper row: rail, connect, a, connect-end, c1, link, c2, ... c5 (column 12, right
     // edge 65), link, q, end: columns 0 to 11 on the first band.
     std::vector<int> upper(16, 1);
     for (int column = 12; column < 16; ++column)
         upper[column] = 4;
-    EXPECT_EQ(RowFolios(prog, 2, 0), upper);
-    EXPECT_EQ(RowFolios(prog, 2, 1), (std::vector<int>{2, 2, 2, 2}));
+    EXPECT_EQ(RowFolios(prog, layout, 2, 0), upper);
+    EXPECT_EQ(RowFolios(prog, layout, 2, 1), (std::vector<int>{2, 2, 2, 2}));
     std::vector<int> first(15, 1);
     for (int column = 11; column < 15; ++column)
         first[column] = 3;
-    EXPECT_EQ(RowFolios(prog, 1, 0), first);
-    EXPECT_EQ(prog->GetFolioCount(), 4);
+    EXPECT_EQ(RowFolios(prog, layout, 1, 0), first);
+    EXPECT_EQ(layout.GetFolioCount(), 4);
 }
 
 // In a band after the first, a rung with no column there still takes its lines: rung 3 does not
@@ -316,24 +325,26 @@ TEST_F(Layout, LaterBandRungWhoseTopRowFitsMovesToTheNextFolio) {
 TEST_F(Layout, RungWithoutColumnsInALaterBandStillTakesItsLines) {
     CLDParser parser;
     CLDProg* prog = LoadGolden(&parser, "two-bands-markers.lad");
+    ldtest::KeptLayout layout(prog);
     ASSERT_NE(prog, nullptr);
-    ASSERT_EQ(LayOut(prog, 80, 40, 10, 1), 1);
-    EXPECT_EQ(prog->GetFolioCount(), 3);
-    EXPECT_EQ(RowFolios(prog, 1, 0), (std::vector<int>{1, 1, 1, 1, 1}));
-    EXPECT_EQ(RowFolios(prog, 2, 0),
+    ASSERT_EQ(LayOut(prog, layout, 80, 40, 10, 1), 1);
+    EXPECT_EQ(layout.GetFolioCount(), 3);
+    EXPECT_EQ(RowFolios(prog, layout, 1, 0), (std::vector<int>{1, 1, 1, 1, 1}));
+    EXPECT_EQ(RowFolios(prog, layout, 2, 0),
               (std::vector<int>{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 3, 3, 3, 3}));
-    EXPECT_EQ(RowFolios(prog, 3, 0), (std::vector<int>{2, 2, 2, 2, 2}));
-    EXPECT_EQ(FolioStart(prog, 3), 1);
+    EXPECT_EQ(RowFolios(prog, layout, 3, 0), (std::vector<int>{2, 2, 2, 2, 2}));
+    EXPECT_EQ(FolioStart(layout, 3), 1);
 }
 
 TEST_F(Layout, ProgramWithoutRungsHasNoFolioAndAnEmptyDrawing) {
     CLDParser parser;
     CLDProg* prog = LoadText(&parser, "no-rungs.lad", "BOF\nEOF \n");
+    ldtest::KeptLayout layout(prog);
     ASSERT_NE(prog, nullptr);
-    ASSERT_EQ(LayOut(prog, 80, 30, 30, 1), 1);
-    EXPECT_EQ(prog->GetFolioCount(), 0);
+    ASSERT_EQ(LayOut(prog, layout, 80, 30, 30, 1), 1);
+    EXPECT_EQ(layout.GetFolioCount(), 0);
     std::string out = ldtest::TempDir() + "/no-rungs.txt";
-    ASSERT_EQ(prog->WriteTextFile(out.c_str(), prog->MakeDrawContext(1)), 1);
+    ASSERT_EQ(layout.WriteTextFile(out.c_str(), prog->MakeDrawContext(1)), 1);
     EXPECT_TRUE(ldtest::FileExists(out));
     EXPECT_EQ(ldtest::ReadTextFile(out), "");
 }
@@ -357,8 +368,9 @@ TEST_P(Refusal, LayoutAcceptsOrRefusesTheConstraint) {
     CLDParser parser;
     CLDProg* prog =
         LoadText(&parser, std::string(c.name) + ".lad", Program({RungOfContacts(1, c.lengths)}));
+    ldtest::KeptLayout layout(prog);
     ASSERT_NE(prog, nullptr);
-    EXPECT_EQ(LayOut(prog, c.width, c.height, c.firstHeight, c.charWidth), c.result);
+    EXPECT_EQ(LayOut(prog, layout, c.width, c.height, c.firstHeight, c.charWidth), c.result);
 }
 
 // The margin is 6 cells on each side; a rung with no contact is 9 cells wide, one with a contact
@@ -390,8 +402,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Layout, NeverSetConstraintIsRefused) {
     CLDParser parser;
     CLDProg* prog = LoadGolden(&parser, "one-band-one-folio.lad");
+    ldtest::KeptLayout layout(prog);
     ASSERT_NE(prog, nullptr);
-    EXPECT_EQ(prog->LayoutFolios(prog->MakeDrawContext(1)), 0);
+    EXPECT_EQ(layout.LayoutFolios(prog->MakeDrawContext(1)), 0);
 }
 
 // The context carries the constraint's switches, and the character width asked for.

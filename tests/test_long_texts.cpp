@@ -12,6 +12,7 @@
 #include "program/Prog.h"
 #include "reader/Parser.h"
 #include "settings/GlyphSettings.h"
+#include "support/KeptLayout.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -49,14 +50,15 @@ TEST_P(LongTextGoldens, WritesTheExpectedDrawing) {
     parser.CloseProgramFile(file);
     ASSERT_EQ(read, 1) << path << " was not read up to its EOF";
     CLDProg* prog = parser.FindProgram(path.c_str());
+    ldtest::KeptLayout layout(prog);
     ASSERT_NE(prog, nullptr);
     // One band of 120 cells, one folio of 60 lines: every rung is drawn whole.
     prog->GetConstraint().Set(132, 60, 60, 1, 1, 1, 0, c.pinTextChoice);
     LDDrawContext ctx = prog->MakeDrawContext(c.charWidth);
-    ASSERT_EQ(prog->LayoutFolios(ctx), 1);
-    EXPECT_EQ(prog->GetFolioCount(), 1);
+    ASSERT_EQ(layout.LayoutFolios(ctx), 1);
+    EXPECT_EQ(layout.GetFolioCount(), 1);
     const std::string out = ldtest::TempDir() + "/" + c.name + ".txt";
-    ASSERT_EQ(prog->WriteTextFile(out.c_str(), ctx), 1);
+    ASSERT_EQ(layout.WriteTextFile(out.c_str(), ctx), 1);
     const std::string expected =
         ldtest::ReadFile(ldtest::DataPath(std::string("golden/") + c.expected));
     ASSERT_FALSE(expected.empty()) << c.expected;

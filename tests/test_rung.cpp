@@ -106,19 +106,13 @@ TEST_F(RungTest, NewRungIsEmpty) {
     EXPECT_EQ(rung.GetPrev(), nullptr);
     EXPECT_EQ(rung.GetComment(), nullptr);
     EXPECT_EQ(rung.GetLabel(), nullptr);
-    EXPECT_EQ(rung.IsHeaderWritten(), 0);
-    EXPECT_EQ(rung.IsFolioStart(), 0);
     EXPECT_EQ(rung.GetOperandNumbers(), std::make_pair(0, 0));
 }
 
-TEST_F(RungTest, OperandNumbersAndFlags) {
+TEST_F(RungTest, OperandNumbers) {
     CLDRung rung;
     rung.SetOperandNumbers(3, 4);
     EXPECT_EQ(rung.GetOperandNumbers(), std::make_pair(3, 4));
-    rung.SetHeaderWritten(1);
-    rung.SetFolioStart(1);
-    EXPECT_EQ(rung.IsHeaderWritten(), 1);
-    EXPECT_EQ(rung.IsFolioStart(), 1);
 }
 
 TEST_F(RungTest, SetNextNumbersTheFollowingRungOnce) {
@@ -590,8 +584,6 @@ TEST_F(RungTest, RungWithoutRowsMeasuresZero) {
     EXPECT_EQ(rung.GetColumnWidth(0), -1);
     EXPECT_EQ(rung.GetColumnHeight(0, 0), -1);
     EXPECT_EQ(rung.GetHeightBetween(rung.GetFirstRow(), 1, 1, 0, nullptr), 0);
-    EXPECT_EQ(rung.GetFolioColumnStart(rung.GetFirstRow(), 1), -1);
-    EXPECT_EQ(rung.GetFolioColumnEnd(rung.GetFirstRow(), 1), -1);
     EXPECT_EQ(rung.SetColumnFolio(1, 0), 0);
     EXPECT_EQ(rung.GetFirstRow(), nullptr);
 }
@@ -599,7 +591,7 @@ TEST_F(RungTest, RungWithoutRowsMeasuresZero) {
 // ---------------------------------------------------------------------------------------------
 // Folio bookkeeping
 
-TEST_F(RungTest, ColumnFoliosAndFolioColumns) {
+TEST_F(RungTest, ColumnFoliosSetEveryRowOfTheColumn) {
     CLDRung rung;
     rung.SetNumber(1);
     Build(rung, kTwoRowGroup);
@@ -610,25 +602,12 @@ TEST_F(RungTest, ColumnFoliosAndFolioColumns) {
         EXPECT_EQ(rung.SetColumnFolio(c < 3 ? 1 : 2, c), set[c]) << "column " << c;
     EXPECT_EQ(rung.SetColumnFolio(2, 6), 0);
     EXPECT_EQ(rung.SetColumnFolio(2, -1), 0);
-
-    const struct {
-        CLDBranch* row;
-        int folio, start, end;
-    } kCases[] = {
-        {rows[0], 1, 0, 3}, {rows[0], 2, 3, 6},   {rows[1], 1, 0, 3},
-        {rows[1], 2, 3, 4}, {rows[0], 3, -1, -1}, {nullptr, 1, -1, -1},
-    };
-    for (const auto& c : kCases) {
-        EXPECT_EQ(rung.GetFolioColumnStart(c.row, c.folio), c.start) << "folio " << c.folio;
-        EXPECT_EQ(rung.GetFolioColumnEnd(c.row, c.folio), c.end) << "folio " << c.folio;
-    }
-
-    // Start and end come from the first and the last element on the folio.
-    rung.SetColumnFolio(2, 1);
-    EXPECT_EQ(rung.GetFolioColumnStart(rows[0], 1), 0);
-    EXPECT_EQ(rung.GetFolioColumnEnd(rows[0], 1), 3);
-    EXPECT_EQ(rung.GetFolioColumnStart(rows[0], 2), 1);
-    EXPECT_EQ(rung.GetFolioColumnEnd(rows[0], 2), 6);
+    for (int c = 0; c < 6; ++c)
+        for (CLDBranch* row : rows) {
+            if (CLDElt* element = row->GetElementAt(c)) {
+                EXPECT_EQ(element->GetFolio(), c < 3 ? 1 : 2) << "column " << c;
+            }
+        }
 }
 
 TEST_F(RungTest, MarkerAndFollowFolios) {

@@ -16,6 +16,7 @@
 #include "program/Prog.h"
 #include "reader/Parser.h"
 #include "settings/GlyphSettings.h"
+#include "support/KeptLayout.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -51,15 +52,16 @@ TEST_P(TextFileGolden, WritesTheExpectedDrawing) {
     const GoldenCase& c = GetParam();
     CLDParser parser;
     CLDProg* prog = LoadGolden(&parser, c.input);
+    ldtest::KeptLayout layout(prog);
     ASSERT_NE(prog, nullptr);
     prog->GetConstraint().Set(c.width, c.height, c.firstHeight, c.showText1, c.showText2,
                               c.showComment, c.showReference, c.pinTextChoice);
     LDDrawContext ctx = prog->MakeDrawContext(c.charWidth);
-    ASSERT_EQ(prog->LayoutFolios(ctx), 1);
-    EXPECT_EQ(prog->GetFolioCount(), c.folios);
+    ASSERT_EQ(layout.LayoutFolios(ctx), 1);
+    EXPECT_EQ(layout.GetFolioCount(), c.folios);
 
     std::string out = ldtest::TempDir() + "/" + c.name + ".txt";
-    ASSERT_EQ(prog->WriteTextFile(out.c_str(), ctx), 1);
+    ASSERT_EQ(layout.WriteTextFile(out.c_str(), ctx), 1);
     std::string expected = ldtest::ReadGolden(std::string(c.expected));
     ASSERT_FALSE(expected.empty()) << c.expected;
     EXPECT_EQ(ldtest::ReadTextFile(out), expected);
@@ -88,6 +90,19 @@ INSTANTIATE_TEST_SUITE_P(
         // rows its pins' bands take, so the second row of the last pin is drawn inside it.
         GoldenCase{"PinRowsSecondTextsHidden", "pin-rows-second-texts-hidden.lad",
                    "pin-rows-second-texts-hidden.txt", 200, 60, 60, 1, 0, 1, 0, 1, 1, 1},
+        // A rung taller than a folio is cut by rows: the row that does not fit goes to the next
+        // folio in every column, the jump with the contact beside it; each continuation opens
+        // with a reduced header and its fill is its own height.
+        GoldenCase{"RowCutPerColumn", "row-cut-per-column.lad", "row-cut-per-column.txt", 200, 8,
+                   8, 1, 0, 1, 0, 1, 1, 3},
+        // Every column of a row is drawn at the row's height: the lower row of the second group
+        // starts below the block in every column, the verticals of both groups run down to it.
+        GoldenCase{"RowDrawnAtOneHeight", "row-drawn-at-one-height.lad",
+                   "row-drawn-at-one-height.txt", 200, 80, 80, 1, 1, 1, 0, 1, 1, 1},
+        // A middle leg's inner group ends before the last leg's block: its rows count their
+        // tallest symbol in the block's column, so the piece reaches the block's bottom border.
+        GoldenCase{"PieceHeightBlockBelowGapRows", "piece-height-block-below-gap-rows.lad",
+                   "piece-height-block-below-gap-rows.txt", 200, 80, 80, 1, 1, 1, 0, 1, 1, 1},
         // Three rungs of 10 lines: 1 and 2 fill 20 of 25 lines, rung 3 opens folio 2.
         GoldenCase{"ThreeRungsTwoFolios", "three-rungs-two-folios.lad",
                    "three-rungs-two-folios.txt", 80, 30, 25, 1, 1, 1, 0, 1, 1, 2},
@@ -122,21 +137,21 @@ INSTANTIATE_TEST_SUITE_P(
                    "reference-lines-three-rows.txt", 80, 60, 60, 1, 1, 1, 1, 1, 1, 1}),
     PrintGoldenCase);
 
-// Writing twice from one layout gives the same file: the header flags are cleared by the layout
-// and a second layout starts from scratch.
+// Laying out and writing twice gives the same file: a layout keeps nothing from the one before.
 TEST(TextFileWriter, SecondLayoutAndWriteGiveTheSameFile) {
     UseReadableGlyphs();
     CLDParser parser;
     CLDProg* prog = LoadGolden(&parser, "rung-cut-between-rows.lad");
+    ldtest::KeptLayout layout(prog);
     ASSERT_NE(prog, nullptr);
     prog->GetConstraint().Set(80, 30, 12, 1, 1, 1, 0, 1);
     std::string first = ldtest::TempDir() + "/again-1.txt";
     std::string second = ldtest::TempDir() + "/again-2.txt";
     LDDrawContext ctx = prog->MakeDrawContext(1);
-    ASSERT_EQ(prog->LayoutFolios(ctx), 1);
-    ASSERT_EQ(prog->WriteTextFile(first.c_str(), ctx), 1);
-    ASSERT_EQ(prog->LayoutFolios(ctx), 1);
-    ASSERT_EQ(prog->WriteTextFile(second.c_str(), ctx), 1);
+    ASSERT_EQ(layout.LayoutFolios(ctx), 1);
+    ASSERT_EQ(layout.WriteTextFile(first.c_str(), ctx), 1);
+    ASSERT_EQ(layout.LayoutFolios(ctx), 1);
+    ASSERT_EQ(layout.WriteTextFile(second.c_str(), ctx), 1);
     EXPECT_EQ(ldtest::ReadTextFile(second), ldtest::ReadTextFile(first));
     EXPECT_EQ(ldtest::ReadTextFile(first),
               ldtest::ReadGolden("rung-cut-between-rows.txt"));
@@ -147,12 +162,13 @@ TEST(TextFileWriter, OutputInAMissingFolderIsRefusedAndLeavesNoFile) {
     UseReadableGlyphs();
     CLDParser parser;
     CLDProg* prog = LoadGolden(&parser, "one-band-one-folio.lad");
+    ldtest::KeptLayout layout(prog);
     ASSERT_NE(prog, nullptr);
     prog->GetConstraint().Set(80, 60, 60, 1, 1, 1, 0, 1);
     LDDrawContext ctx = prog->MakeDrawContext(1);
-    ASSERT_EQ(prog->LayoutFolios(ctx), 1);
+    ASSERT_EQ(layout.LayoutFolios(ctx), 1);
     std::string out = ldtest::TempDir() + "/no-such-folder/drawing.txt";
-    EXPECT_EQ(prog->WriteTextFile(out.c_str(), ctx), 0);
+    EXPECT_EQ(layout.WriteTextFile(out.c_str(), ctx), 0);
     EXPECT_FALSE(ldtest::FileExists(out));
     SetGlyphSettingsPath("");
 }
@@ -163,11 +179,12 @@ TEST(TextFileWriter, FullDeviceIsAWriteFailure) {
     UseReadableGlyphs();
     CLDParser parser;
     CLDProg* prog = LoadGolden(&parser, "one-band-one-folio.lad");
+    ldtest::KeptLayout layout(prog);
     ASSERT_NE(prog, nullptr);
     prog->GetConstraint().Set(80, 60, 60, 1, 1, 1, 0, 1);
     LDDrawContext ctx = prog->MakeDrawContext(1);
-    ASSERT_EQ(prog->LayoutFolios(ctx), 1);
-    EXPECT_EQ(prog->WriteTextFile("/dev/full", ctx), -1);
+    ASSERT_EQ(layout.LayoutFolios(ctx), 1);
+    EXPECT_EQ(layout.WriteTextFile("/dev/full", ctx), -1);
     SetGlyphSettingsPath("");
 }
 

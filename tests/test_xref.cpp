@@ -8,6 +8,7 @@
 #include "program/Prog.h"
 #include "reader/Parser.h"
 #include "settings/GlyphSettings.h"
+#include "support/KeptLayout.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -39,9 +40,10 @@ TEST_P(CrossReferenceGolden, WritesTheExpectedListing) {
     const XrefCase& c = GetParam();
     CLDParser parser;
     CLDProg* prog = LoadGolden(&parser, std::string(c.input) + ".lad");
+    ldtest::KeptLayout layout(prog);
     ASSERT_NE(prog, nullptr);
     std::string out = ldtest::TempDir() + "/" + c.name + ".xref.txt";
-    ASSERT_EQ(prog->WriteCrossReference(out.c_str()), 1);
+    ASSERT_EQ(layout.WriteCrossReference(out.c_str()), 1);
     ASSERT_TRUE(ldtest::FileExists(out));
     EXPECT_EQ(ldtest::ReadTextFile(out),
               ldtest::ReadGolden(std::string(c.input) + ".xref.txt"));
@@ -75,11 +77,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CrossReference, TwoCallsGiveTwoIdenticalFiles) {
     CLDParser parser;
     CLDProg* prog = LoadGolden(&parser, "reference-lines.lad");
+    ldtest::KeptLayout layout(prog);
     ASSERT_NE(prog, nullptr);
     std::string first = ldtest::TempDir() + "/xref-first.txt";
     std::string second = ldtest::TempDir() + "/xref-second.txt";
-    ASSERT_EQ(prog->WriteCrossReference(first.c_str()), 1);
-    ASSERT_EQ(prog->WriteCrossReference(second.c_str()), 1);
+    ASSERT_EQ(layout.WriteCrossReference(first.c_str()), 1);
+    ASSERT_EQ(layout.WriteCrossReference(second.c_str()), 1);
     std::string expected = ldtest::ReadGolden("reference-lines.xref.txt");
     EXPECT_EQ(ldtest::ReadTextFile(first), expected);
     EXPECT_EQ(ldtest::ReadTextFile(second), expected);
@@ -89,13 +92,14 @@ TEST_F(CrossReference, TwoCallsGiveTwoIdenticalFiles) {
 TEST_F(CrossReference, ListingNeedsNoLayoutAndIgnoresIt) {
     CLDParser parser;
     CLDProg* prog = LoadGolden(&parser, "two-bands-markers.lad");
+    ldtest::KeptLayout layout(prog);
     ASSERT_NE(prog, nullptr);
     std::string before = ldtest::TempDir() + "/xref-before.txt";
     std::string after = ldtest::TempDir() + "/xref-after.txt";
-    ASSERT_EQ(prog->WriteCrossReference(before.c_str()), 1);
+    ASSERT_EQ(layout.WriteCrossReference(before.c_str()), 1);
     prog->GetConstraint().Set(80, 40, 10, 1, 1, 1, 1, 1);
-    ASSERT_EQ(prog->LayoutFolios(prog->MakeDrawContext(2)), 1);
-    ASSERT_EQ(prog->WriteCrossReference(after.c_str()), 1);
+    ASSERT_EQ(layout.LayoutFolios(prog->MakeDrawContext(2)), 1);
+    ASSERT_EQ(layout.WriteCrossReference(after.c_str()), 1);
     EXPECT_EQ(ldtest::ReadTextFile(after), ldtest::ReadTextFile(before));
 }
 
@@ -112,9 +116,10 @@ TEST_F(CrossReference, TextsOfAnyLengthAreWrittenInFull) {
     ASSERT_EQ(parser.ReadProgram(file), 1);
     parser.CloseProgramFile(file);
     CLDProg* prog = parser.FindProgram(path.c_str());
+    ldtest::KeptLayout layout(prog);
     ASSERT_NE(prog, nullptr);
     std::string out = ldtest::TempDir() + "/long-texts.xref.txt";
-    ASSERT_EQ(prog->WriteCrossReference(out.c_str()), 1);
+    ASSERT_EQ(layout.WriteCrossReference(out.c_str()), 1);
     EXPECT_EQ(ldtest::ReadTextFile(out),
               name + " - " + text2 + " \n\tOn rung R1 -| |-\n\tOn rung R2 -( )-\n");
 }
@@ -122,9 +127,10 @@ TEST_F(CrossReference, TextsOfAnyLengthAreWrittenInFull) {
 TEST_F(CrossReference, OutputThatCannotBeOpenedWritesNothing) {
     CLDParser parser;
     CLDProg* prog = LoadGolden(&parser, "xref-start-motor.lad");
+    ldtest::KeptLayout layout(prog);
     ASSERT_NE(prog, nullptr);
     std::string out = ldtest::TempDir() + "/no-such-folder/xref.txt";
-    EXPECT_EQ(prog->WriteCrossReference(out.c_str()), 0);
+    EXPECT_EQ(layout.WriteCrossReference(out.c_str()), 0);
     EXPECT_FALSE(ldtest::FileExists(out));
 }
 
@@ -133,8 +139,9 @@ TEST_F(CrossReference, FullDeviceIsAWriteFailure) {
         GTEST_SKIP() << "no /dev/full on this system";
     CLDParser parser;
     CLDProg* prog = LoadGolden(&parser, "xref-start-motor.lad");
+    ldtest::KeptLayout layout(prog);
     ASSERT_NE(prog, nullptr);
-    EXPECT_EQ(prog->WriteCrossReference("/dev/full"), -1);
+    EXPECT_EQ(layout.WriteCrossReference("/dev/full"), -1);
 }
 
 } // namespace

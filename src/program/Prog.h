@@ -1,5 +1,5 @@
 // CLDProg: one loaded ladder program: its rungs in file order, its page constraint, the rings of
-// elements that share an operand, and the results of the last folio layout.
+// elements that share an operand.
 #pragma once
 
 #include <cstdio>
@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "elements/DrawContext.h"
-#include "layout/FolioPlan.h"
 #include "program/Constraint.h"
 #include "program/Diagnostics.h"
 #include "rung/Rung.h"
@@ -50,22 +49,6 @@ class CLDProg {
     }
     void ClearListed();
 
-    // A convenience over src/layout and src/output for callers that keep one layout at a time
-    // (tests, the benchmark): LayoutFolios keeps the plan, the rest read or print it.
-    // LayoutFolios returns 1 when laid out, 0 when the constraint cannot be laid out.
-    int LayoutFolios(LDDrawContext ctx);
-    const FolioPlan* GetFolioPlan() const { return m_pPlan.get(); }
-    int GetFolioCount() const { return m_pPlan ? m_pPlan->GetFolioCount() : -1; }
-    int GetBandCount() const { return m_pPlan ? m_pPlan->GetBandCount() : 0; }
-    int GetBandFolios() const { return m_pPlan ? m_pPlan->GetBandFolios() : 0; }
-    int GetBandStart(int band) const;
-    int GetBandEnd(int band) const;
-    // Text diagram of the kept plan: 1 when written, 0 when the file cannot be opened, -1 when a
-    // write, flush or close failed.
-    int WriteTextFile(const char* path, LDDrawContext ctx);
-    // Cross-reference: 1 when written, 0 when the file cannot be opened, -1 when a write failed.
-    int WriteCrossReference(const char* path);
-
   private:
     struct OperandIndex;
     void LinkRungOperands(CLDRung* rung);
@@ -80,7 +63,6 @@ class CLDProg {
     LDArena m_Arena;
     std::vector<std::unique_ptr<CLDRung>> m_Rungs; // owns the rungs, in file order
     CLDRung* m_pLastRung = nullptr;
-    std::unique_ptr<FolioPlan> m_pPlan; // the plan of the last LayoutFolios
     // Operand uses while the program is read, up to the last rung already linked.
     std::unique_ptr<OperandIndex> m_pOperands;
     CLDRung* m_pLinkedRung = nullptr;

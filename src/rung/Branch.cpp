@@ -271,13 +271,6 @@ int CLDBranch::CountRange(int from, int to) {
     return present - 1;
 }
 
-int CLDBranch::HasFolio(int folio) {
-    for (const auto& element : m_Elements)
-        if (element->GetFolio() == folio)
-            return 1;
-    return 0;
-}
-
 int CLDBranch::Measure(LDDrawContext ctx) {
     for (const auto& element : m_Elements)
         element->Measure(ctx);
@@ -323,25 +316,6 @@ void CLDBranch::ComputeMeasures() {
         }
     }
     m_bMeasured = true;
-}
-
-void CLDBranch::ClearFolios() {
-    for (const auto& element : m_Elements)
-        element->SetFolio(-1);
-}
-
-int CLDBranch::GetFolioColumnStart(int folio) {
-    for (std::size_t i = 0; i < m_Elements.size(); ++i)
-        if (m_Elements[i]->GetFolio() == folio)
-            return static_cast<int>(i);
-    return -1;
-}
-
-int CLDBranch::GetFolioColumnEnd(int folio) {
-    for (std::size_t i = m_Elements.size(); i-- > 0;)
-        if (m_Elements[i]->GetFolio() == folio)
-            return static_cast<int>(i) + 1;
-    return -1;
 }
 
 void CLDBranch::ClearListed() {

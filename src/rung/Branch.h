@@ -41,9 +41,7 @@ class CLDBranch {
     virtual void SetOpen(int open);
     virtual int IsWired() { return m_bWired; }
     virtual void SetWired(int wired) { m_bWired = wired; }
-    virtual int HasFolio(int folio);
     virtual int Measure(LDDrawContext ctx);
-    virtual void ClearFolios();
     virtual void ClearListed();
     virtual CLDElt* GetElementAt(int index);
 
@@ -76,11 +74,6 @@ class CLDBranch {
     int GetTotalWidth();
     // Text-2 lines + text-1 lines + the largest symbol height, as measured.
     int GetHeight();
-
-    // The columns of the row's elements on a folio: the first, and the last plus one; -1 when
-    // none.
-    int GetFolioColumnStart(int folio);
-    int GetFolioColumnEnd(int folio);
 
     // The largest text-1 lines, text-2 lines and symbol height of the row's elements, kept from
     // the last Measure (recomputed once an element has been appended since). The drawing asks for

@@ -384,14 +384,6 @@ int CLDRung::SetColumnFolio(int folio, int column) {
     return set;
 }
 
-int CLDRung::GetFolioColumnStart(CLDBranch* row, int folio) {
-    return row != nullptr ? row->GetFolioColumnStart(folio) : -1;
-}
-
-int CLDRung::GetFolioColumnEnd(CLDBranch* row, int folio) {
-    return row != nullptr ? row->GetFolioColumnEnd(folio) : -1;
-}
-
 std::string CLDRung::DrawCell(CLDBranch* row, LDDrawContext ctx, int firstColumn, int column,
                               int lastColumn, int line, int folio) {
     std::string cell;

@@ -27,8 +27,6 @@ class CLDRung {
     virtual void SelectParentRow();
     virtual void SelectOpenRow();
     virtual void SelectNextOpenRow();
-    virtual int GetFolioColumnEnd(CLDBranch* row, int folio);
-    virtual int GetFolioColumnStart(CLDBranch* row, int folio);
     virtual int GetColumnWidth(int column);
     virtual int GetHeight(int showReference);
     virtual int GetRowMeasure(CLDBranch* row, int what, int blocksOnly, int* index);
@@ -40,10 +38,6 @@ class CLDRung {
     virtual int GetTotalSymbolHeight();
     virtual int GetWidth();
     virtual int GetColumnCount() { return m_nColumnCount; }
-    virtual int IsHeaderWritten() { return m_bHeaderWritten; }
-    virtual void SetHeaderWritten(int written) { m_bHeaderWritten = written; }
-    virtual int IsFolioStart() { return m_bFolioStart; }
-    virtual void SetFolioStart(int start) { m_bFolioStart = start; }
     virtual CLDRung* GetPrev() { return m_pPrev; }
     virtual void SetPrev(CLDRung* prev) { m_pPrev = prev; }
     virtual int GetMinSymbolWidthOf(CLDElt* element);
@@ -98,8 +92,6 @@ class CLDRung {
     // Builds the rows from the tree when it changed since the last layout.
     void LayOutTree();
 
-    int m_bHeaderWritten = 0;
-    int m_bFolioStart = 0;
     CLDRung* m_pNext = nullptr;
     CLDRung* m_pPrev = nullptr;
     LDText m_pszLabel;

@@ -45,7 +45,7 @@ class Random {
     std::uint64_t m_State;
 };
 
-// Builds programs whose groups are only in series or in last legs.
+// Builds programs of contacts, coils, blocks and jumps in series and in groups of every shape.
 class ProgramGenerator {
   public:
     explicit ProgramGenerator(Random* random) : m_Random(*random) {}
@@ -142,18 +142,19 @@ class ProgramGenerator {
         }
         return text;
     }
+    // A group of two to four legs. Any leg may hold groups of its own, down to three levels:
+    // first and middle legs as well as last ones, and a leg may be a group alone, which gives the
+    // flat and the nested forms of the same circuit.
     std::string Group(int depth) {
-        const int legs = 2 + m_Random.Below(2);
+        const int legs = 2 + m_Random.Below(3);
         std::string text = "BST ";
         for (int leg = 0; leg < legs; ++leg) {
             if (leg > 0)
                 text += " NXB ";
-            if (leg + 1 == legs) {
+            if (depth < 3 && m_Random.Chance(15))
+                text += Group(depth + 1);
+            else
                 text += Series(depth, 1 + m_Random.Below(3));
-            } else {
-                for (int i = 1 + m_Random.Below(2); i > 0; --i)
-                    text += Element() + (i > 1 ? " " : "");
-            }
         }
         return text + " BND";
     }

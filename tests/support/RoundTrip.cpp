@@ -8,6 +8,9 @@
 
 #include "elements/ConnectElements.h"
 #include "elements/FlowElements.h"
+#include "layout/FolioPlan.h"
+#include "output/TextWriter.h"
+#include "program/Prog.h"
 #include "reader/Parser.h"
 #include "rung/Rung.h"
 #include "support/DiagramReader.h"
@@ -102,7 +105,8 @@ RoundTripResult CheckRoundTrip(const std::string& shape, const std::string& fold
     // One folio wide and tall enough for any generated rung; first texts only.
     prog->GetConstraint().Set(4000, 100000, 100000, 1, 0, 0, 0, 1);
     LDDrawContext ctx = prog->MakeDrawContext(1);
-    if (prog->LayoutFolios(ctx) != 1 || prog->WriteTextFile(out.c_str(), ctx) != 1) {
+    FolioPlan plan;
+    if (!LayoutFolios(*prog, ctx, &plan).Ok() || !WriteTextFile(plan, out.c_str()).Ok()) {
         result.error = "the rung could not be drawn";
         return result;
     }

@@ -1,28 +1,10 @@
-// CLDProg's convenience over the layout and the writers: one kept plan at a time.
+#include "support/KeptLayout.h"
+
 #include "output/CrossReference.h"
 #include "output/TextWriter.h"
 #include "program/Prog.h"
 
-int CLDProg::LayoutFolios(LDDrawContext ctx) {
-    auto plan = std::make_unique<FolioPlan>();
-    const LDOutcome outcome = ::LayoutFolios(*this, ctx, plan.get());
-    if (!outcome.Ok()) {
-        m_pPlan.reset();
-        return 0;
-    }
-    m_pPlan = std::move(plan);
-    return 1;
-}
-
-int CLDProg::GetBandStart(int band) const {
-    return m_pPlan && band >= 0 && band < m_pPlan->GetBandCount() ? m_pPlan->GetBand(band).start
-                                                                   : -1;
-}
-
-int CLDProg::GetBandEnd(int band) const {
-    return m_pPlan && band >= 0 && band < m_pPlan->GetBandCount() ? m_pPlan->GetBand(band).end
-                                                                   : -1;
-}
+namespace ldtest {
 
 namespace {
 
@@ -34,7 +16,27 @@ int ResultOf(const LDOutcome& outcome) {
 
 } // namespace
 
-int CLDProg::WriteTextFile(const char* path, LDDrawContext ctx) {
+int KeptLayout::LayoutFolios(LDDrawContext ctx) {
+    auto plan = std::make_unique<FolioPlan>();
+    if (!::LayoutFolios(*m_pProgram, ctx, plan.get()).Ok()) {
+        m_pPlan.reset();
+        return 0;
+    }
+    m_pPlan = std::move(plan);
+    return 1;
+}
+
+int KeptLayout::GetBandStart(int band) const {
+    return m_pPlan && band >= 0 && band < m_pPlan->GetBandCount() ? m_pPlan->GetBand(band).start
+                                                                   : -1;
+}
+
+int KeptLayout::GetBandEnd(int band) const {
+    return m_pPlan && band >= 0 && band < m_pPlan->GetBandCount() ? m_pPlan->GetBand(band).end
+                                                                   : -1;
+}
+
+int KeptLayout::WriteTextFile(const char* path, LDDrawContext ctx) {
     if (!m_pPlan || m_pPlan->GetContext().CharWidth != ctx.CharWidth) {
         if (LayoutFolios(ctx) == 0)
             return 0;
@@ -42,6 +44,8 @@ int CLDProg::WriteTextFile(const char* path, LDDrawContext ctx) {
     return ResultOf(::WriteTextFile(*m_pPlan, path));
 }
 
-int CLDProg::WriteCrossReference(const char* path) {
-    return ResultOf(::WriteCrossReference(*this, path));
+int KeptLayout::WriteCrossReference(const char* path) {
+    return ResultOf(::WriteCrossReference(*m_pProgram, path));
 }
+
+} // namespace ldtest
