@@ -13,6 +13,7 @@
 #include "program/Prog.h"
 #include "reader/Parser.h"
 #include "settings/GlyphSettings.h"
+#include "support/KeptLayout.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -460,9 +461,10 @@ TEST(DiagnosticNulBytes, DroppedWhereverTheyStandAndTheDrawingIsKept) {
                                         {5, 2, "NUL byte at offset 604 is dropped"}}));
     prog->GetConstraint().Set(80, 60, 60, 1, 1, 1, 0, 1);
     LDDrawContext ctx = prog->MakeDrawContext(1);
-    ASSERT_EQ(prog->LayoutFolios(ctx), 1);
+    ldtest::KeptLayout layout(prog);
+    ASSERT_EQ(layout.LayoutFolios(ctx), 1);
     const std::string out = ldtest::TempDir() + "/nul-bytes.txt";
-    ASSERT_EQ(prog->WriteTextFile(out.c_str(), ctx), 1);
+    ASSERT_EQ(layout.WriteTextFile(out.c_str(), ctx), 1);
     EXPECT_EQ(ldtest::ReadTextFile(out),
               ldtest::ReadFile(ldtest::DataPath("golden/nul-bytes.txt")));
     SetGlyphSettingsPath("");

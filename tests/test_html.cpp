@@ -19,6 +19,7 @@
 #include "program/Prog.h"
 #include "reader/Parser.h"
 #include "settings/GlyphSettings.h"
+#include "support/KeptLayout.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -31,6 +32,7 @@ std::string Source(const std::string& relative) {
 struct Loaded {
     std::unique_ptr<CLDParser> parser = std::make_unique<CLDParser>();
     CLDProg* prog = nullptr;
+    std::unique_ptr<ldtest::KeptLayout> layout; // the program's plan, once laid out
 };
 
 Loaded Load(const std::string& path) {
@@ -41,6 +43,8 @@ Loaded Load(const std::string& path) {
     loaded.parser->ReadProgram(file);
     loaded.parser->CloseProgramFile(file);
     loaded.prog = loaded.parser->FindProgram(path.c_str());
+    if (loaded.prog != nullptr)
+        loaded.layout = std::make_unique<ldtest::KeptLayout>(loaded.prog);
     return loaded;
 }
 
@@ -184,7 +188,7 @@ class HtmlTest : public ::testing::TestWithParam<Page> {
         m_loaded.prog->GetConstraint().Set(p.width, p.height, p.firstHeight, p.showText1,
                                            p.showText2, p.showComment, p.showReference,
                                            p.pinTextChoice);
-        ASSERT_EQ(m_loaded.prog->LayoutFolios(m_loaded.prog->MakeDrawContext(1)), 1);
+        ASSERT_EQ(m_loaded.layout->LayoutFolios(m_loaded.prog->MakeDrawContext(1)), 1);
     }
     CLDProg& Prog() { return *m_loaded.prog; }
     Loaded m_loaded;
@@ -192,16 +196,17 @@ class HtmlTest : public ::testing::TestWithParam<Page> {
 
 // The document is well-formed, every id once, every link to a target in it; one block per folio;
 // the page sized from the constraint; nothing to fetch.
-void CheckDocument(CLDProg& prog, const std::string& name) {
+void CheckDocument(Loaded& loaded, const std::string& name) {
+    CLDProg& prog = *loaded.prog;
     std::string html;
-    ASSERT_NE(prog.GetFolioPlan(), nullptr);
-    ASSERT_TRUE(BuildHtmlDocument(*prog.GetFolioPlan(), prog.GetConstraint(), "a <title> & \"more\"", &html).Ok());
+    ASSERT_NE(loaded.layout->GetFolioPlan(), nullptr);
+    ASSERT_TRUE(BuildHtmlDocument(*loaded.layout->GetFolioPlan(), prog.GetConstraint(), "a <title> & \"more\"", &html).Ok());
     const XmlFacts facts = ReadXml(html);
     ASSERT_TRUE(facts.wellFormed) << name << ": " << facts.error;
     std::set<std::string> ids;
     for (const std::string& id : facts.ids)
         EXPECT_TRUE(ids.insert(id).second) << name << ": id twice: " << id;
-    if (prog.GetFolioCount() > 0) {
+    if (loaded.layout->GetFolioCount() > 0) {
         ASSERT_FALSE(facts.hrefs.empty()) << name;
     }
     for (const std::string& href : facts.hrefs) {
@@ -209,7 +214,7 @@ void CheckDocument(CLDProg& prog, const std::string& name) {
         EXPECT_EQ(ids.count(href.substr(1)), 1u) << name << ": no target for " << href;
     }
     // One block per folio, each with its page break, and a page sized from the constraint.
-    const int folios = prog.GetFolioCount();
+    const int folios = loaded.layout->GetFolioCount();
     for (int f = 1; f <= folios; ++f)
         EXPECT_EQ(ids.count("folio-" + std::to_string(f)), 1u) << f;
     EXPECT_EQ(ids.count("folio-" + std::to_string(folios + 1)), 0u);
@@ -283,9 +288,9 @@ std::vector<std::string> TextLines(const FolioPlan& plan, const FolioPiece& piec
 
 // Every SVG text is the text drawing's, on its line and in its cells; every letter and digit of the
 // text drawing is drawn by a text; contact borders, coil borders and rails have their shapes.
-void CheckDrawing(CLDProg& prog, const std::string& name) {
-    ASSERT_NE(prog.GetFolioPlan(), nullptr);
-    const FolioPlan& plan = *prog.GetFolioPlan();
+void CheckDrawing(Loaded& loaded, const std::string& name) {
+    ASSERT_NE(loaded.layout->GetFolioPlan(), nullptr);
+    const FolioPlan& plan = *loaded.layout->GetFolioPlan();
     NoLinks links;
     int pieces = 0;
     for (int number = 1; number <= plan.GetFolioCount(); ++number) {
@@ -406,17 +411,17 @@ void CheckDrawing(CLDProg& prog, const std::string& name) {
             }
         }
     }
-    if (prog.GetFolioCount() > 0) {
+    if (loaded.layout->GetFolioCount() > 0) {
         EXPECT_GT(pieces, 0) << name;
     }
 }
 
 TEST_P(HtmlTest, DocumentIsWellFormedWithUniqueIdsAndEveryLinkResolved) {
-    CheckDocument(Prog(), GetParam().name);
+    CheckDocument(m_loaded, GetParam().name);
 }
 
 TEST_P(HtmlTest, TextsAndSymbolsSitWhereTheTextDrawingPutsThem) {
-    CheckDrawing(Prog(), GetParam().name);
+    CheckDrawing(m_loaded, GetParam().name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, HtmlTest, ::testing::ValuesIn(kPages),
@@ -519,13 +524,13 @@ TEST(HtmlProperty, GeneratedProgramsOnRandomPages) {
         const int firstHeight = pick(6, 40);
         loaded.prog->GetConstraint().Set(width, height, firstHeight, pick(0, 1), pick(0, 1),
                                          pick(0, 1), pick(0, 1), pick(0, 2));
-        if (loaded.prog->LayoutFolios(loaded.prog->MakeDrawContext(1)) != 1)
+        if (loaded.layout->LayoutFolios(loaded.prog->MakeDrawContext(1)) != 1)
             continue;
         const std::string name = "seed " + std::to_string(seed) + " (" + std::to_string(width) +
                                  " x " + std::to_string(height) + "/" +
                                  std::to_string(firstHeight) + ")";
-        CheckDocument(*loaded.prog, name);
-        CheckDrawing(*loaded.prog, name);
+        CheckDocument(loaded, name);
+        CheckDrawing(loaded, name);
         if (HasFailure())
             break;
     }
@@ -544,8 +549,8 @@ Document Html(const std::string& relative, int width = 80, int height = 66) {
     if (doc.loaded.prog == nullptr)
         return doc;
     doc.loaded.prog->GetConstraint().Set(width, height, height, 1, 1, 1, 0, 1);
-    EXPECT_EQ(doc.loaded.prog->LayoutFolios(doc.loaded.prog->MakeDrawContext(1)), 1);
-    EXPECT_TRUE(BuildHtmlDocument(*doc.loaded.prog->GetFolioPlan(),
+    EXPECT_EQ(doc.loaded.layout->LayoutFolios(doc.loaded.prog->MakeDrawContext(1)), 1);
+    EXPECT_TRUE(BuildHtmlDocument(*doc.loaded.layout->GetFolioPlan(),
                                   doc.loaded.prog->GetConstraint(), "t", &doc.html)
                     .Ok());
     return doc;
@@ -642,7 +647,7 @@ TEST(HtmlPrint, AFolioTallerThanItsPageIsDrawnSmallerNotCut) {
         smaller += size < 13.0 ? 1 : 0;
         ++folios;
     }
-    EXPECT_EQ(folios, doc.loaded.prog->GetFolioCount());
+    EXPECT_EQ(folios, doc.loaded.layout->GetFolioCount());
     EXPECT_GE(smaller, 1);
 }
 
@@ -671,10 +676,10 @@ TEST(HtmlHostile, OddProgramsGiveWellFormedDocuments) {
             Loaded loaded = Load(path);
             ASSERT_NE(loaded.prog, nullptr) << path;
             loaded.prog->GetConstraint().Set(page[0], page[1], page[2], 1, 1, 1, 1, 2);
-            if (loaded.prog->LayoutFolios(loaded.prog->MakeDrawContext(1)) != 1)
+            if (loaded.layout->LayoutFolios(loaded.prog->MakeDrawContext(1)) != 1)
                 continue;
             std::string html;
-            const FolioPlan& plan = *loaded.prog->GetFolioPlan();
+            const FolioPlan& plan = *loaded.layout->GetFolioPlan();
             ASSERT_TRUE(BuildHtmlDocument(plan, loaded.prog->GetConstraint(), "odd", &html).Ok());
             const XmlFacts facts = ReadXml(html);
             EXPECT_TRUE(facts.wellFormed) << path << " at " << page[0] << ": " << facts.error;
@@ -691,12 +696,12 @@ TEST(SvgFolios, OneWellFormedDocumentPerFolioWithMarkersToTheOtherFiles) {
     Loaded loaded = Load(Source("examples/conveyor-line.lad"));
     ASSERT_NE(loaded.prog, nullptr);
     loaded.prog->GetConstraint().Set(80, 12, 14, 1, 1, 1, 0, 1);
-    ASSERT_EQ(loaded.prog->LayoutFolios(loaded.prog->MakeDrawContext(1)), 1);
+    ASSERT_EQ(loaded.layout->LayoutFolios(loaded.prog->MakeDrawContext(1)), 1);
     std::vector<std::string> svgs;
-    ASSERT_TRUE(BuildSvgFolios(*loaded.prog->GetFolioPlan(), loaded.prog->GetConstraint(),
+    ASSERT_TRUE(BuildSvgFolios(*loaded.layout->GetFolioPlan(), loaded.prog->GetConstraint(),
                                "conveyor", &svgs)
                     .Ok());
-    ASSERT_EQ(static_cast<int>(svgs.size()), loaded.prog->GetFolioCount());
+    ASSERT_EQ(static_cast<int>(svgs.size()), loaded.layout->GetFolioCount());
     std::set<std::string> names;
     for (std::size_t i = 0; i < svgs.size(); ++i)
         names.insert(SvgFolioFileName("conveyor", static_cast<int>(i) + 1));
