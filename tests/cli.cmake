@@ -394,7 +394,7 @@ add_executable(ldgraph_cli_streams_test ${LDGRAPH_CLI_DIR}/test_streams.cpp
     ${LDGRAPH_CLI_DIR}/test_text_cells.cpp ${PROJECT_SOURCE_DIR}/cli/Streams.cpp
     ${PROJECT_SOURCE_DIR}/cli/Recode.cpp ${PROJECT_SOURCE_DIR}/cli/TextCells.cpp)
 target_include_directories(ldgraph_cli_streams_test PRIVATE ${PROJECT_SOURCE_DIR}/cli)
-target_link_libraries(ldgraph_cli_streams_test PRIVATE GTest::gtest_main)
+target_link_libraries(ldgraph_cli_streams_test PRIVATE ldgraph_test_harness GTest::gtest_main)
 find_package(Iconv)
 if(Iconv_FOUND)
     target_link_libraries(ldgraph_cli_streams_test PRIVATE Iconv::Iconv)

@@ -11,6 +11,7 @@
 
 #include "Streams.h"
 #include "TextCells.h"
+#include "support/Files.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ TEST(TextCells, CellsOfCodePoints) {
 }
 
 TEST(TextCells, EveryCellIsOneByteAndTheOutputGivesTheTextBack) {
-    const std::string dir = ::testing::TempDir();
+    const std::string dir = ldtest::TempDir();
     const std::string from = dir + "/cells-in.lad";
     const std::string to = dir + "/cells-out.lad";
     // Pieces that straddle the reader's 64 KiB pieces at random places.
@@ -96,7 +97,7 @@ TEST(TextCells, EveryCellIsOneByteAndTheOutputGivesTheTextBack) {
 }
 
 TEST(TextCells, BytesThatAreNotUtf8AreLeftAsBytes) {
-    const std::string path = ::testing::TempDir() + "/cells-cp1252.lad";
+    const std::string path = ldtest::TempDir() + "/cells-cp1252.lad";
     for (const std::string& text :
          {std::string("F\xFCllstand"), std::string("\xC3"), std::string("\xE6\xBC"),
           std::string("\xC0\x80"), std::string("\xED\xA0\x80")}) {
