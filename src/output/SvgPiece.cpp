@@ -12,6 +12,7 @@
 #include "elements/ConnectElements.h"
 #include "elements/FBlock.h"
 #include "elements/FlowElements.h"
+#include "output/PieceColumn.h"
 #include "rung/Branch.h"
 #include "rung/Rung.h"
 #include "settings/GlyphSettings.h"
@@ -130,24 +131,18 @@ class PieceDrawer {
     // the bottom of an element and the next row, a vertical line from below goes on up.
     void DrawColumn(int column, int x0, int w) {
         const int reference = m_ctx.ShowReference != 0 ? 1 : 0;
-        const std::vector<long long>& tops = *m_piece.rowTops;
-        long long start = 0;
-        long long bottom = 0;
-        for (int r = m_piece.firstRow; r < m_piece.endRow; ++r) {
-            const auto ri = static_cast<std::size_t>(r);
-            if (r > m_piece.firstRow)
-                start = std::max(tops[static_cast<std::size_t>(r - m_piece.firstRow)], bottom);
-            if (start >= m_piece.lines)
+        for (LDPieceColumn at(m_rung, m_piece, column, reference); !at.AtEnd(); at.Next()) {
+            if (at.Start() >= m_piece.lines)
                 break;
-            CLDBranch* row = m_rung.rows[ri];
-            CLDElt* e = row->GetElementAt(column);
-            const int t1 = m_rung.text1[ri];
-            const int t2 = m_rung.text2[ri];
-            const int h = e != nullptr ? e->GetSymbolHeight() : m_rung.symbol[ri];
-            bottom = start + t1 + t2 + h + reference;
+            const int r = at.Row();
+            const auto ri = static_cast<std::size_t>(r);
+            CLDElt* e = m_rung.rows[ri]->GetElementAt(column);
             if (e == nullptr)
                 continue;
-            const int s = static_cast<int>(start);
+            const int t1 = m_rung.text1[ri];
+            const int t2 = m_rung.text2[ri];
+            const int h = at.Symbol();
+            const int s = static_cast<int>(at.Start());
             for (int k = 0; k < t1; ++k)
                 Line(e, r, column, kLineText1, k, x0, w, s + k);
             for (int k = 0; k < t2; ++k)
@@ -156,14 +151,11 @@ class PieceDrawer {
                 Line(e, r, column, kLineSymbol, k, x0, w, s + t1 + t2 + k);
             if (reference != 0)
                 Line(e, r, column, kLineReference, 0, x0, w, s + t1 + t2 + h);
-            if (r + 1 < m_piece.endRow) {
-                const long long next =
-                    std::max(tops[static_cast<std::size_t>(r + 1 - m_piece.firstRow)], bottom);
-                CLDElt* under = m_rung.rows[ri + 1]->GetElementAt(column);
-                if (LinksUp(under))
-                    for (long long v = bottom; v < next && v < m_piece.lines; ++v)
-                        VLine(x0 * CW + CW / 2.0, Y(static_cast<int>(v)),
-                              Y(static_cast<int>(v)) + LH, "w");
+            if (at.HasNext() && LinksUp(m_rung.rows[ri + 1]->GetElementAt(column))) {
+                const long long next = at.NextStart();
+                for (long long v = at.Bottom(); v < next && v < m_piece.lines; ++v)
+                    VLine(x0 * CW + CW / 2.0, Y(static_cast<int>(v)), Y(static_cast<int>(v)) + LH,
+                          "w");
             }
         }
     }
@@ -198,8 +190,8 @@ class PieceDrawer {
         if (begin == std::string::npos)
             return;
         const std::size_t end = text.find_last_not_of(' ') + 1;
-        Printf("<text class=\"%s\" x=\"%d\" y=\"%d\" textLength=\"%d\">",
-               cls, (cell + static_cast<int>(begin)) * CW, Y(line) + kTextBaseline,
+        Printf("<text class=\"%s\" x=\"%d\" y=\"%d\" textLength=\"%d\">", cls,
+               (cell + static_cast<int>(begin)) * CW, Y(line) + kTextBaseline,
                static_cast<int>(end - begin) * CW);
         AppendEscaped(&m_out, text.data() + begin, end - begin);
         m_out.append("</text>");
@@ -208,8 +200,8 @@ class PieceDrawer {
     // An operand's text, linked to its cross-reference entry when it has one.
     void OperandText(int cell, int line, const std::string& text, const char* text1,
                      const char* text2) {
-        const int entry = text1 != nullptr && text2 != nullptr ? m_links.OperandEntry(text1, text2)
-                                                               : -1;
+        const int entry =
+            text1 != nullptr && text2 != nullptr ? m_links.OperandEntry(text1, text2) : -1;
         const std::vector<LDSvgLinks::Link> links =
             entry >= 0 ? m_links.OperandLinks(entry, m_folio) : std::vector<LDSvgLinks::Link>();
         if (links.empty()) {
@@ -374,8 +366,8 @@ class PieceDrawer {
             const double b = px + 3.5 * CW;
             HLine(px, a - 2, yc, "w");
             HLine(b + 2, right, yc, "w");
-            Printf("<path class=\"cl\" d=\"M%g %gq-6 6 0 12M%g %gq6 6 0 12\"/>", a + 2, y + 2, b - 2,
-                   y + 2);
+            Printf("<path class=\"cl\" d=\"M%g %gq-6 6 0 12M%g %gq6 6 0 12\"/>", a + 2, y + 2,
+                   b - 2, y + 2);
             static const char* const kLetters[] = {"", "/", "R", "N", "S", "P"};
             if (code == 6)
                 Printf("<line class=\"cl\" x1=\"%g\" y1=\"%g\" x2=\"%g\" y2=\"%g\"/>", a + 2,
@@ -510,8 +502,8 @@ class PieceDrawer {
             PinText(x0 + inSide - nt, line, inText, input, in.part);
         if (output != nullptr)
             PinText(x0 + width - outSide, line, outText, output, out.part);
-        const char* inLabel = input != nullptr && in.part == 1 ? input->GetLabel(m_ctx.PinTextChoice)
-                                                               : nullptr;
+        const char* inLabel =
+            input != nullptr && in.part == 1 ? input->GetLabel(m_ctx.PinTextChoice) : nullptr;
         const char* outLabel =
             output != nullptr && out.part == 1 ? output->GetLabel(m_ctx.PinTextChoice) : nullptr;
         if (inLabel != nullptr)
@@ -536,8 +528,8 @@ class PieceDrawer {
         ctx.LineIndex = r;
         PinRow at;
         fb->FindPinAtRow(ctx, input, &at.index, &at.part);
-        if (at.index != -1 && m_lastBlock == fb && last.index == at.index &&
-            last.part == at.part && r > 0)
+        if (at.index != -1 && m_lastBlock == fb && last.index == at.index && last.part == at.part &&
+            r > 0)
             at.offset = last.offset + 1;
         last = at;
         if (input == 0)
@@ -598,9 +590,9 @@ int SvgPieceWidth(const FolioPlan& plan, const FolioPiece& piece) {
     long long cells = 0;
     if (piece.firstColumn >= 0 && piece.endColumn > piece.firstColumn) {
         const std::vector<long long>& right = plan.GetRung(piece.rung).right;
-        cells = right[static_cast<std::size_t>(piece.endColumn - 1)] -
-                (piece.firstColumn > 0 ? right[static_cast<std::size_t>(piece.firstColumn - 1)]
-                                       : 0);
+        cells =
+            right[static_cast<std::size_t>(piece.endColumn - 1)] -
+            (piece.firstColumn > 0 ? right[static_cast<std::size_t>(piece.firstColumn - 1)] : 0);
     }
     cells += SvgLeftMargin(piece) + SvgRightMargin();
     return static_cast<int>(std::min<long long>(cells, 1 << 24));

@@ -3,9 +3,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "elements/ConnectElements.h"
 #include "elements/FlowElements.h"
+#include "output/PieceColumn.h"
 #include "output/Sink.h"
 #include "rung/Rung.h"
 #include "settings/GlyphSettings.h"
@@ -31,73 +33,50 @@ struct LinePlace {
     bool beyond = false;
 };
 
-// Walks the rows of a piece, column by column, as its lines are drawn top to bottom. A row
-// starts at its top line, or lower in a column where the row above reaches further down.
+// Walks the rows of a piece, column by column, as its lines are drawn top to bottom.
 class PieceCursor {
   public:
     PieceCursor(const RungMeasure& rung, const FolioPiece& piece, int showReference)
-        : m_Rung(rung), m_Piece(piece), m_nReference(showReference != 0 ? 1 : 0) {
+        : m_Rung(rung), m_Piece(piece) {
         const int columns = piece.firstColumn >= 0 ? piece.endColumn - piece.firstColumn : 0;
-        m_Columns.assign(static_cast<std::size_t>(columns), Column{});
+        m_Columns.reserve(static_cast<std::size_t>(columns));
         for (int k = 0; k < columns; ++k)
-            Enter(&m_Columns[static_cast<std::size_t>(k)], piece.firstColumn + k, piece.firstRow, 0);
+            m_Columns.emplace_back(rung, piece, piece.firstColumn + k, showReference);
+        m_nReference = showReference != 0 ? 1 : 0;
     }
 
     LinePlace Find(int column, int line) {
-        Column& at = m_Columns[static_cast<std::size_t>(column - m_Piece.firstColumn)];
-        while (at.row + 1 < m_Piece.endRow) {
-            const long long next = std::max(Top(at.row + 1), at.bottom);
-            if (line < next)
-                break;
-            Enter(&at, column, at.row + 1, next);
-        }
+        LDPieceColumn& at = m_Columns[static_cast<std::size_t>(column - m_Piece.firstColumn)];
+        while (at.HasNext() && line >= at.NextStart())
+            at.Next();
         LinePlace place;
-        if (at.row >= m_Piece.endRow || line < at.start)
+        if (at.AtEnd() || line < at.Start())
             return place;
-        const auto r = static_cast<std::size_t>(at.row);
-        long long offset = line - at.start;
-        place.row = at.row;
+        const auto r = static_cast<std::size_t>(at.Row());
+        long long offset = line - at.Start();
+        place.row = at.Row();
         if (offset < m_Rung.text1[r]) {
             place.kind = kLineText1;
         } else if ((offset -= m_Rung.text1[r]) < m_Rung.text2[r]) {
             place.kind = kLineText2;
-        } else if ((offset -= m_Rung.text2[r]) < at.symbol) {
+        } else if ((offset -= m_Rung.text2[r]) < at.Symbol()) {
             place.kind = kLineSymbol;
-        } else if ((offset -= at.symbol) < m_nReference) {
+        } else if ((offset -= at.Symbol()) < m_nReference) {
             place.kind = kLineReference;
         } else {
             place.kind = kLineSymbol;
             place.beyond = true;
-            offset += at.symbol;
+            offset += at.Symbol();
         }
         place.index = static_cast<int>(offset);
         return place;
     }
 
   private:
-    struct Column {
-        int row = 0;
-        long long start = 0;
-        long long bottom = 0;
-        int symbol = 0;
-    };
-    long long Top(int row) const {
-        return (*m_Piece.rowTops)[static_cast<std::size_t>(row - m_Piece.firstRow)];
-    }
-    void Enter(Column* at, int column, int row, long long start) {
-        at->row = row;
-        at->start = start;
-        if (row >= m_Piece.endRow)
-            return;
-        const auto r = static_cast<std::size_t>(row);
-        CLDElt* element = m_Rung.rows[r]->GetElementAt(column);
-        at->symbol = element != nullptr ? element->GetSymbolHeight() : m_Rung.symbol[r];
-        at->bottom = start + m_Rung.text1[r] + m_Rung.text2[r] + at->symbol + m_nReference;
-    }
     const RungMeasure& m_Rung;
     const FolioPiece& m_Piece;
-    int m_nReference;
-    std::vector<Column> m_Columns;
+    int m_nReference = 0;
+    std::vector<LDPieceColumn> m_Columns;
 };
 
 // The piece of a vertical line that comes up from the element below into a line above it: the
