@@ -41,6 +41,19 @@ void DrawPointBlank(CLDElt& point, int type, LDDrawContext ctx, std::string* lin
     point.AppendCells(line, nullptr, ctx.CharWidth, SpanOf(ctx.CharWidth, blanks));
 }
 
+// The symbol lines of an opening or closing point below its wire, where the branch has made it as
+// tall as its group: the vertical line goes on down to the lower legs from the top row and from a
+// row between; the lowest row of the group (type 2) has none below it, so its lines stay blank
+// (else a vertical would hang below the corner into rows of other groups).
+void DrawPointBelowWire(CLDElt& point, int type, LDDrawContext ctx, std::string* line) {
+    int blanks = ctx.CellWidth;
+    if (type != 2) {
+        AppendGlyph(line, g_Glyphs.ConnectVertical);
+        blanks -= 1;
+    }
+    point.AppendCells(line, nullptr, ctx.CharWidth, SpanOf(ctx.CharWidth, blanks));
+}
+
 // The piece of the vertical line that an opening or closing point draws in the reference line
 // above it.
 int DrawPointVerticalLink(int type, std::string* line) {
@@ -86,8 +99,7 @@ int CLDEltConnect::DrawSymbolLine(LDDrawContext ctx, std::string* line) {
         AppendGlyph(line, ConnectGlyph(m_nConnectType));
         AppendGlyphs(line, ctx.CellWidth - 1, g_Glyphs.Link);
     } else {
-        AppendGlyph(line, g_Glyphs.ConnectVertical);
-        AppendBlanks(line, ctx, ctx.CellWidth - 1);
+        DrawPointBelowWire(*this, m_nConnectType, ctx, line);
     }
     return 0;
 }
@@ -134,8 +146,7 @@ int CLDEltConnectEnd::DrawSymbolLine(LDDrawContext ctx, std::string* line) {
         else
             AppendBlanks(line, ctx, ctx.CellWidth - 1);
     } else {
-        AppendGlyph(line, g_Glyphs.ConnectVertical);
-        AppendBlanks(line, ctx, ctx.CellWidth - 1);
+        DrawPointBelowWire(*this, m_nConnectType, ctx, line);
     }
     return 0;
 }

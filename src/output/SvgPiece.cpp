@@ -284,7 +284,10 @@ class PieceDrawer {
         }
         // Symbol lines.
         if (!wire) {
-            if (code == kKindConnect || code == kKindConnectEnd || code == kKindConnectVert)
+            // Below its wire a point carries the vertical on down, but not on the group's lowest
+            // row (type 2).
+            const bool point = code == kKindConnect || code == kKindConnectEnd;
+            if ((point && ConnectTypeOf(e) != 2) || code == kKindConnectVert)
                 VLine(xc, y, y + LH, "w");
             return;
         }
