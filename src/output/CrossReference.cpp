@@ -70,12 +70,10 @@ LDOutcome WriteCrossReference(CLDProg& program, std::FILE* sink) {
 }
 
 LDOutcome WriteCrossReference(CLDProg& program, const char* path) {
-    if (path == nullptr)
-        return LDOutcome::Failed(LDCause::kNullPath);
-    errno = 0;
-    std::FILE* file = std::fopen(path, "w");
-    if (file == nullptr)
-        return LDOutcome::Failed(LDCause::kCannotCreate, errno != 0 ? errno : ENOENT);
+    std::FILE* file = nullptr;
+    const LDOutcome opened = OpenOutputFile(path, &file);
+    if (!opened.Ok())
+        return opened;
     LDSink out(file, true);
     WriteListing(program, &out);
     return out.Close();

@@ -56,3 +56,16 @@ class LDSink {
     int m_nError = 0;
     bool m_bFailed = false;
 };
+
+// Opens the output file at path for writing in text mode; the failure says why (kNullPath, or
+// kCannotCreate with the system's error number).
+inline LDOutcome OpenOutputFile(const char* path, std::FILE** file) {
+    *file = nullptr;
+    if (path == nullptr)
+        return LDOutcome::Failed(LDCause::kNullPath);
+    errno = 0;
+    *file = std::fopen(path, "w");
+    if (*file == nullptr)
+        return LDOutcome::Failed(LDCause::kCannotCreate, errno != 0 ? errno : ENOENT);
+    return LDOutcome::Done();
+}

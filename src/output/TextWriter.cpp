@@ -208,12 +208,10 @@ LDOutcome WriteTextFile(const FolioPlan& plan, std::FILE* sink) {
 }
 
 LDOutcome WriteTextFile(const FolioPlan& plan, const char* path) {
-    if (path == nullptr)
-        return LDOutcome::Failed(LDCause::kNullPath);
-    errno = 0;
-    std::FILE* file = std::fopen(path, "w");
-    if (file == nullptr)
-        return LDOutcome::Failed(LDCause::kCannotCreate, errno != 0 ? errno : ENOENT);
+    std::FILE* file = nullptr;
+    const LDOutcome opened = OpenOutputFile(path, &file);
+    if (!opened.Ok())
+        return opened;
     LDSink out(file, true);
     WriteFolios(plan, &out);
     return out.Close();
