@@ -16,6 +16,21 @@
 
 namespace ldcli {
 
+namespace {
+
+// The run's one-line summary; the exit status of the batch.
+int Summarize(std::size_t drawn, std::size_t total, std::size_t failed, const std::string& outDir) {
+    if (failed == 0)
+        std::fprintf(stderr, "ldgraph: %zu program%s drawn into %s\n", drawn, drawn == 1 ? "" : "s",
+                     outDir.c_str());
+    else
+        std::fprintf(stderr, "ldgraph: %zu of %zu programs drawn into %s, %zu failed\n", drawn,
+                     total, outDir.c_str(), failed);
+    return failed == 0 ? kExitOk : kExitFailed;
+}
+
+} // namespace
+
 #if !defined(_WIN32)
 
 namespace {
@@ -197,13 +212,7 @@ int RunBatch(const std::vector<ProgramJob>& jobs, int parallel, const std::strin
     }
     progress.Clear();
     std::size_t drawn = done - failed;
-    if (failed == 0)
-        std::fprintf(stderr, "ldgraph: %zu program%s drawn into %s\n", drawn, drawn == 1 ? "" : "s",
-                     outDir.c_str());
-    else
-        std::fprintf(stderr, "ldgraph: %zu of %zu programs drawn into %s, %zu failed\n", drawn,
-                     jobs.size(), outDir.c_str(), failed);
-    return failed == 0 ? kExitOk : kExitFailed;
+    return Summarize(drawn, jobs.size(), failed, outDir);
 }
 
 #else
@@ -218,13 +227,7 @@ int RunBatch(const std::vector<ProgramJob>& jobs, int, const std::string& outDir
     for (const ProgramJob& job : jobs)
         failed += runOne(job) == kExitOk ? 0 : 1;
     std::size_t drawn = jobs.size() - failed;
-    if (failed == 0)
-        std::fprintf(stderr, "ldgraph: %zu program%s drawn into %s\n", drawn, drawn == 1 ? "" : "s",
-                     outDir.c_str());
-    else
-        std::fprintf(stderr, "ldgraph: %zu of %zu programs drawn into %s, %zu failed\n", drawn,
-                     jobs.size(), outDir.c_str(), failed);
-    return failed == 0 ? kExitOk : kExitFailed;
+    return Summarize(drawn, jobs.size(), failed, outDir);
 }
 
 #endif
