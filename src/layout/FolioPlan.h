@@ -4,7 +4,7 @@
 // writer prints this plan and decides nothing about where a folio starts or ends.
 #pragma once
 
-#include <memory>
+#include <cstddef>
 #include <vector>
 
 #include "elements/DrawContext.h"
@@ -13,6 +13,26 @@
 class CLDProg;
 class CLDRung;
 class CLDBranch;
+
+// A read-only run of values that the plan keeps (valid while the plan is neither changed nor
+// moved): the plan stores each kind of measure of all rungs in one array, and a rung or a piece
+// sees its part of it.
+template <class T> class LDPlanSpan {
+  public:
+    LDPlanSpan() = default;
+    LDPlanSpan(const T* data, std::size_t size) : m_pData(data), m_nSize(size) {}
+    const T& operator[](std::size_t i) const { return m_pData[i]; }
+    std::size_t size() const { return m_nSize; }
+    bool empty() const { return m_nSize == 0; }
+    const T* begin() const { return m_pData; }
+    const T* end() const { return m_pData + m_nSize; }
+    const T& front() const { return m_pData[0]; }
+    const T& back() const { return m_pData[m_nSize - 1]; }
+
+  private:
+    const T* m_pData = nullptr;
+    std::size_t m_nSize = 0;
+};
 
 // How a piece's rung header is written.
 enum class LDRungHeader : unsigned char {
@@ -32,17 +52,17 @@ struct FolioMarker {
 
 // One rung, or the rows of it, printed on one folio of one band.
 struct FolioPiece {
-    int rung = -1;          // index of the rung in the plan's rungs (rung number - 1)
-    int firstRow = 0;       // rows [firstRow, endRow) of the rung, top to bottom
+    int rung = -1;    // index of the rung in the plan's rungs (rung number - 1)
+    int firstRow = 0; // rows [firstRow, endRow) of the rung, top to bottom
     int endRow = 0;
-    int firstColumn = -1;   // columns [firstColumn, endColumn) drawn; -1 when none lies here
+    int firstColumn = -1; // columns [firstColumn, endColumn) drawn; -1 when none lies here
     int endColumn = -1;
-    int lines = 0;          // drawing lines
+    int lines = 0; // drawing lines
     // The line where each of its rows starts, from its first row's top: a row starts below the
     // lowest bottom of the rows above it in the columns where it draws, so it is drawn at one
-    // height in all its columns.
-    std::shared_ptr<const std::vector<long long>> rowTops;
-    std::vector<FolioMarker> markers; // rows with a marker, top to bottom
+    // height in all its columns. Pieces of the same rows share them.
+    LDPlanSpan<long long> rowTops;
+    LDPlanSpan<FolioMarker> markers; // rows with a marker, top to bottom
     // The markers of a row of the piece; null when it has none.
     const FolioMarker* MarkersOf(int row) const;
     LDRungHeader header = LDRungHeader::kFull;
@@ -54,36 +74,48 @@ struct FolioBand {
     int firstFolio = 1; // number of its first folio
 };
 
-// The measures of one rung for the drawing context, taken once per layout.
+// The measures of one rung for the drawing context, taken once per layout: a view of the plan's
+// arrays (keep it by value; it is valid while the plan is).
 struct RungMeasure {
     CLDRung* rung = nullptr;
-    std::vector<CLDBranch*> rows;   // top to bottom
-    std::vector<int> text1;         // per row: its largest text-1 lines
-    std::vector<int> text2;         // per row: its largest text-2 lines
-    std::vector<int> symbol;        // per row: its tallest symbol
-    std::vector<int> count;         // per row: its element count
-    std::vector<long long> right;   // right edge of each column, in cells
-    std::vector<int> width;         // width of each column, in cells
+    LDPlanSpan<CLDBranch*> rows; // top to bottom
+    LDPlanSpan<int> text1;       // per row: its largest text-1 lines
+    LDPlanSpan<int> text2;       // per row: its largest text-2 lines
+    LDPlanSpan<int> symbol;      // per row: its tallest symbol
+    LDPlanSpan<int> count;       // per row: its element count
+    LDPlanSpan<long long> right; // right edge of each column, in cells
+    LDPlanSpan<int> width;       // width of each column, in cells
     // Per column: the lowest row whose element there is drawn (a blank filler in the bottom row
     // is not); -1 when none. Rows above it are drawn at their full height in that column.
-    std::vector<int> lowest;
-    long long lines = 0;            // rung lines: its height and its header lines
-    int header = 0;                 // header lines
-    int widest = 0;                 // its widest row, in cells
+    LDPlanSpan<int> lowest;
+    long long lines = 0; // rung lines: its height and its header lines
+    int header = 0;      // header lines
+    int widest = 0;      // its widest row, in cells
 };
 
 class FolioPlan {
   public:
-    int GetFolioCount() const { return static_cast<int>(m_Folios.size()); }
+    // The pieces and rungs see the plan's arrays: a plan moves, it is not copied.
+    FolioPlan() = default;
+    FolioPlan(const FolioPlan&) = delete;
+    FolioPlan& operator=(const FolioPlan&) = delete;
+    FolioPlan(FolioPlan&&) = default;
+    FolioPlan& operator=(FolioPlan&&) = default;
+
+    int GetFolioCount() const {
+        return m_FolioFirst.empty() ? 0 : static_cast<int>(m_FolioFirst.size() - 1);
+    }
     int GetBandCount() const { return static_cast<int>(m_Bands.size()); }
     // The largest number of folios one band has used.
     int GetBandFolios() const { return m_nBandFolios; }
     const FolioBand& GetBand(int band) const { return m_Bands[static_cast<std::size_t>(band)]; }
     // The pieces of folio 1 .. GetFolioCount(), in print order.
-    const std::vector<FolioPiece>& GetPieces(int folio) const {
-        return m_Folios[static_cast<std::size_t>(folio - 1)];
+    LDPlanSpan<FolioPiece> GetPieces(int folio) const {
+        const std::size_t first = m_FolioFirst[static_cast<std::size_t>(folio - 1)];
+        return LDPlanSpan<FolioPiece>(m_Pieces.data() + first,
+                                      m_FolioFirst[static_cast<std::size_t>(folio)] - first);
     }
-    const RungMeasure& GetRung(int rung) const { return m_Rungs[static_cast<std::size_t>(rung)]; }
+    RungMeasure GetRung(int rung) const;
     int GetRungCount() const { return static_cast<int>(m_Rungs.size()); }
     // The widest row of all rungs, in cells.
     int GetWidestRung() const;
@@ -106,14 +138,43 @@ class FolioPlan {
         int endRow;
         int folio;
     };
+    // Where a rung's measures lie in the arrays below.
+    struct RungRecord {
+        CLDRung* rung;
+        std::size_t firstRow;
+        std::size_t firstColumn;
+        int rows;
+        int columns;
+        long long lines;
+        int header;
+        int widest;
+    };
     LDDrawContext m_Context;
     int m_bShowComment = 1;
     int m_nBandFolios = 0;
     std::vector<FolioBand> m_Bands;
-    std::vector<std::vector<FolioPiece>> m_Folios;
-    std::vector<RungMeasure> m_Rungs;
+    std::vector<RungRecord> m_Rungs;
+    // Per row of every rung, rungs in order.
+    std::vector<CLDBranch*> m_RowOf;
+    std::vector<int> m_Text1;
+    std::vector<int> m_Text2;
+    std::vector<int> m_Symbol;
+    std::vector<int> m_Count;
+    // Per column of every rung, rungs in order.
+    std::vector<long long> m_Right;
+    std::vector<int> m_Width;
+    std::vector<int> m_Lowest;
+    // The pieces of all folios in print order; folio f's are [m_FolioFirst[f - 1],
+    // m_FolioFirst[f]).
+    std::vector<FolioPiece> m_Pieces;
+    std::vector<std::size_t> m_FolioFirst;
+    std::vector<long long> m_Tops;      // the pieces' row tops
+    std::vector<FolioMarker> m_Markers; // the pieces' markers
     std::vector<char> m_FolioStart;
-    std::vector<std::vector<Span>> m_Spans; // per rung, band by band, rows top to bottom
+    // The spans of rung k are [m_SpanFirst[k], m_SpanFirst[k + 1]): band by band, rows top to
+    // bottom.
+    std::vector<Span> m_Spans;
+    std::vector<std::size_t> m_SpanFirst;
 };
 
 // Lays the program out for the drawing context and its constraint. Refuses (kPageRefused, the
@@ -122,8 +183,8 @@ LDOutcome LayoutFolios(CLDProg& program, LDDrawContext ctx, FolioPlan* plan);
 
 // How rows [first, end) of a measured rung stack up.
 struct RowStack {
-    long long lines = 0;        // drawing lines: the tallest column
-    long long columnLines = 0;  // the same, without the text lines of rows a column skips
+    long long lines = 0;         // drawing lines: the tallest column
+    long long columnLines = 0;   // the same, without the text lines of rows a column skips
     std::vector<long long> tops; // per row of the range: its top line
 };
 RowStack StackRows(const RungMeasure& rung, int first, int end, int showReference);

@@ -1,7 +1,6 @@
 // The folio layout: the bands, and in every band the folios with the pieces of rungs they print.
 #include <algorithm>
 #include <climits>
-#include <map>
 #include <utility>
 
 #include "elements/FlowElements.h"
@@ -29,46 +28,6 @@ int Clamp(long long value) {
 bool IsCounted(const RungMeasure& m, int row, CLDElt* element) {
     return element != nullptr &&
            !(row + 1 == static_cast<int>(m.rows.size()) && IsBlankSynchro(element));
-}
-
-RungMeasure MeasureRung(CLDRung* rung, LDDrawContext ctx, int showComment, int showReference) {
-    RungMeasure m;
-    m.rung = rung;
-    int columns = 0;
-    for (CLDBranch* row = rung->GetFirstRow(); row != nullptr; row = row->GetNext()) {
-        row->Measure(ctx);
-        m.rows.push_back(row);
-        m.text1.push_back(row->MeasuredText1Lines());
-        m.text2.push_back(row->MeasuredText2Lines());
-        m.symbol.push_back(row->MeasuredSymbolHeight());
-        m.count.push_back(row->GetCount());
-        columns = std::max(columns, row->GetCount());
-    }
-    m.width.assign(static_cast<std::size_t>(columns), -1);
-    m.lowest.assign(static_cast<std::size_t>(columns), -1);
-    const int rows = static_cast<int>(m.rows.size());
-    for (int r = 0; r < rows; ++r) {
-        CLDBranch* row = m.rows[static_cast<std::size_t>(r)];
-        long long total = 0;
-        for (int c = 0; c < m.count[static_cast<std::size_t>(r)]; ++c) {
-            CLDElt* element = row->GetElementAt(c);
-            int& width = m.width[static_cast<std::size_t>(c)];
-            width = std::max(width, element->GetWidth());
-            total += element->GetWidth();
-            if (IsCounted(m, r, element))
-                m.lowest[static_cast<std::size_t>(c)] = r;
-        }
-        m.widest = std::max(m.widest, Clamp(total));
-    }
-    long long right = 0;
-    for (int width : m.width) {
-        right += width;
-        m.right.push_back(right);
-    }
-    m.lines = StackRows(m, 0, rows, showReference).columnLines;
-    m.header = showComment != 0 ? rung->GetCommentHeaderLines() : rung->GetHeaderLines();
-    m.lines += m.header;
-    return m;
 }
 
 } // namespace
@@ -107,8 +66,8 @@ RowStack StackRows(const RungMeasure& m, int first, int end, int showReference) 
         texts += lineTexts;
         for (std::size_t c = 0; c < columns; ++c) {
             const long long start = std::max(top, bottom[c]);
-            CLDElt* element = static_cast<int>(c) < count ? row->GetElementAt(static_cast<int>(c))
-                                                          : nullptr;
+            CLDElt* element =
+                static_cast<int>(c) < count ? row->GetElementAt(static_cast<int>(c)) : nullptr;
             if (element == nullptr) {
                 bottom[c] = start + full;
                 skipped[c] += lineTexts;
@@ -141,26 +100,49 @@ const FolioMarker* FolioPiece::MarkersOf(int row) const {
     return found != markers.end() && found->row == row ? &*found : nullptr;
 }
 
+RungMeasure FolioPlan::GetRung(int rung) const {
+    const RungRecord& k = m_Rungs[static_cast<std::size_t>(rung)];
+    RungMeasure m;
+    m.rung = k.rung;
+    const auto rows = static_cast<std::size_t>(k.rows);
+    const auto columns = static_cast<std::size_t>(k.columns);
+    m.rows = LDPlanSpan<CLDBranch*>(m_RowOf.data() + k.firstRow, rows);
+    m.text1 = LDPlanSpan<int>(m_Text1.data() + k.firstRow, rows);
+    m.text2 = LDPlanSpan<int>(m_Text2.data() + k.firstRow, rows);
+    m.symbol = LDPlanSpan<int>(m_Symbol.data() + k.firstRow, rows);
+    m.count = LDPlanSpan<int>(m_Count.data() + k.firstRow, rows);
+    m.right = LDPlanSpan<long long>(m_Right.data() + k.firstColumn, columns);
+    m.width = LDPlanSpan<int>(m_Width.data() + k.firstColumn, columns);
+    m.lowest = LDPlanSpan<int>(m_Lowest.data() + k.firstColumn, columns);
+    m.lines = k.lines;
+    m.header = k.header;
+    m.widest = k.widest;
+    return m;
+}
+
 int FolioPlan::GetWidestRung() const {
     int widest = 0;
-    for (const RungMeasure& m : m_Rungs)
-        widest = std::max(widest, m.widest);
+    for (const RungRecord& k : m_Rungs)
+        widest = std::max(widest, k.widest);
     return widest;
 }
 
 int FolioPlan::FolioOf(int rung, int row, int column) const {
-    if (rung < 0 || rung >= static_cast<int>(m_Spans.size()))
+    if (rung < 0 || static_cast<std::size_t>(rung) + 1 >= m_SpanFirst.size())
         return -1;
-    const std::vector<Span>& spans = m_Spans[static_cast<std::size_t>(rung)];
+    const auto k = static_cast<std::size_t>(rung);
+    const LDPlanSpan<Span> spans(m_Spans.data() + m_SpanFirst[k],
+                                 m_SpanFirst[k + 1] - m_SpanFirst[k]);
     // Spans are band by band (columns rising), rows top to bottom within a band.
     auto band = std::partition_point(spans.begin(), spans.end(),
                                      [column](const Span& s) { return s.endColumn <= column; });
     if (band == spans.end() || band->firstColumn > column)
         return -1;
     const int which = band->band;
-    auto bandEnd = std::partition_point(band, spans.end(),
-                                        [which](const Span& s) { return s.band == which; });
-    auto span = std::partition_point(band, bandEnd, [row](const Span& s) { return s.endRow <= row; });
+    auto bandEnd =
+        std::partition_point(band, spans.end(), [which](const Span& s) { return s.band == which; });
+    auto span =
+        std::partition_point(band, bandEnd, [row](const Span& s) { return s.endRow <= row; });
     if (span == bandEnd || span->firstRow > row)
         return -1;
     return span->folio;
@@ -191,9 +173,11 @@ class FolioPlanBuilder {
     int ElementsIn(int rung, int firstRow, int endRow, int lo, int hi) const;
     void FinishBand(int band, long long start, long long end, int lastFolio, bool lastUsed);
     // The spans of every rung and the pieces of every folio, once every band is laid out.
-    void MakePieces();
+    void MakePieces(int folios);
+    // The spans of every rung, gathered rung by rung in the plan, once every band is laid out.
+    void MakeSpans();
     // The previous and follow markers of every row of a piece, once every span is known.
-    void AddMarkers(FolioPiece* piece) const;
+    void AddMarkers(FolioPiece* piece, std::size_t* first, std::size_t* count);
 
     struct LaidBand {
         int band;
@@ -207,15 +191,116 @@ class FolioPlanBuilder {
     const CLDConstraint& m_Constraint;
     std::vector<Placement> m_Band; // the placements of the band being laid out
     std::vector<char> m_HeaderWritten;
+    std::vector<int> m_PlacedRung;     // the rung of each placement, band by band
+    std::vector<std::size_t> m_SpanAt; // each placement's span in the plan's spans
+    std::vector<int> m_PieceFolio;     // the folio of each piece made
+    // The measures of a rung, appended to the plan's arrays.
+    void MeasureRung(CLDRung* rung, LDDrawContext ctx, int showComment, int showReference);
+    // The row tops and lines of rows [firstRow, endRow) of a rung, stacked once for every piece
+    // of those rows (a wide rung has a piece of the same rows on every band): its index in
+    // m_Stacked.
+    std::size_t Stack(int rung, int firstRow, int endRow, int showReference);
+
+    // Stacked row ranges; those of one rung are linked in the order of their first rows.
     struct Stacked {
+        int firstRow;
+        int endRow;
         int lines;
-        std::shared_ptr<const std::vector<long long>> tops;
+        std::size_t tops; // offset of its row tops in the plan's m_Tops
+        std::size_t next; // the rung's next range, kNoRange at the end
     };
-    std::vector<std::map<std::pair<int, int>, Stacked>> m_Heights; // per rung, by row range
+    static constexpr std::size_t kNoRange = static_cast<std::size_t>(-1);
+    std::vector<Stacked> m_Stacked;
+    std::vector<std::size_t> m_FirstStacked; // per rung: its first range
+    std::vector<std::size_t> m_LastFound;    // per rung: the range found last
 };
 
+void FolioPlanBuilder::MeasureRung(CLDRung* rung, LDDrawContext ctx, int showComment,
+                                   int showReference) {
+    FolioPlan& plan = m_Plan;
+    FolioPlan::RungRecord record{rung, plan.m_RowOf.size(), plan.m_Right.size(), 0, 0, 0, 0, 0};
+    int columns = 0;
+    for (CLDBranch* row = rung->GetFirstRow(); row != nullptr; row = row->GetNext()) {
+        row->Measure(ctx);
+        plan.m_RowOf.push_back(row);
+        plan.m_Text1.push_back(row->MeasuredText1Lines());
+        plan.m_Text2.push_back(row->MeasuredText2Lines());
+        plan.m_Symbol.push_back(row->MeasuredSymbolHeight());
+        plan.m_Count.push_back(row->GetCount());
+        columns = std::max(columns, row->GetCount());
+        record.rows += 1;
+    }
+    record.columns = columns;
+    plan.m_Width.resize(plan.m_Width.size() + static_cast<std::size_t>(columns), -1);
+    plan.m_Lowest.resize(plan.m_Lowest.size() + static_cast<std::size_t>(columns), -1);
+    plan.m_Right.resize(plan.m_Right.size() + static_cast<std::size_t>(columns), 0);
+    plan.m_Rungs.push_back(record);
+    // The rung's own views, valid until the next rung is appended.
+    const RungMeasure m = plan.GetRung(static_cast<int>(plan.m_Rungs.size() - 1));
+    int* width = plan.m_Width.data() + record.firstColumn;
+    int* lowest = plan.m_Lowest.data() + record.firstColumn;
+    int widest = 0;
+    const int rows = record.rows;
+    for (int r = 0; r < rows; ++r) {
+        CLDBranch* row = m.rows[static_cast<std::size_t>(r)];
+        long long total = 0;
+        for (int c = 0; c < m.count[static_cast<std::size_t>(r)]; ++c) {
+            CLDElt* element = row->GetElementAt(c);
+            int& w = width[c];
+            w = std::max(w, element->GetWidth());
+            total += element->GetWidth();
+            if (IsCounted(m, r, element))
+                lowest[c] = r;
+        }
+        widest = std::max(widest, Clamp(total));
+    }
+    long long* right = plan.m_Right.data() + record.firstColumn;
+    long long edge = 0;
+    for (int c = 0; c < columns; ++c) {
+        edge += width[c];
+        right[c] = edge;
+    }
+    FolioPlan::RungRecord& kept = plan.m_Rungs.back();
+    kept.widest = widest;
+    kept.header = showComment != 0 ? rung->GetCommentHeaderLines() : rung->GetHeaderLines();
+    kept.lines = StackRows(m, 0, rows, showReference).columnLines + kept.header;
+}
+
+std::size_t FolioPlanBuilder::Stack(int rung, int firstRow, int endRow, int showReference) {
+    const auto k = static_cast<std::size_t>(rung);
+    // A rung's pieces come in the order of their rows within a band: the search goes on from
+    // the range found last, or starts again at the first when the rows lie above it.
+    std::size_t before = kNoRange;
+    std::size_t at = m_FirstStacked[k];
+    const std::size_t last = m_LastFound[k];
+    if (last != kNoRange &&
+        (m_Stacked[last].firstRow < firstRow ||
+         (m_Stacked[last].firstRow == firstRow && m_Stacked[last].endRow <= endRow)))
+        at = last;
+    while (at != kNoRange &&
+           (m_Stacked[at].firstRow < firstRow ||
+            (m_Stacked[at].firstRow == firstRow && m_Stacked[at].endRow < endRow))) {
+        before = at;
+        at = m_Stacked[at].next;
+    }
+    if (at != kNoRange && m_Stacked[at].firstRow == firstRow && m_Stacked[at].endRow == endRow) {
+        m_LastFound[k] = at;
+        return at;
+    }
+    const RowStack stack = StackRows(m_Plan.GetRung(rung), firstRow, endRow, showReference);
+    const std::size_t added = m_Stacked.size();
+    m_Stacked.push_back(Stacked{firstRow, endRow, Clamp(stack.lines), m_Plan.m_Tops.size(), at});
+    m_Plan.m_Tops.insert(m_Plan.m_Tops.end(), stack.tops.begin(), stack.tops.end());
+    if (before == kNoRange)
+        m_FirstStacked[k] = added;
+    else
+        m_Stacked[before].next = added;
+    m_LastFound[k] = added;
+    return added;
+}
+
 int FolioPlanBuilder::ElementsIn(int rung, int firstRow, int endRow, int lo, int hi) const {
-    const RungMeasure& m = m_Plan.m_Rungs[static_cast<std::size_t>(rung)];
+    const RungMeasure m = m_Plan.GetRung(rung);
     int elements = 0;
     for (int r = firstRow; r < endRow; ++r)
         elements += std::max(0, std::min(hi, m.count[static_cast<std::size_t>(r)]) - lo);
@@ -224,11 +309,11 @@ int FolioPlanBuilder::ElementsIn(int rung, int firstRow, int endRow, int lo, int
 
 int FolioPlanBuilder::PlaceRungByRows(int rung, long long start, long long end, int height,
                                       int* folio, int* fill) {
-    const RungMeasure& m = m_Plan.m_Rungs[static_cast<std::size_t>(rung)];
-    const auto lo = static_cast<int>(
-        std::upper_bound(m.right.begin(), m.right.end(), start) - m.right.begin());
-    const auto hi = static_cast<int>(
-        std::upper_bound(m.right.begin(), m.right.end(), end) - m.right.begin());
+    const RungMeasure m = m_Plan.GetRung(rung);
+    const auto lo =
+        static_cast<int>(std::upper_bound(m.right.begin(), m.right.end(), start) - m.right.begin());
+    const auto hi =
+        static_cast<int>(std::upper_bound(m.right.begin(), m.right.end(), end) - m.right.begin());
     if (lo >= hi)
         return 0;
     const int startFolio = *folio;
@@ -261,7 +346,8 @@ int FolioPlanBuilder::PlaceRungByRows(int rung, long long start, long long end, 
         } else {
             CLDBranch* row = m.rows[static_cast<std::size_t>(r)];
             for (int c = lo; c < columnEnd; ++c)
-                used[static_cast<std::size_t>(c - lo)] += row->GetElementAt(c)->GetSymbolHeight() + a + b;
+                used[static_cast<std::size_t>(c - lo)] +=
+                    row->GetElementAt(c)->GetSymbolHeight() + a + b;
         }
         count += columnEnd - lo;
     }
@@ -287,18 +373,21 @@ void FolioPlanBuilder::FinishBand(int band, long long start, long long end, int 
     // A band whose last folio received no element leaves that folio to the next band: what it
     // stacked there prints nothing.
     if (!lastUsed)
-        m_Band.erase(std::remove_if(m_Band.begin(), m_Band.end(),
-                                    [lastFolio](const Placement& p) { return p.folio == lastFolio; }),
-                     m_Band.end());
+        m_Band.erase(
+            std::remove_if(m_Band.begin(), m_Band.end(),
+                           [lastFolio](const Placement& p) { return p.folio == lastFolio; }),
+            m_Band.end());
     m_Laid.push_back(LaidBand{band, start, end, std::move(m_Band)});
     m_Band.clear();
 }
 
-void FolioPlanBuilder::AddMarkers(FolioPiece* piece) const {
+void FolioPlanBuilder::AddMarkers(FolioPiece* piece, std::size_t* first, std::size_t* count) {
+    *first = m_Plan.m_Markers.size();
+    *count = 0;
     if (piece->firstColumn < 0)
         return;
-    const RungMeasure& m = m_Plan.m_Rungs[static_cast<std::size_t>(piece->rung)];
-    const int first = piece->firstColumn;
+    const RungMeasure m = m_Plan.GetRung(piece->rung);
+    const int firstColumn = piece->firstColumn;
     const int last = piece->endColumn - 1;
     for (int r = piece->firstRow; r < piece->endRow; ++r) {
         CLDBranch* row = m.rows[static_cast<std::size_t>(r)];
@@ -306,9 +395,9 @@ void FolioPlanBuilder::AddMarkers(FolioPiece* piece) const {
         marker.row = r;
         // The rung comes from the folio of the element to the left; a branch opening or a blank
         // filler at the edge carries no wire in.
-        CLDElt* left = first > 0 ? row->GetElementAt(first) : nullptr;
+        CLDElt* left = firstColumn > 0 ? row->GetElementAt(firstColumn) : nullptr;
         if (left != nullptr && left->GetKind() != kKindConnect && !IsBlankSynchro(left))
-            marker.previous = m_Plan.FolioOf(piece->rung, r, first - 1);
+            marker.previous = m_Plan.FolioOf(piece->rung, r, firstColumn - 1);
         // The wire goes on where the row does: not past a blank filler, nor from a closing point
         // whose next element is one.
         CLDElt* right = row->GetElementAt(last);
@@ -316,50 +405,87 @@ void FolioPlanBuilder::AddMarkers(FolioPiece* piece) const {
         if (next != nullptr && !IsBlankSynchro(right) &&
             !(right->GetKind() == kKindConnectEnd && IsBlankSynchro(next)))
             marker.follow = m_Plan.FolioOf(piece->rung, r, last + 1);
-        if (marker.previous != FolioMarker::kNone || marker.follow != FolioMarker::kNone)
-            piece->markers.push_back(marker);
+        if (marker.previous != FolioMarker::kNone || marker.follow != FolioMarker::kNone) {
+            m_Plan.m_Markers.push_back(marker);
+            *count += 1;
+        }
     }
 }
 
-void FolioPlanBuilder::MakePieces() {
+void FolioPlanBuilder::MakeSpans() {
+    FolioPlan& plan = m_Plan;
+    const std::size_t rungs = plan.m_Rungs.size();
+    // The spans in the order they are made, each linked to the one made before for its rung.
+    std::vector<FolioPlan::Span> made;
+    std::vector<std::size_t> before;
+    std::vector<std::size_t> lastOf(rungs, kNoRange);
+    std::vector<std::size_t> perRung(rungs + 1, 0);
     // The band's columns of each rung: those whose right edge lies on the band (a column whose
     // right edge is the band's start belongs to the band before when the rung is cut by rows
     // here, else to this band).
-    std::vector<std::vector<std::size_t>> spanOf(m_Laid.size());
     for (std::size_t b = 0; b < m_Laid.size(); ++b) {
         const LaidBand& laid = m_Laid[b];
         for (const Placement& p : laid.placements) {
-            const RungMeasure& m = m_Plan.m_Rungs[static_cast<std::size_t>(p.rung)];
+            const RungMeasure m = plan.GetRung(p.rung);
             const int lo = static_cast<int>(
                 (p.cut ? std::upper_bound(m.right.begin(), m.right.end(), laid.start)
                        : std::lower_bound(m.right.begin(), m.right.end(), laid.start)) -
                 m.right.begin());
-            const int hi = std::max(lo, static_cast<int>(std::upper_bound(m.right.begin(),
-                                                                          m.right.end(), laid.end) -
-                                                         m.right.begin()));
-            auto& spans = m_Plan.m_Spans[static_cast<std::size_t>(p.rung)];
+            const int hi = std::max(
+                lo, static_cast<int>(std::upper_bound(m.right.begin(), m.right.end(), laid.end) -
+                                     m.right.begin()));
+            const auto k = static_cast<std::size_t>(p.rung);
             // A column shared with the band before is drawn on this band only.
             const int band = static_cast<int>(b);
-            for (auto s = spans.rbegin(); s != spans.rend(); ++s) {
-                if (s->band == band)
+            for (std::size_t s = lastOf[k]; s != kNoRange; s = before[s]) {
+                FolioPlan::Span& span = made[s];
+                if (span.band == band)
                     continue;
-                if (s->endColumn <= lo)
+                if (span.endColumn <= lo)
                     break;
-                s->endColumn = std::max(s->firstColumn, lo);
+                span.endColumn = std::max(span.firstColumn, lo);
             }
-            spanOf[b].push_back(spans.size());
-            spans.push_back(FolioPlan::Span{band, lo, hi, p.firstRow, p.endRow, p.folio});
+            before.push_back(lastOf[k]);
+            lastOf[k] = made.size();
+            made.push_back(FolioPlan::Span{band, lo, hi, p.firstRow, p.endRow, p.folio});
+            perRung[k + 1] += 1;
         }
     }
-    const int showReference = m_Plan.m_Context.ShowReference != 0 ? 1 : 0;
+    // Gathered rung by rung, in the order made.
+    for (std::size_t k = 0; k < rungs; ++k)
+        perRung[k + 1] += perRung[k];
+    plan.m_SpanFirst = perRung;
+    plan.m_Spans.resize(made.size());
+    m_SpanAt.resize(made.size());
+    for (std::size_t s = 0; s < made.size(); ++s) {
+        const std::size_t at = perRung[static_cast<std::size_t>(m_PlacedRung[s])]++;
+        plan.m_Spans[at] = made[s];
+        m_SpanAt[s] = at;
+    }
+}
+
+void FolioPlanBuilder::MakePieces(int folios) {
+    FolioPlan& plan = m_Plan;
+    m_PlacedRung.clear();
+    for (const LaidBand& laid : m_Laid)
+        for (const Placement& p : laid.placements)
+            m_PlacedRung.push_back(p.rung);
+    MakeSpans();
+    const int showReference = plan.m_Context.ShowReference != 0 ? 1 : 0;
+    // Where each piece's row tops and markers lie, until the arrays are complete.
+    struct Parts {
+        std::size_t tops;
+        std::size_t markers;
+        std::size_t markerCount;
+    };
+    std::vector<Parts> parts;
     std::vector<int> laterBand; // folios of bands after the first
+    std::size_t placed = 0;
     for (std::size_t b = 0; b < m_Laid.size(); ++b) {
         const LaidBand& laid = m_Laid[b];
-        for (std::size_t i = 0; i < laid.placements.size(); ++i) {
-            const Placement& p = laid.placements[i];
-            const RungMeasure& m = m_Plan.m_Rungs[static_cast<std::size_t>(p.rung)];
-            const FolioPlan::Span& span =
-                m_Plan.m_Spans[static_cast<std::size_t>(p.rung)][spanOf[b][i]];
+        for (const Placement& p : laid.placements) {
+            const RungMeasure m = plan.GetRung(p.rung);
+            const FolioPlan::Span& span = plan.m_Spans[m_SpanAt[placed++]];
             FolioPiece piece;
             piece.rung = p.rung;
             piece.firstRow = p.firstRow;
@@ -373,60 +499,105 @@ void FolioPlanBuilder::MakePieces() {
                 piece.firstColumn = span.firstColumn;
                 piece.endColumn = hi;
             }
-            auto& kept = m_Heights[static_cast<std::size_t>(p.rung)];
-            auto found = kept.find({p.firstRow, p.endRow});
-            if (found == kept.end()) {
-                RowStack stack = StackRows(m, p.firstRow, p.endRow, showReference);
-                found = kept.emplace(std::make_pair(p.firstRow, p.endRow),
-                                     Stacked{Clamp(stack.lines),
-                                             std::make_shared<const std::vector<long long>>(
-                                                 std::move(stack.tops))})
-                            .first;
-            }
-            piece.lines = found->second.lines;
-            piece.rowTops = found->second.tops;
-            AddMarkers(&piece);
+            const Stacked& stacked = m_Stacked[Stack(p.rung, p.firstRow, p.endRow, showReference)];
+            piece.lines = stacked.lines;
+            Parts part{stacked.tops, 0, 0};
+            AddMarkers(&piece, &part.markers, &part.markerCount);
             char& written = m_HeaderWritten[static_cast<std::size_t>(p.rung)];
-            piece.header = written != 0       ? LDRungHeader::kReduced
+            piece.header = written != 0      ? LDRungHeader::kReduced
                            : p.firstRow == 0 ? LDRungHeader::kFull
                                              : LDRungHeader::kNone;
             written = 1;
-            if (static_cast<int>(m_Plan.m_Folios.size()) < p.folio)
-                m_Plan.m_Folios.resize(static_cast<std::size_t>(p.folio));
-            m_Plan.m_Folios[static_cast<std::size_t>(p.folio - 1)].push_back(piece);
+            if (p.folio > folios)
+                continue;
+            m_PieceFolio.push_back(p.folio);
+            plan.m_Pieces.push_back(piece);
+            parts.push_back(part);
             if (laid.band > 0)
                 laterBand.push_back(p.folio);
         }
     }
     m_Laid.clear();
+    m_Stacked.clear();
+    // Pieces are made folio by folio; should a folio ever come out of order, a stable sort puts
+    // it back in place.
+    if (!std::is_sorted(m_PieceFolio.begin(), m_PieceFolio.end())) {
+        std::vector<std::size_t> order(plan.m_Pieces.size());
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [this](std::size_t x, std::size_t y) {
+            return m_PieceFolio[x] < m_PieceFolio[y];
+        });
+        std::vector<FolioPiece> pieces;
+        std::vector<Parts> partsInOrder;
+        std::vector<int> folioOf;
+        for (std::size_t i : order) {
+            pieces.push_back(plan.m_Pieces[i]);
+            partsInOrder.push_back(parts[i]);
+            folioOf.push_back(m_PieceFolio[i]);
+        }
+        plan.m_Pieces.swap(pieces);
+        parts.swap(partsInOrder);
+        m_PieceFolio.swap(folioOf);
+    }
+    plan.m_FolioFirst.assign(static_cast<std::size_t>(folios) + 1, 0);
+    for (int folio : m_PieceFolio)
+        plan.m_FolioFirst[static_cast<std::size_t>(folio)] += 1;
+    for (std::size_t f = 1; f < plan.m_FolioFirst.size(); ++f)
+        plan.m_FolioFirst[f] += plan.m_FolioFirst[f - 1];
     // On a folio of a later band, rungs with nothing on the band are written (as their header
     // and blank lines) only within the first band's folio starts around the rungs drawn there.
     std::sort(laterBand.begin(), laterBand.end());
     laterBand.erase(std::unique(laterBand.begin(), laterBand.end()), laterBand.end());
+    std::vector<char> dropped(plan.m_Pieces.size(), 0);
     for (int folio : laterBand) {
-        std::vector<FolioPiece>& pieces = m_Plan.m_Folios[static_cast<std::size_t>(folio - 1)];
+        const std::size_t begin = plan.m_FolioFirst[static_cast<std::size_t>(folio - 1)];
+        const std::size_t end = plan.m_FolioFirst[static_cast<std::size_t>(folio)];
         int low = -1;
         int high = -1;
-        for (const FolioPiece& piece : pieces)
-            if (piece.firstColumn >= 0) {
+        for (std::size_t i = begin; i < end; ++i)
+            if (plan.m_Pieces[i].firstColumn >= 0) {
                 if (low < 0)
-                    low = piece.rung;
-                high = piece.rung;
+                    low = plan.m_Pieces[i].rung;
+                high = plan.m_Pieces[i].rung;
             }
         int start = low;
-        while (start > 0 && m_Plan.m_FolioStart[static_cast<std::size_t>(start)] == 0)
+        while (start > 0 && plan.m_FolioStart[static_cast<std::size_t>(start)] == 0)
             --start;
-        int end = high + 1;
-        while (high >= 0 && end < static_cast<int>(m_Plan.m_FolioStart.size()) &&
-               m_Plan.m_FolioStart[static_cast<std::size_t>(end)] == 0)
-            ++end;
-        pieces.erase(std::remove_if(pieces.begin(), pieces.end(),
-                                    [&](const FolioPiece& piece) {
-                                        return piece.firstColumn < 0 &&
-                                               (low < 0 || piece.rung < start || piece.rung >= end);
-                                    }),
-                     pieces.end());
+        int after = high + 1;
+        while (high >= 0 && after < static_cast<int>(plan.m_FolioStart.size()) &&
+               plan.m_FolioStart[static_cast<std::size_t>(after)] == 0)
+            ++after;
+        for (std::size_t i = begin; i < end; ++i) {
+            const FolioPiece& piece = plan.m_Pieces[i];
+            dropped[i] =
+                piece.firstColumn < 0 && (low < 0 || piece.rung < start || piece.rung >= after);
+        }
     }
+    // The pieces kept, folio by folio, with their row tops and markers in the plan's arrays.
+    std::size_t kept = 0;
+    std::size_t folio = 0;
+    std::vector<std::size_t> first(plan.m_FolioFirst.size(), 0);
+    for (std::size_t i = 0; i < plan.m_Pieces.size(); ++i) {
+        while (plan.m_FolioFirst[folio + 1] <= i)
+            first[++folio] = kept;
+        if (dropped[i] != 0)
+            continue;
+        FolioPiece piece = plan.m_Pieces[i];
+        const Parts& part = parts[i];
+        piece.rowTops =
+            LDPlanSpan<long long>(plan.m_Tops.data() + part.tops,
+                                  static_cast<std::size_t>(piece.endRow - piece.firstRow));
+        piece.markers =
+            LDPlanSpan<FolioMarker>(plan.m_Markers.data() + part.markers, part.markerCount);
+        plan.m_Pieces[kept++] = piece;
+    }
+    while (folio + 1 < first.size())
+        first[++folio] = kept;
+    plan.m_Pieces.resize(kept);
+    plan.m_Pieces.shrink_to_fit();
+    plan.m_FolioFirst.swap(first);
+    m_PieceFolio.clear();
 }
 
 LDOutcome FolioPlanBuilder::Build(CLDProg& program, LDDrawContext ctx) {
@@ -438,8 +609,9 @@ LDOutcome FolioPlanBuilder::Build(CLDProg& program, LDDrawContext ctx) {
     const long long cw = ctx.CharWidth;
     // Constraints that cannot be laid out are refused rather than divided by.
     if (usable <= 0 || usable > INT_MAX)
-        return LDOutcome::Failed(LDCause::kPageRefused, 0,
-                                 "the width leaves no room for the drawing between the folio margins");
+        return LDOutcome::Failed(
+            LDCause::kPageRefused, 0,
+            "the width leaves no room for the drawing between the folio margins");
     if (m_Constraint.GetHeight(1) <= 0 || m_Constraint.GetHeight(2) <= 0)
         return LDOutcome::Failed(LDCause::kPageRefused, 0, "a folio height is not positive");
     if (cw < 1)
@@ -449,17 +621,19 @@ LDOutcome FolioPlanBuilder::Build(CLDProg& program, LDDrawContext ctx) {
     long long widest = 0;
     long long drawn = 0;
     for (CLDRung* rung = first; rung != nullptr; rung = rung->GetNext()) {
-        m_Plan.m_Rungs.push_back(
-            MeasureRung(rung, ctx, m_Constraint.m_bShowComment, showReference));
-        const RungMeasure& m = m_Plan.m_Rungs.back();
-        widest = std::max<long long>(widest, m.widest);
-        drawn = std::max(drawn, m.right.empty() ? 0 : m.right.back());
+        MeasureRung(rung, ctx, m_Constraint.m_bShowComment, showReference);
+        const FolioPlan::RungRecord& k = m_Plan.m_Rungs.back();
+        widest = std::max<long long>(widest, k.widest);
+        drawn = std::max(
+            drawn, k.columns == 0
+                       ? 0
+                       : m_Plan.m_Right[k.firstColumn + static_cast<std::size_t>(k.columns) - 1]);
     }
     const std::size_t rungs = m_Plan.m_Rungs.size();
     m_Plan.m_FolioStart.assign(rungs, 0);
-    m_Plan.m_Spans.assign(rungs, {});
     m_HeaderWritten.assign(rungs, 0);
-    m_Heights.assign(rungs, {});
+    m_FirstStacked.assign(rungs, kNoRange);
+    m_LastFound.assign(rungs, kNoRange);
 
     long long bands = widest / usable + (widest % usable != 0 ? 1 : 0);
     drawn = std::max(drawn, widest);
@@ -491,7 +665,7 @@ LDOutcome FolioPlanBuilder::Build(CLDProg& program, LDDrawContext ctx) {
         int fill = 0;
         int placed = 0;
         for (std::size_t k = 0; k < rungs; ++k) {
-            const RungMeasure& m = m_Plan.m_Rungs[k];
+            const RungMeasure m = m_Plan.GetRung(static_cast<int>(k));
             const int rung = static_cast<int>(k);
             const long long inBand = folio - j * m_Plan.m_nBandFolios;
             const int height = m_Constraint.GetHeight(inBand == 1 ? 1 : 2);
@@ -541,8 +715,7 @@ LDOutcome FolioPlanBuilder::Build(CLDProg& program, LDDrawContext ctx) {
         if (placed != 0)
             folio += 1;
     }
-    MakePieces();
-    m_Plan.m_Folios.resize(static_cast<std::size_t>(folio - 1));
+    MakePieces(folio - 1);
     return LDOutcome::Done();
 }
 

@@ -30,7 +30,7 @@ class LDPieceColumn {
     // The first line of the next row in this column.
     long long NextStart() const {
         const auto next = static_cast<std::size_t>(m_nRow + 1 - m_Piece.firstRow);
-        return std::max((*m_Piece.rowTops)[next], m_nBottom);
+        return std::max(m_Piece.rowTops[next], m_nBottom);
     }
     void Next() { Enter(m_nRow + 1, HasNext() ? NextStart() : m_nBottom); }
 
@@ -46,7 +46,7 @@ class LDPieceColumn {
         m_nBottom = start + m_Rung.text1[r] + m_Rung.text2[r] + m_nSymbol + m_nReference;
     }
 
-    const RungMeasure& m_Rung;
+    const RungMeasure m_Rung; // a view of the plan
     const FolioPiece& m_Piece;
     int m_nColumn;
     int m_nReference;

@@ -112,9 +112,9 @@ class PieceDrawer {
     }
 
     void Draw() {
-        if (m_piece.firstColumn < 0 || m_piece.rowTops == nullptr)
+        if (m_piece.firstColumn < 0 || m_piece.rowTops.empty())
             return;
-        const std::vector<long long>& right = m_rung.right;
+        const LDPlanSpan<long long> right = m_rung.right;
         const long long origin =
             m_piece.firstColumn > 0 ? right[static_cast<std::size_t>(m_piece.firstColumn - 1)] : 0;
         const int left = SvgLeftMargin(m_piece);
@@ -557,7 +557,7 @@ class PieceDrawer {
     std::string& m_out;
     const FolioPlan& m_plan;
     const FolioPiece& m_piece;
-    const RungMeasure& m_rung;
+    const RungMeasure m_rung; // a view of the plan
     int m_folio;
     LDDrawContext m_ctx;
     int m_top;
@@ -592,7 +592,7 @@ int SvgRightMargin() {
 int SvgPieceWidth(const FolioPlan& plan, const FolioPiece& piece) {
     long long cells = 0;
     if (piece.firstColumn >= 0 && piece.endColumn > piece.firstColumn) {
-        const std::vector<long long>& right = plan.GetRung(piece.rung).right;
+        const LDPlanSpan<long long> right = plan.GetRung(piece.rung).right;
         cells =
             right[static_cast<std::size_t>(piece.endColumn - 1)] -
             (piece.firstColumn > 0 ? right[static_cast<std::size_t>(piece.firstColumn - 1)] : 0);

@@ -73,7 +73,7 @@ class PieceCursor {
     }
 
   private:
-    const RungMeasure& m_Rung;
+    const RungMeasure m_Rung; // a view of the plan
     const FolioPiece& m_Piece;
     int m_nReference = 0;
     std::vector<LDPieceColumn> m_Columns;
