@@ -164,6 +164,64 @@ TEST_F(OutputExports, TextFileUsesItsOwnCharWidth) {
     EXPECT_NE(text.find("-|p|--> 0003\n"), std::string::npos);
 }
 
+// A host counts the folios, then draws them: whatever came between, the drawing is the one of the
+// program and the constraint as they stand when it is drawn.
+struct CountThenDraw {
+    const char* name;
+    const char* program; // drawn
+    const char* counted; // counted first (may be another program, released before the drawing)
+    int countHeight;     // height of every folio when counting
+    int drawHeight;      // and when drawing
+    int charWidth;
+    bool xrefBetween; // a cross-reference written between the count and the drawing
+};
+
+class CountThenDrawTest : public OutputExports,
+                          public testing::WithParamInterface<CountThenDraw> {};
+
+TEST_P(CountThenDrawTest, DrawsTheProgramAsItStands) {
+    const CountThenDraw& c = GetParam();
+    const std::string drawn = Golden(c.program);
+    // The drawing of a host that only draws.
+    ASSERT_EQ(LoadFile(drawn.c_str(), 0), 1);
+    ASSERT_EQ(SetConstraint(drawn.c_str(), 80, c.drawHeight, c.drawHeight, 1, 1, 1, 0, 1), 1);
+    const std::string expectedPath = TempDir() + "/count-then-draw-expected.txt";
+    ASSERT_EQ(CreateTextFile(drawn.c_str(), expectedPath.c_str(), c.charWidth, 0), 0);
+    const std::string expected = ReadFile(expectedPath);
+    ReleaseProgram(nullptr);
+
+    const std::string counted = Golden(c.counted);
+    ASSERT_EQ(LoadFile(counted.c_str(), 0), 1);
+    ASSERT_EQ(SetConstraint(counted.c_str(), 80, c.countHeight, c.countHeight, 1, 1, 1, 0, 1), 1);
+    ASSERT_GT(GetNumberFolio(counted.c_str()), 0);
+    if (counted != drawn) {
+        ASSERT_EQ(ReleaseProgram(counted.c_str()), 1);
+        ASSERT_EQ(LoadFile(drawn.c_str(), 0), 1);
+    }
+    if (c.xrefBetween) {
+        const std::string xref = TempDir() + "/count-then-draw.xref";
+        ASSERT_EQ(CreateCrossReference(drawn.c_str(), xref.c_str()), 1);
+    }
+    ASSERT_EQ(SetConstraint(drawn.c_str(), 80, c.drawHeight, c.drawHeight, 1, 1, 1, 0, 1), 1);
+    const std::string out = TempDir() + "/count-then-draw.txt";
+    ASSERT_EQ(CreateTextFile(drawn.c_str(), out.c_str(), c.charWidth, 0), 0);
+    EXPECT_EQ(ReadFile(out), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, CountThenDrawTest,
+    testing::Values(CountThenDraw{"SameConstraint", "two-bands-markers.lad",
+                                  "two-bands-markers.lad", 40, 40, 1, false},
+                    CountThenDraw{"ConstraintChanged", "three-rungs-two-folios.lad",
+                                  "three-rungs-two-folios.lad", 30, 10, 1, false},
+                    CountThenDraw{"OtherCharWidth", "two-bands-markers.lad",
+                                  "two-bands-markers.lad", 40, 40, 2, false},
+                    CountThenDraw{"OtherProgramCounted", "three-rungs-two-folios.lad",
+                                  "two-bands-markers.lad", 10, 30, 1, false},
+                    CountThenDraw{"CrossReferenceBetween", "two-bands-markers.lad",
+                                  "two-bands-markers.lad", 40, 40, 1, true}),
+    [](const testing::TestParamInfo<CountThenDraw>& info) { return std::string(info.param.name); });
+
 TEST_F(OutputExports, ProgramWithoutRungsGivesNoFolioAndAnEmptyFile) {
     std::string path = WriteTempFile("no-rungs.lad", "BOF\nEOF \n");
     ASSERT_EQ(LoadFile(path.c_str(), 0), 1);

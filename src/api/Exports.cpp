@@ -33,6 +33,7 @@ extern "C" {
 
 LDGRAPH_API int LDGRAPH_CALL LoadFile(const char* path, int reportFlag) {
     try {
+        DropKeptPlan();
         if (GetReader() == nullptr) {
             LDCause cause = LDCause::kOutOfMemory;
             try {
@@ -72,6 +73,7 @@ LDGRAPH_API int LDGRAPH_CALL SetConstraint(const char* path, int width, int heig
                                            int showText1, int showText2, int showComment,
                                            int showReference, int pinTextChoice) {
     try {
+        DropKeptPlan();
         CLDProg* program = nullptr;
         const LDOutcome found = FindLoaded(path, &program);
         SetLastOutcome(found);
@@ -90,6 +92,7 @@ LDGRAPH_API int LDGRAPH_CALL SetConstraint(const char* path, int width, int heig
 
 LDGRAPH_API int LDGRAPH_CALL ReleaseProgram(const char* path) {
     try {
+        DropKeptPlan();
         CLDParser* reader = GetReader();
         if (reader == nullptr) {
             SetLastOutcome(LDOutcome::Failed(LDCause::kNothingLoaded));
@@ -112,17 +115,20 @@ LDGRAPH_API int LDGRAPH_CALL ReleaseProgram(const char* path) {
 
 LDGRAPH_API int LDGRAPH_CALL GetNumberFolio(const char* path) {
     try {
+        DropKeptPlan();
         CLDProg* program = nullptr;
         const LDOutcome found = FindLoaded(path, &program);
         SetLastOutcome(found);
         if (program == nullptr)
             return -1;
-        FolioPlan plan;
-        const LDOutcome laid = LayoutFolios(*program, program->MakeDrawContext(1), &plan);
+        auto plan = std::make_unique<FolioPlan>();
+        const LDOutcome laid = LayoutFolios(*program, program->MakeDrawContext(1), plan.get());
         SetLastOutcome(laid);
         if (!laid.Ok())
             return -1;
-        return plan.GetFolioCount();
+        const int folios = plan->GetFolioCount();
+        KeepPlan(program, 1, std::move(plan));
+        return folios;
     } catch (const std::bad_alloc&) {
         SetLastOutcome(LDOutcome::Failed(LDCause::kOutOfMemory));
         return -1;
@@ -136,6 +142,7 @@ LDGRAPH_API int LDGRAPH_CALL CreateTextFile(const char* path, const char* outPat
     try {
         CLDParser* reader = GetReader();
         if (reader == nullptr) {
+            DropKeptPlan();
             SetLastOutcome(LDOutcome::Failed(LDCause::kNothingLoaded));
             ReportError("Create Text File ERROR", "You must load program file, before create text",
                         reportFlag);
@@ -143,6 +150,7 @@ LDGRAPH_API int LDGRAPH_CALL CreateTextFile(const char* path, const char* outPat
         }
         CLDProg* program = path != nullptr ? reader->FindProgram(path) : nullptr;
         if (program == nullptr) {
+            DropKeptPlan();
             SetLastOutcome(
                 LDOutcome::Failed(path != nullptr ? LDCause::kNoProgram : LDCause::kNullPath));
             ReportError("Create Text File ERROR", "You must load program file, before create text",
@@ -151,15 +159,20 @@ LDGRAPH_API int LDGRAPH_CALL CreateTextFile(const char* path, const char* outPat
         }
         // A width below one position per character cannot be drawn.
         if (charWidth < 1) {
+            DropKeptPlan();
             SetLastOutcome(LDOutcome::Failed(LDCause::kBadCharWidth));
             return kFailure;
         }
-        FolioPlan plan;
-        const LDOutcome laid = LayoutFolios(*program, program->MakeDrawContext(charWidth), &plan);
-        SetLastOutcome(laid);
-        if (!laid.Ok())
-            return kFailure;
-        const LDOutcome written = WriteTextFile(plan, outPath);
+        std::unique_ptr<FolioPlan> plan = TakeKeptPlan(program, charWidth);
+        if (plan == nullptr) {
+            plan = std::make_unique<FolioPlan>();
+            const LDOutcome laid =
+                LayoutFolios(*program, program->MakeDrawContext(charWidth), plan.get());
+            SetLastOutcome(laid);
+            if (!laid.Ok())
+                return kFailure;
+        }
+        const LDOutcome written = WriteTextFile(*plan, outPath);
         SetLastOutcome(written);
         return written.Ok() ? 0 : kFailure;
     } catch (const std::bad_alloc&) {
@@ -172,6 +185,7 @@ LDGRAPH_API int LDGRAPH_CALL CreateTextFile(const char* path, const char* outPat
 
 LDGRAPH_API int LDGRAPH_CALL CreateCrossReference(const char* path, const char* outPath) {
     try {
+        DropKeptPlan();
         CLDProg* program = nullptr;
         const LDOutcome found = FindLoaded(path, &program);
         SetLastOutcome(found);

@@ -4,13 +4,39 @@
 
 #include <memory>
 
+#include "layout/FolioPlan.h"
 #include "platform/Platform.h"
 #include "reader/Parser.h"
 
 namespace {
 std::unique_ptr<CLDParser> g_pReader;
 LDOutcome g_LastOutcome;
+struct KeptPlan {
+    const CLDProg* program = nullptr;
+    int charWidth = 0;
+    std::unique_ptr<FolioPlan> plan;
+} g_KeptPlan;
 } // namespace
+
+void KeepPlan(const CLDProg* program, int charWidth, std::unique_ptr<FolioPlan> plan) {
+    g_KeptPlan.plan = std::move(plan);
+    g_KeptPlan.program = program;
+    g_KeptPlan.charWidth = charWidth;
+}
+
+std::unique_ptr<FolioPlan> TakeKeptPlan(const CLDProg* program, int charWidth) {
+    std::unique_ptr<FolioPlan> plan = std::move(g_KeptPlan.plan);
+    const bool same = program == g_KeptPlan.program && charWidth == g_KeptPlan.charWidth;
+    g_KeptPlan.program = nullptr;
+    if (!same)
+        plan.reset();
+    return plan;
+}
+
+void DropKeptPlan() {
+    g_KeptPlan.plan.reset();
+    g_KeptPlan.program = nullptr;
+}
 
 CLDParser* GetReader() {
     return g_pReader.get();
@@ -25,6 +51,7 @@ void SetLastOutcome(const LDOutcome& outcome) {
 }
 
 void SetReader(std::unique_ptr<CLDParser> reader) {
+    DropKeptPlan();
     g_pReader = std::move(reader);
 }
 

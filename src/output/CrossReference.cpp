@@ -25,7 +25,7 @@ void AppendUse(std::string* record, CLDElt* use) {
 }
 
 // The record of an operand and the lines of its further uses, marking them listed; built whole,
-// then written and flushed in one go.
+// then written in one go.
 void WriteOperandUses(CLDElt* first, LDSink* sink) {
     std::string record;
     AppendText(&record, first->GetText1());
@@ -66,6 +66,7 @@ void WriteListing(CLDProg& program, LDSink* sink) {
 LDOutcome WriteCrossReference(CLDProg& program, std::FILE* sink) {
     LDSink out(sink);
     WriteListing(program, &out);
+    out.Flush();
     return out.Outcome();
 }
 

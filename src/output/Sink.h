@@ -20,14 +20,24 @@ class LDSink {
     LDSink(const LDSink&) = delete;
     LDSink& operator=(const LDSink&) = delete;
 
-    // Writes the text, then a line end when newline is set, and flushes.
+    // Writes the text, then a line end when newline is set. The stream's buffer collects the
+    // lines; the writers flush at the end of every folio or listing, so what a reader of the file
+    // sees grows a whole folio at a time, without one write call per line.
     void Write(const std::string& text, bool newline) { Write(text.data(), text.size(), newline); }
     void Write(const char* text, std::size_t length, bool newline) {
-        if (m_nError != 0 || m_bFailed)
+        if (m_bFailed)
             return;
         errno = 0;
         if ((length > 0 && std::fwrite(text, 1, length, m_pFile) != length) ||
-            (newline && std::fputc('\n', m_pFile) == EOF) || std::fflush(m_pFile) != 0)
+            (newline && std::fputc('\n', m_pFile) == EOF))
+            Fail();
+    }
+    // Hands what was written to the file.
+    void Flush() {
+        if (m_bFailed)
+            return;
+        errno = 0;
+        if (std::fflush(m_pFile) != 0)
             Fail();
     }
     // The outcome so far; a failure carries its errno.

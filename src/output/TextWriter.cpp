@@ -189,6 +189,7 @@ void WriteFolios(const FolioPlan& plan, LDSink* sink) {
             if (!sink->Outcome().Ok())
                 return;
         }
+        sink->Flush();
     }
 }
 
@@ -204,6 +205,7 @@ std::string DrawPieceLine(const FolioPlan& plan, const FolioPiece& piece, int li
 LDOutcome WriteTextFile(const FolioPlan& plan, std::FILE* sink) {
     LDSink out(sink);
     WriteFolios(plan, &out);
+    out.Flush();
     return out.Outcome();
 }
 

@@ -43,7 +43,7 @@ endfunction()
 # A program large enough that the drawing takes a while: 100,000 rungs.
 function(write_big_program)
     string(REPEAT "(*Rung*) SOR (0,0) L 0 XIC (1,1) A (*Input*) OTE (2,1) B (*Output*) EOR 0 \n"
-        100000 rungs)
+        300000 rungs)
     file(WRITE "${WORK}/big.lad" "Ladder export\nBOF \n${rungs}EOF \n\n")
 endfunction()
 
@@ -61,7 +61,7 @@ if(SCENARIO STREQUAL "sigint" OR SCENARIO STREQUAL "sigterm")
     shell("\"$0\" -o out.txt big.lad 2>err & pid=$!; i=0
           while [ -z \"$(ls -A .out.txt.* 2>/dev/null)\" ] && [ $i -lt 1200 ]; do
               sleep 0.05; i=$((i+1)); done
-          sleep 0.2; kill -${signal} $pid; wait $pid; echo $? >rc")
+          sleep 0.05; kill -${signal} $pid; wait $pid; echo $? >rc")
     file(READ "${WORK}/rc" rc)
     string(STRIP "${rc}" rc)
     if(rc EQUAL 0)
