@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <system_error>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "api/Library.h"
 #include "layout/FolioPlan.h"
 #include "output/HtmlWriter.h"
+#include "output/SvgPiece.h"
 #include "reader/Parser.h"
 
 namespace fs = std::filesystem;
@@ -137,7 +139,8 @@ bool CheckFormatOptions(const Options& o, std::string* error) {
     if (o.foliosOnly)
         return true;
     if (o.charWidth != 1) {
-        *error = "--format " + o.format + " draws with --char-width 1 (the folio count of --folios)";
+        *error =
+            "--format " + o.format + " draws with --char-width 1 (the folio count of --folios)";
         return false;
     }
     if (!o.encoding.empty()) {
@@ -145,7 +148,8 @@ bool CheckFormatOptions(const Options& o, std::string* error) {
         return false;
     }
     if (!o.xrefPath.empty()) {
-        *error = "--format " + o.format + " has no separate cross-reference: -x is for the text format";
+        *error =
+            "--format " + o.format + " has no separate cross-reference: -x is for the text format";
         return false;
     }
     if (o.format == "svg" && o.outDir.empty()) {
@@ -155,31 +159,38 @@ bool CheckFormatOptions(const Options& o, std::string* error) {
     return true;
 }
 
-int WriteFormattedDrawing(const std::string& path, const Options& o, std::set<std::string>* written) {
-    CLDProg* program = FindProgram(path);
+int WriteFormattedDrawing(const std::string& loaded, const ProgramJob& job, const Options& o,
+                          const LDTextBytes& shown, std::set<std::string>* written) {
+    // Messages, the title and the file names come from the program as the user named it (the
+    // library may have read a converted copy of it).
+    const std::string path = job.program == "-" ? std::string("standard input") : job.program;
+    CLDProg* program = FindProgram(loaded);
     if (program == nullptr) {
         Error(path + ": is not loaded");
         return 1;
     }
-    const std::string stem = fs::path(path).stem().string();
+    const std::string stem = fs::path(job.program).stem().string();
+    const std::string title = job.program == "-" ? path : stem;
+    const LDTextBytesScope texts(&shown);
     std::string error;
     // The layout that GetNumberFolio counted: character width 1.
-    FolioPlan plan;
-    const LDOutcome laid = LayoutFolios(*program, program->MakeDrawContext(1), &plan);
-    if (!laid.Ok()) {
-        Error(path + ": the page cannot be laid out" +
-              (laid.detail != nullptr ? std::string(": ") + laid.detail : std::string()));
-        return 1;
+    std::unique_ptr<FolioPlan> plan = TakeKeptPlan(program, 1);
+    if (plan == nullptr) {
+        plan = std::make_unique<FolioPlan>();
+        const LDOutcome laid = LayoutFolios(*program, program->MakeDrawContext(1), plan.get());
+        if (!laid.Ok()) {
+            Error(path + ": the page cannot be laid out" +
+                  (laid.detail != nullptr ? std::string(": ") + laid.detail : std::string()));
+            return 1;
+        }
     }
     const CLDConstraint& constraint = program->GetConstraint();
     if (o.format == "html") {
-        std::string to = o.drawingPath;
-        if (!o.outDir.empty()) {
-            to = (fs::path(o.outDir) / (stem + ".html")).string();
-            if (!written->insert(to).second) {
-                Error(path + ": " + to + " was already written for another program of the same name");
-                return 1;
-            }
+        // With --out-dir, DIR/NAME.html, checked against the inputs with the other outputs.
+        const std::string to = job.drawingTo;
+        if (!o.outDir.empty() && !written->insert(to).second) {
+            Error(path + ": " + to + " was already written for another program of the same name");
+            return 1;
         }
 #if defined(SIGXFSZ)
         // A file-size limit then fails the write (EFBIG), which is reported, instead of ending
@@ -192,8 +203,9 @@ int WriteFormattedDrawing(const std::string& path, const Options& o, std::set<st
             Error(error);
             return 1;
         }
-        const LDOutcome outcome = WriteHtmlDocument(
-            plan, constraint, stem, [&file](const std::string& part) { return file.Write(part); });
+        const LDOutcome outcome =
+            WriteHtmlDocument(*plan, constraint, title,
+                              [&file](const std::string& part) { return file.Write(part); });
         if (outcome.cause == LDCause::kOutOfMemory) {
             Error(path + ": the HTML document cannot be built: out of memory");
             return 1;
@@ -205,7 +217,7 @@ int WriteFormattedDrawing(const std::string& path, const Options& o, std::set<st
         return 0;
     }
     std::vector<std::string> svgs;
-    const LDOutcome outcome = BuildSvgFolios(plan, constraint, stem, &svgs);
+    const LDOutcome outcome = BuildSvgFolios(*plan, constraint, stem, &svgs);
     if (!outcome.Ok()) {
         Error(path + ": the SVG folios cannot be built: out of memory");
         return 1;
@@ -213,6 +225,8 @@ int WriteFormattedDrawing(const std::string& path, const Options& o, std::set<st
 #if defined(SIGXFSZ)
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
+    // Every folio's file is checked before the first is written: none may be an input.
+    std::vector<std::string> targets;
     for (std::size_t i = 0; i < svgs.size(); ++i) {
         const std::string to =
             (fs::path(o.outDir) / SvgFolioFileName(stem, static_cast<int>(i) + 1)).string();
@@ -220,6 +234,17 @@ int WriteFormattedDrawing(const std::string& path, const Options& o, std::set<st
             Error(path + ": " + to + " was already written for another program of the same name");
             return 1;
         }
+        for (const std::string& input : o.programs) {
+            std::error_code ec;
+            if (input != "-" && fs::equivalent(to, input, ec)) {
+                Error(to + " is the input " + input + ": writing it would destroy it");
+                return 2;
+            }
+        }
+        targets.push_back(to);
+    }
+    for (std::size_t i = 0; i < svgs.size(); ++i) {
+        const std::string& to = targets[i];
         if (!WriteFileWhole(to, svgs[i], &error)) {
             Error(error);
             return 1;

@@ -6,15 +6,18 @@
 #include <string>
 
 #include "Options.h"
+#include "Run.h"
+#include "output/SvgPiece.h"
 
 namespace ldcli {
 
 // Whether the options fit the format; else a one-line message in *error.
 bool CheckFormatOptions(const Options& options, std::string* error);
 
-// Writes the program (loaded, constrained and laid out by GetNumberFolio) in the chosen format.
-// written holds the files this run has written already. Returns the exit status.
-int WriteFormattedDrawing(const std::string& path, const Options& options,
-                          std::set<std::string>* written);
+// Writes the program loaded from the path `loaded` (constrained and laid out by GetNumberFolio)
+// in the chosen format, to the job's targets; its texts shown with the table. written holds the
+// files this run has written already. Returns the exit status.
+int WriteFormattedDrawing(const std::string& loaded, const ProgramJob& job, const Options& options,
+                          const LDTextBytes& shown, std::set<std::string>* written);
 
 } // namespace ldcli

@@ -61,6 +61,7 @@ class ProgramRun {
     const std::string m_name; // the program in messages
     std::string m_file;       // the file the library reads
     GlyphPlan m_glyphs;
+    bool m_bTextsUtf8 = false; // the program's texts are UTF-8 (after --input-encoding)
     TemporaryFile m_stdinCopy;
     TemporaryFile m_utf8Copy;  // --input-encoding: the program converted to UTF-8
     TemporaryFile m_cellsCopy; // the program with placeholders for its characters
@@ -160,6 +161,7 @@ class ProgramRun {
         int cause = 0;
         // A file that cannot be read is left to LoadFile, which says why.
         bool scanned = ScanProgram(m_file, 160, &scan, &cause);
+        m_bTextsUtf8 = scanned && scan.utf8;
         bool cells = scanned && m_o.encoding.empty() && scan.utf8 && scan.multiByte;
         if (cells && scan.tooMany) {
             Warning(m_name + ": more than 160 different characters of several bytes: columns "
@@ -301,7 +303,15 @@ class ProgramRun {
 
         if (m_o.format != "text") {
             std::set<std::string> written;
-            return ldcli::WriteFormattedDrawing(m_file, m_o, &written);
+            // The texts as the program holds them: UTF-8, with the characters given placeholders
+            // shown again.
+            auto shown = std::make_unique<LDTextBytes>();
+            shown->utf8 = m_bTextsUtf8;
+            if (m_glyphs.hasMap) {
+                shown->mapped = m_glyphs.map.mapped;
+                shown->standsFor = m_glyphs.map.text;
+            }
+            return ldcli::WriteFormattedDrawing(m_file, m_job, m_o, *shown, &written);
         }
 
         // Both outputs are complete before either replaces its file, so an error leaves the

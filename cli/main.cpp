@@ -156,8 +156,13 @@ int Main(int argc, char** argv) {
         job.program = program;
         if (!options.outDir.empty()) {
             std::string name = fs::path(program).stem().string();
-            job.drawingTo = (fs::path(options.outDir) / (name + ".txt")).string();
-            job.xrefTo = (fs::path(options.outDir) / (name + ".xref.txt")).string();
+            if (options.format == "html") {
+                job.drawingTo = (fs::path(options.outDir) / (name + ".html")).string();
+            } else if (options.format == "text") {
+                job.drawingTo = (fs::path(options.outDir) / (name + ".txt")).string();
+                job.xrefTo = (fs::path(options.outDir) / (name + ".xref.txt")).string();
+            }
+            // svg: one file per folio, named once the folios are counted.
         } else {
             job.drawingTo = options.drawingPath;
             job.xrefTo = options.xrefPath;

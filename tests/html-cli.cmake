@@ -49,6 +49,32 @@ ldgraph_html_test(svg.out-dir
             "svg/conveyor-line-0003.svg=^<\\?xml.*href=\"conveyor-line-0001.svg\".*</svg>\n$"
     ABSENT svg/conveyor-line-0004.svg)
 
+# Texts in UTF-8 show their characters (the tool measured them in cells with placeholder bytes
+# of its own, which never reach the document), and the title and the file names are the
+# program's, not those of the copy the library read.
+set(LDGRAPH_HTML_CLI_DIR ${PROJECT_SOURCE_DIR}/tests/cli)
+ldgraph_html_test(html.utf8-texts
+    ARGS --glyphs ${LDGRAPH_HTML_ASCII} --format html -o motor.html
+         ${LDGRAPH_HTML_CLI_DIR}/motor-utf8.lad
+    PRESENT "motor.html=<title>motor-utf8</title>.*>停止<.*Überlast"
+            "motor.html=^[^&]*(&[^#][^&]*)*$")
+ldgraph_html_test(svg.utf8-texts
+    ARGS --glyphs ${LDGRAPH_HTML_ASCII} --format svg --out-dir svg
+         ${LDGRAPH_HTML_CLI_DIR}/motor-utf8.lad
+    PRESENT "svg/motor-utf8-0001.svg=>停止<.*Überlast" "svg/motor-utf8-0001.svg=^[^&]*(&[^#][^&]*)*$")
+# A program in a code page, converted by --input-encoding, shows its characters too.
+ldgraph_html_test(html.converted-texts
+    ARGS --glyphs ${LDGRAPH_HTML_ASCII} --input-encoding CP1252 --format html -o motor.html
+         ${LDGRAPH_HTML_CLI_DIR}/motor-cp1252.lad
+    PRESENT "motor.html=<title>motor-cp1252</title>.*Überlast")
+# NAME.html in --out-dir is checked against the inputs like every output: a program that bears
+# that name is not overwritten.
+ldgraph_cli_test(html.out-dir-is-input RC 2
+    ARGS --glyphs ${LDGRAPH_HTML_ASCII} --format html --out-dir . plant.html
+    SETUP ${MOTOR}=plant.html
+    STDERR_REGEX "^ldgraph: ./plant.html is the input plant.html: writing it would destroy it\n$"
+    FILES plant.html=${MOTOR})
+
 # Refused combinations and values, each with its reason.
 set(MOTOR ${LDGRAPH_HTML_EXAMPLES}/motor-start-stop.lad)
 ldgraph_cli_test(html.unknown-format RC 2 ARGS --format pdf ${MOTOR}

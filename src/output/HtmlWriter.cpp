@@ -96,8 +96,8 @@ class CrossReference {
                     auto* block = static_cast<CLDFBlock*>(e);
                     const std::string name = TextOf(block->GetText1());
                     for (int side = 1; side >= 0; --side) {
-                        CLDInputOutput* pin = side != 0 ? block->GetFirstInput()
-                                                        : block->GetFirstOutput();
+                        CLDInputOutput* pin =
+                            side != 0 ? block->GetFirstInput() : block->GetFirstOutput();
                         for (; pin != nullptr; pin = pin->GetNext()) {
                             const char* label = pin->GetLabel(2);
                             Use pinUse{e->GetRung(), folio,
@@ -135,8 +135,8 @@ class CrossReference {
     std::vector<std::size_t> UsesOn(int entry, int folio) const {
         const std::vector<std::pair<int, std::size_t>>& index =
             m_byFolio[static_cast<std::size_t>(entry)];
-        auto first = std::lower_bound(index.begin(), index.end(),
-                                      std::make_pair(folio, std::size_t{0}));
+        auto first =
+            std::lower_bound(index.begin(), index.end(), std::make_pair(folio, std::size_t{0}));
         std::vector<std::size_t> uses;
         for (; first != index.end() && first->first == folio; ++first)
             uses.push_back(first->second);
@@ -191,7 +191,7 @@ class DocumentLinks : public LDSvgLinks {
         if (m_pieces.count(id) != 0)
             return "#" + id;
         return m_pieces.count("rung-" + Number(rung)) != 0 ? "#rung-" + Number(rung)
-                                                             : std::string();
+                                                           : std::string();
     }
     std::string ElementHref(CLDElt* element) override {
         return RungHref(element->GetRung(), m_xref.FolioOf(element));
@@ -333,8 +333,7 @@ PageSize PageOf(const CLDConstraint& constraint) {
     PageSize page;
     page.contentCells = std::max(constraint.GetWidth(), 16);
     // The folio's own lines, and one for its number above them.
-    page.contentLines =
-        std::max(std::max(constraint.GetHeight(1), constraint.GetHeight(2)), 4) + 2;
+    page.contentLines = std::max(std::max(constraint.GetHeight(1), constraint.GetHeight(2)), 4) + 2;
     page.width = (page.contentCells + 4) * CW;
     page.height = (page.contentLines + 2) * LH;
     return page;
@@ -348,8 +347,8 @@ std::string Css(const PageSize& page) {
            "color:#000;background:#fff}\n"
            ".folio{box-sizing:border-box;position:relative;overflow:hidden;background:#fff;"
            "break-after:page;break-inside:avoid;width:" +
-           Px(page.width) + ";height:" + Px(page.height) + ";padding:" + Px(LH) + " " +
-           Px(2 * CW) + "}\n"
+           Px(page.width) + ";height:" + Px(page.height) + ";padding:" + Px(LH) + " " + Px(2 * CW) +
+           "}\n"
            "main>.folio:last-child{break-after:auto}\n"
            ".folio h2{margin:0;font-size:inherit;line-height:inherit;font-weight:bold}\n"
            ".folio h2 .band{font-weight:normal;color:#555}\n"
@@ -424,16 +423,18 @@ LDOutcome WriteHtmlDocument(const FolioPlan& plan, const CLDConstraint& constrai
             out.clear();
             return written;
         };
-        out += "<!DOCTYPE html>\n<html xmlns=\"http://www.w3.org/1999/xhtml\" lang=\"en\">\n<head>\n"
-               "<meta charset=\"utf-8\"/>\n<title>";
-        AppendEscaped(&out, title);
+        out +=
+            "<!DOCTYPE html>\n<html xmlns=\"http://www.w3.org/1999/xhtml\" lang=\"en\">\n<head>\n"
+            "<meta charset=\"utf-8\"/>\n<title>";
+        AppendEscapedUtf8(&out, title);
         out += "</title>\n<style>\n" + Css(page) + "</style>\n</head>\n<body>\n";
 
         // Title and table of contents.
         out += "<header class=\"front\">\n<h1>";
-        AppendEscaped(&out, title);
+        AppendEscapedUtf8(&out, title);
         out += "</h1>\n<p>" + Number(folioCount) + " folio" + (folioCount == 1 ? "" : "s") + ", " +
-               Number(plan.GetRungCount()) + " rungs. <a href=\"#xref\">Cross-reference</a></p>\n<nav class=\"toc\">\n<table>\n"
+               Number(plan.GetRungCount()) +
+               " rungs. <a href=\"#xref\">Cross-reference</a></p>\n<nav class=\"toc\">\n<table>\n"
                "<tr><th>Rung</th><th>Label</th><th>Comment</th></tr>\n";
         for (int i = 0; i < plan.GetRungCount(); ++i) {
             CLDRung* rung = plan.GetRung(i).rung;
@@ -485,8 +486,7 @@ LDOutcome WriteHtmlDocument(const FolioPlan& plan, const CLDConstraint& constrai
             std::vector<std::pair<int, std::size_t>> footStarts;
             for (int entry : links.TakeUsed()) {
                 footStarts.emplace_back(entry, foot.size());
-                for (std::string& line :
-                     FootLines(xref, entry, number, page.contentCells, links))
+                for (std::string& line : FootLines(xref, entry, number, page.contentCells, links))
                     foot.push_back(std::move(line));
             }
             if (!foot.empty())
@@ -497,21 +497,21 @@ LDOutcome WriteHtmlDocument(const FolioPlan& plan, const CLDConstraint& constrai
             scale = std::min(scale, static_cast<double>(page.contentCells) / std::max(cells, 1));
 
             out += "<section class=\"folio\" id=\"folio-" + Number(number) +
-                   "\" style=\"font-size:" + Px(kFontSize * scale) + ";line-height:" +
-                   Px(LH * scale) + "\">\n<h2>Folio " + Number(number) +
+                   "\" style=\"font-size:" + Px(kFontSize * scale) +
+                   ";line-height:" + Px(LH * scale) + "\">\n<h2>Folio " + Number(number) +
                    " <span class=\"band\">band " + Number(BandOf(plan, number) + 1) +
                    "</span></h2>\n";
             for (const Drawn& d : drawn) {
-                out += "<div class=\"piece\" id=\"" + d.id + "\" style=\"margin-top:" +
-                       Px(LH * scale) + "\">";
+                out += "<div class=\"piece\" id=\"" + d.id +
+                       "\" style=\"margin-top:" + Px(LH * scale) + "\">";
                 if (d.anchor)
                     out += "<span id=\"rung-" + Number(d.rung) + "\"></span>";
                 out += "<p class=\"rh\">" + d.header + "</p>\n";
                 out += "<svg class=\"ld\" xmlns=\"http://www.w3.org/2000/svg\" role=\"img\" "
-                       "aria-label=\"rung " + Number(d.rung) + "\" width=\"" +
-                       Px(d.width * CW * scale) + "\" height=\"" + Px(d.lines * LH * scale) +
-                       "\" viewBox=\"0 0 " + Number(d.width * CW) + " " + Number(d.lines * LH) +
-                       "\">" + d.body + "</svg></div>\n";
+                       "aria-label=\"rung " +
+                       Number(d.rung) + "\" width=\"" + Px(d.width * CW * scale) + "\" height=\"" +
+                       Px(d.lines * LH * scale) + "\" viewBox=\"0 0 " + Number(d.width * CW) + " " +
+                       Number(d.lines * LH) + "\">" + d.body + "</svg></div>\n";
             }
             if (!foot.empty()) {
                 out += "<div class=\"foot\" style=\"margin-top:" + Px(LH * scale - 1) + "\">";
@@ -570,10 +570,11 @@ LDOutcome WriteHtmlDocument(const FolioPlan& plan, const CLDConstraint& constrai
 LDOutcome BuildHtmlDocument(const FolioPlan& plan, const CLDConstraint& constraint,
                             const std::string& title, std::string* html) {
     html->clear();
-    const LDOutcome outcome = WriteHtmlDocument(plan, constraint, title, [html](const std::string& chunk) {
-        html->append(chunk);
-        return true;
-    });
+    const LDOutcome outcome =
+        WriteHtmlDocument(plan, constraint, title, [html](const std::string& chunk) {
+            html->append(chunk);
+            return true;
+        });
     if (!outcome.Ok())
         html->clear();
     return outcome;

@@ -35,9 +35,56 @@ void AppendCodePoint(std::string* out, unsigned code) {
     out->append(buffer);
 }
 
-void AppendEscapedText(std::string* out, const char* text, std::size_t length, bool lineBreaks) {
+thread_local const LDTextBytes* t_pTextBytes = nullptr;
+
+// The length of the valid UTF-8 sequence of a character of several bytes at text[0], 0 when none
+// begins there (overlong forms, surrogates and code points past U+10FFFF are not valid).
+std::size_t Utf8Sequence(const unsigned char* text, std::size_t length) {
+    const unsigned char c = text[0];
+    std::size_t n = 0;
+    unsigned low = 0x80;
+    unsigned high = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+        n = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        n = 3;
+        low = c == 0xE0 ? 0xA0 : 0x80;
+        high = c == 0xED ? 0x9F : 0xBF;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        n = 4;
+        low = c == 0xF0 ? 0x90 : 0x80;
+        high = c == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 0;
+    }
+    if (length < n || text[1] < low || text[1] > high)
+        return 0;
+    for (std::size_t i = 2; i < n; ++i)
+        if (text[i] < 0x80 || text[i] > 0xBF)
+            return 0;
+    return n;
+}
+
+// Bytes shown as UTF-8 and nothing else.
+const LDTextBytes& Utf8Bytes() {
+    static const LDTextBytes utf8 = [] {
+        LDTextBytes bytes;
+        bytes.utf8 = true;
+        return bytes;
+    }();
+    return utf8;
+}
+
+void AppendEscapedText(std::string* out, const char* text, std::size_t length, bool lineBreaks,
+                       const LDTextBytes* shown) {
     for (std::size_t i = 0; i < length; ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (shown != nullptr && shown->mapped[c]) {
+            // What the byte stands for is a character in UTF-8.
+            AppendEscapedText(out, shown->standsFor[c].data(), shown->standsFor[c].size(),
+                              lineBreaks, &Utf8Bytes());
+            continue;
+        }
         switch (c) {
         case '<': out->append("&lt;"); continue;
         case '>': out->append("&gt;"); continue;
@@ -45,6 +92,15 @@ void AppendEscapedText(std::string* out, const char* text, std::size_t length, b
         case '"': out->append("&quot;"); continue;
         case '\'': out->append("&#39;"); continue;
         default: break;
+        }
+        if (c >= 0x80 && shown != nullptr && shown->utf8) {
+            const std::size_t n =
+                Utf8Sequence(reinterpret_cast<const unsigned char*>(text) + i, length - i);
+            if (n != 0) {
+                out->append(text + i, n);
+                i += n - 1;
+                continue;
+            }
         }
         if (lineBreaks && (c == '\n' || c == '\t'))
             out->push_back(static_cast<char>(c));
@@ -59,6 +115,10 @@ void AppendEscapedText(std::string* out, const char* text, std::size_t length, b
         else
             AppendCodePoint(out, c);
     }
+}
+
+void AppendEscapedText(std::string* out, const char* text, std::size_t length, bool lineBreaks) {
+    AppendEscapedText(out, text, length, lineBreaks, t_pTextBytes);
 }
 
 std::string Slice(const char* text, int index) {
@@ -212,7 +272,7 @@ class PieceDrawer {
             m_out.append("<a class=\"");
             m_out.append(link.cssClass);
             m_out.append("\" href=\"");
-            AppendEscaped(&m_out, link.href);
+            AppendEscapedUtf8(&m_out, link.href);
             m_out.append("\">");
             Text(cell, line, text, "t op");
             m_out.append("</a>");
@@ -221,7 +281,7 @@ class PieceDrawer {
 
     void LinkOpen(const std::string& href) {
         m_out.append("<a href=\"");
-        AppendEscaped(&m_out, href);
+        AppendEscapedUtf8(&m_out, href);
         m_out.append("\">");
     }
 
@@ -579,6 +639,18 @@ void AppendEscaped(std::string* out, const std::string& text) {
 
 void AppendEscapedLines(std::string* out, const std::string& text) {
     AppendEscapedText(out, text.data(), text.size(), true);
+}
+
+void AppendEscapedUtf8(std::string* out, const std::string& text) {
+    AppendEscapedText(out, text.data(), text.size(), false, &Utf8Bytes());
+}
+
+LDTextBytesScope::LDTextBytesScope(const LDTextBytes* bytes) : m_pBefore(t_pTextBytes) {
+    t_pTextBytes = bytes;
+}
+
+LDTextBytesScope::~LDTextBytesScope() {
+    t_pTextBytes = m_pBefore;
 }
 
 int SvgLeftMargin(const FolioPiece& piece) {

@@ -4,6 +4,8 @@
 // kSvgCellWidth wide, a line kSvgLineHeight high.
 #pragma once
 
+#include <array>
+
 #include <string>
 #include <vector>
 
@@ -53,10 +55,36 @@ int SvgPieceWidth(const FolioPlan& plan, const FolioPiece& piece);
 void DrawSvgPiece(std::string* out, const FolioPlan& plan, const FolioPiece& piece, int folio,
                   int top, LDSvgLinks& links);
 
+// How the bytes of a program's texts are shown. By default every byte above 0x7F is the
+// Windows-1252 character it stands for. A program in UTF-8 shows its characters (a byte that
+// begins no valid sequence falls back to the default); a byte given a text of its own (a caller
+// that let one byte stand for a character of several) shows that text.
+struct LDTextBytes {
+    bool utf8 = false;
+    std::array<bool, 256> mapped{};
+    std::array<std::string, 256> standsFor;
+};
+
+// The texts of the drawings made on this thread while the scope lives are shown with the table
+// (it must outlive the scope); without one, the default applies.
+class LDTextBytesScope {
+  public:
+    explicit LDTextBytesScope(const LDTextBytes* bytes);
+    ~LDTextBytesScope();
+    LDTextBytesScope(const LDTextBytesScope&) = delete;
+    LDTextBytesScope& operator=(const LDTextBytesScope&) = delete;
+
+  private:
+    const LDTextBytes* m_pBefore;
+};
+
 // Text escaped for XML character data and attribute values: the five markup characters as
-// references, every byte above 0x7F as the Windows-1252 character it stands for, and control
-// characters as their visible pictures (XML admits no control characters).
+// references, the bytes above 0x7F as the table of the scope shows them (by default the
+// Windows-1252 characters), and control characters as their visible pictures (XML admits no
+// control characters).
 void AppendEscaped(std::string* out, const char* text, std::size_t length);
 void AppendEscaped(std::string* out, const std::string& text);
 // The same, keeping line feeds and tabs (for preformatted HTML text).
 void AppendEscapedLines(std::string* out, const std::string& text);
+// A text of the caller's own in UTF-8 (a title made of a file name), escaped the same way.
+void AppendEscapedUtf8(std::string* out, const std::string& text);
