@@ -200,7 +200,9 @@ void CheckDocument(Loaded& loaded, const std::string& name) {
     CLDProg& prog = *loaded.prog;
     std::string html;
     ASSERT_NE(loaded.layout->GetFolioPlan(), nullptr);
-    ASSERT_TRUE(BuildHtmlDocument(*loaded.layout->GetFolioPlan(), prog.GetConstraint(), "a <title> & \"more\"", &html).Ok());
+    ASSERT_TRUE(BuildHtmlDocument(*loaded.layout->GetFolioPlan(), prog.GetConstraint(),
+                                  "a <title> & \"more\"", &html)
+                    .Ok());
     const XmlFacts facts = ReadXml(html);
     ASSERT_TRUE(facts.wellFormed) << name << ": " << facts.error;
     std::set<std::string> ids;
@@ -238,7 +240,8 @@ struct SvgText {
 };
 
 std::vector<SvgText> TextsOf(const std::string& svg) {
-    static const std::regex text("<text class=\"([^\"]*)\" x=\"(-?[0-9]+)\" y=\"(-?[0-9]+)\"[^>]*>([^<]*)</text>");
+    static const std::regex text(
+        "<text class=\"([^\"]*)\" x=\"(-?[0-9]+)\" y=\"(-?[0-9]+)\"[^>]*>([^<]*)</text>");
     std::vector<SvgText> texts;
     for (std::sregex_iterator i(svg.begin(), svg.end(), text), end; i != end; ++i) {
         const int x = std::stoi((*i)[2]);
@@ -325,11 +328,12 @@ void CheckDrawing(Loaded& loaded, const std::string& name) {
                 const std::string& text = lines[static_cast<std::size_t>(line)];
                 const int offset = shift > 0 ? offsets[static_cast<std::size_t>(line)] : 0;
                 const int i = cell - offset;
-                return i >= 0 && i < static_cast<int>(text.size()) ? text[static_cast<std::size_t>(i)]
-                                                                   : ' ';
+                return i >= 0 && i < static_cast<int>(text.size())
+                           ? text[static_cast<std::size_t>(i)]
+                           : ' ';
             };
-            const std::string where = name + " folio " + std::to_string(number) + " R" +
-                                      std::to_string(piece.rung + 1);
+            const std::string where =
+                name + " folio " + std::to_string(number) + " R" + std::to_string(piece.rung + 1);
             // Every SVG text is the text drawing's, in the same line and cells.
             const std::vector<SvgText> texts = TextsOf(svg);
             std::map<int, std::vector<std::pair<int, int>>> covered;
@@ -339,7 +343,8 @@ void CheckDrawing(Loaded& loaded, const std::string& name) {
                 for (std::size_t k = 0; k < t.text.size(); ++k)
                     EXPECT_EQ(at(t.line, t.cell + static_cast<int>(k)), t.text[k])
                         << where << " line " << t.line << ": '" << t.text << "' at cell " << t.cell
-                        << "\n" << lines[static_cast<std::size_t>(t.line)];
+                        << "\n"
+                        << lines[static_cast<std::size_t>(t.line)];
                 covered[t.line].emplace_back(t.cell, t.cell + static_cast<int>(t.text.size()));
             }
             // Every letter and digit of the text drawing is drawn by a text of the SVG.
@@ -368,11 +373,12 @@ void CheckDrawing(Loaded& loaded, const std::string& name) {
                         std::snprintf(shape, sizeof shape, "<line class=\"ct\" x1=\"%g\" y1=\"%d\"",
                                       mid, v * kSvgLineHeight + 2);
                     else if (c == '(')
-                        std::snprintf(shape, sizeof shape, "<path class=\"cl\" d=\"M%g %d",
-                                      mid + 2, v * kSvgLineHeight + 2);
+                        std::snprintf(shape, sizeof shape, "<path class=\"cl\" d=\"M%g %d", mid + 2,
+                                      v * kSvgLineHeight + 2);
                     else if (c == '[' || c == ']')
-                        std::snprintf(shape, sizeof shape, "<line class=\"rail\" x1=\"%g\" y1=\"%d\"",
-                                      mid, v * kSvgLineHeight);
+                        std::snprintf(shape, sizeof shape,
+                                      "<line class=\"rail\" x1=\"%g\" y1=\"%d\"", mid,
+                                      v * kSvgLineHeight);
                     if (shape[0] != '\0') {
                         EXPECT_NE(svg.find(shape), std::string::npos)
                             << where << " line " << v << ": no " << shape << "\n"
@@ -434,8 +440,8 @@ INSTANTIATE_TEST_SUITE_P(Pages, HtmlTest, ::testing::ValuesIn(kPages),
                          });
 
 // A seeded generator of programs: contacts of every kind, nested parallel groups, function
-// blocks with pins (also inside groups, which raises the group's rows), coils of every kind, jumps and returns, long texts, repeated operands,
-// comments with line feeds.
+// blocks with pins (also inside groups, which raises the group's rows), coils of every kind, jumps
+// and returns, long texts, repeated operands, comments with line feeds.
 class LadderGenerator {
   public:
     explicit LadderGenerator(unsigned seed) : m_random(seed) {}
@@ -512,8 +518,8 @@ TEST(HtmlProperty, GeneratedProgramsOnRandomPages) {
     std::mt19937 pages(19);
     for (unsigned seed = 1; seed <= 80; ++seed) {
         LadderGenerator generator(seed);
-        const std::string path =
-            ldtest::WriteTempFile("generated-" + std::to_string(seed) + ".lad", generator.Program());
+        const std::string path = ldtest::WriteTempFile("generated-" + std::to_string(seed) + ".lad",
+                                                       generator.Program());
         Loaded loaded = Load(path);
         ASSERT_NE(loaded.prog, nullptr);
         auto pick = [&pages](int low, int high) {
@@ -581,17 +587,59 @@ TEST(HtmlEscaping, BytesOfTheCodePageAndControlCharacters) {
     EXPECT_EQ(lines, "a\nb\tc&#x2402;");
 }
 
+// Texts shown through a table: UTF-8 sequences as they are, bytes that begin none by the code
+// page; a byte that stands for a character shows that character, a byte that stands for nothing
+// shows nothing.
+TEST(HtmlEscaping, TextsInUtf8AndBytesThatStandForCharacters) {
+    LDTextBytes shown;
+    shown.utf8 = true;
+    shown.mapped[0x01] = true;
+    shown.standsFor[0x01] = "\xE5\x81\x9C"; // a wide character
+    shown.mapped[0x02] = true;              // its second cell
+    struct Case {
+        const char* bytes;
+        const char* expected;
+    } cases[] = {
+        {"F\xC3\xBCllstand", "F\xC3\xBCllstand"},
+        {"\xE6\xAD\xA2<", "\xE6\xAD\xA2&lt;"},
+        {"\x01\x02x", "\xE5\x81\x9Cx"},
+        {"\xC3", "&#xC3;"},                                     // cut short
+        {"\xC0\xAF", "&#xC0;&#xAF;"},                           // overlong
+        {"\xED\xA0\x80", "&#xED;&#xA0;&#x20AC;"},               // a surrogate
+        {"\xF4\x90\x80\x80", "&#xF4;&#xFFFD;&#x20AC;&#x20AC;"}, // past U+10FFFF
+        {"\x03", "&#x2403;"},
+    };
+    LDTextBytesScope scope(&shown);
+    for (const Case& c : cases) {
+        std::string out;
+        AppendEscaped(&out, std::string(c.bytes));
+        EXPECT_EQ(out, c.expected) << c.bytes;
+    }
+    std::string title;
+    AppendEscapedUtf8(&title, "Tank \xC3\xBC");
+    EXPECT_EQ(title, "Tank \xC3\xBC");
+}
+
+TEST(HtmlEscaping, WithoutATableTheCodePageApplies) {
+    LDTextBytes shown;
+    shown.utf8 = true;
+    { LDTextBytesScope scope(&shown); }
+    std::string out;
+    AppendEscaped(&out, std::string("\xC3\xBC"));
+    EXPECT_EQ(out, "&#xC3;&#xBC;");
+}
+
 TEST(HtmlCrossReference, SameOperandsAsTheTextListingAndThePinsAsWell) {
     const Document doc = Html("tests/data/html/every-element.lad");
     // Entries in the order of first use: the text listing's, then the pin's operand Y1 that
     // only a coil and a block output share.
-    const std::regex entry("<div class=\"entry\" id=\"xref-([0-9]+)\"><div class=\"xn\">([^<]*)</div>");
+    const std::regex entry(
+        "<div class=\"entry\" id=\"xref-([0-9]+)\"><div class=\"xn\">([^<]*)</div>");
     std::vector<std::string> names;
     for (std::sregex_iterator i(doc.html.begin(), doc.html.end(), entry), end; i != end; ++i)
         names.push_back(Unescape((*i)[2]));
-    const std::vector<std::string> expected = {"A&B - say \"hi\"", "Stop - Stop PB",
-                                               "Up - rising", "Down - falling",
-                                               "Y1 - lamp 'one'"};
+    const std::vector<std::string> expected = {"A&B - say \"hi\"", "Stop - Stop PB", "Up - rising",
+                                               "Down - falling", "Y1 - lamp 'one'"};
     EXPECT_EQ(names, expected);
     // Stop: a contact in R1 and R2, and the block's input IN in R4, each linked to its rung.
     const std::size_t stop = doc.html.find("Stop - Stop PB</div>");
@@ -599,7 +647,8 @@ TEST(HtmlCrossReference, SameOperandsAsTheTextListingAndThePinsAsWell) {
     const std::string uses = doc.html.substr(stop, doc.html.find("</div></div>", stop) - stop);
     EXPECT_NE(uses.find("On rung <a href=\"#f1-r1\">R1</a> -|/|-"), std::string::npos) << uses;
     EXPECT_NE(uses.find("On rung <a href=\"#f1-r2\">R2</a> -| |-"), std::string::npos) << uses;
-    EXPECT_NE(uses.find("On rung <a href=\"#f1-r4\">R4</a> input IN:BOOL of TON"), std::string::npos)
+    EXPECT_NE(uses.find("On rung <a href=\"#f1-r4\">R4</a> input IN:BOOL of TON"),
+              std::string::npos)
         << uses;
     // The coil Y1 lies on folio 2 (the second band): its use links there.
     EXPECT_NE(doc.html.find("<a href=\"#f2-r1\">R1</a>"), std::string::npos);
@@ -614,8 +663,9 @@ TEST(HtmlLinks, AJumpLinksToTheRungItsLabelNames) {
 TEST(HtmlMarkers, EachMarkerLinksToTheFolioItNames) {
     const Document doc = Html("tests/data/html/every-element.lad");
     // Rung 1 is wider than the folio: it goes on at folio 2 and comes from folio 1.
-    const std::regex marker("<a href=\"#folio-([0-9]+)\"><path class=\"mk\"[^>]*/><text[^>]*>([0-9]+)</text>|"
-                            "<a href=\"#folio-([0-9]+)\"><text[^>]*>([0-9]+)</text><path class=\"mk\"");
+    const std::regex marker(
+        "<a href=\"#folio-([0-9]+)\"><path class=\"mk\"[^>]*/><text[^>]*>([0-9]+)</text>|"
+        "<a href=\"#folio-([0-9]+)\"><text[^>]*>([0-9]+)</text><path class=\"mk\"");
     int follow = 0;
     int previous = 0;
     for (std::sregex_iterator i(doc.html.begin(), doc.html.end(), marker), end; i != end; ++i) {
@@ -638,7 +688,8 @@ TEST(HtmlPrint, AFolioTallerThanItsPageIsDrawnSmallerNotCut) {
     // A 4-line page: the block's row alone is taller, so its folio is drawn smaller; no folio is
     // drawn larger than its page allows.
     const Document doc = Html("examples/tank-fill.lad", 80, 4);
-    const std::regex folio("<section class=\"folio\" id=\"folio-[0-9]+\" style=\"font-size:([0-9.]+)px");
+    const std::regex folio(
+        "<section class=\"folio\" id=\"folio-[0-9]+\" style=\"font-size:([0-9.]+)px");
     int folios = 0;
     int smaller = 0;
     for (std::sregex_iterator i(doc.html.begin(), doc.html.end(), folio), end; i != end; ++i) {
@@ -657,7 +708,8 @@ TEST(HtmlHostile, OddProgramsGiveWellFormedDocuments) {
     ldtest::UseDefaultGlyphs();
     std::string bytes;
     for (int c = 1; c < 256; ++c)
-        bytes.push_back(static_cast<char>(c == ' ' || c == '\n' || c == '\t' || c == '\r' ? 'x' : c));
+        bytes.push_back(
+            static_cast<char>(c == ' ' || c == '\n' || c == '\t' || c == '\r' ? 'x' : c));
     const std::vector<std::string> programs = {
         "BOF \n(*a*) SOR (0,0) L 0 XIC (1,1) A (*b*) \n",
         "BOF \n(*no rows*) SOR (0,0) L 0 EOR 0 (*only a comment*) EOF \n",
