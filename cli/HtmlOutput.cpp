@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "Messages.h"
 #include "api/Library.h"
 #include "layout/FolioPlan.h"
 #include "output/HtmlWriter.h"
@@ -22,10 +23,6 @@ namespace fs = std::filesystem;
 namespace ldcli {
 
 namespace {
-
-void Error(const std::string& message) {
-    std::fprintf(stderr, "ldgraph: %s\n", message.c_str());
-}
 
 std::string Cause(int error) {
     return std::strerror(error);
@@ -207,7 +204,7 @@ int WriteFormattedDrawing(const std::string& loaded, const ProgramJob& job, cons
             WriteHtmlDocument(*plan, constraint, title,
                               [&file](const std::string& part) { return file.Write(part); });
         if (outcome.cause == LDCause::kOutOfMemory) {
-            Error(path + ": the HTML document cannot be built: out of memory");
+            OutOfMemory(path);
             return 1;
         }
         if (!file.Commit(&error)) {
@@ -219,7 +216,7 @@ int WriteFormattedDrawing(const std::string& loaded, const ProgramJob& job, cons
     std::vector<std::string> svgs;
     const LDOutcome outcome = BuildSvgFolios(*plan, constraint, stem, &svgs);
     if (!outcome.Ok()) {
-        Error(path + ": the SVG folios cannot be built: out of memory");
+        OutOfMemory(path);
         return 1;
     }
 #if defined(SIGXFSZ)

@@ -28,6 +28,16 @@ ldgraph_cli_test(html.stdout RC 0
     ARGS --glyphs ${LDGRAPH_HTML_ASCII} --first-height 14 --height 12 --format html
          ${LDGRAPH_HTML_EXAMPLES}/conveyor-line.lad
     STDOUT_REGEX "^<!DOCTYPE html>\n.*id=\"folio-1\".*id=\"folio-3\".*</html>\n$")
+# The examples' HTML drawings are the tool's, made with the commands the README gives.
+foreach(example motor-start-stop tank-fill)
+    ldgraph_cli_test(html.example.${example} RC 0
+        ARGS --glyphs ${LDGRAPH_HTML_ASCII} --format html ${LDGRAPH_HTML_EXAMPLES}/${example}.lad
+        STDOUT ${LDGRAPH_HTML_EXAMPLES}/${example}.html)
+endforeach()
+ldgraph_cli_test(html.example.conveyor-line RC 0
+    ARGS --glyphs ${LDGRAPH_HTML_ASCII} --first-height 14 --height 12 --format html
+         ${LDGRAPH_HTML_EXAMPLES}/conveyor-line.lad
+    STDOUT ${LDGRAPH_HTML_EXAMPLES}/conveyor-line.html)
 # An existing file is replaced whole; no temporary file stays.
 ldgraph_html_test(html.replaces-file SEED plant.html
     ARGS --glyphs ${LDGRAPH_HTML_ASCII} --format html -o plant.html

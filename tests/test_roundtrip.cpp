@@ -19,24 +19,11 @@ class RoundTripTest : public ::testing::Test {
   protected:
     void TearDown() override { ldtest::UseDefaultGlyphs(); }
 
-    // Checks one shape; counts the rungs left for the row-height drawing.
+    // Checks one shape.
     void Check(const std::string& shape) {
         const ldtest::RoundTripResult result = ldtest::CheckRoundTrip(shape, ldtest::TempDir());
-        if (result.needsRowHeightDrawing) {
-            ++m_nWaiting;
-            return;
-        }
         EXPECT_EQ(result.error, "") << "shape " << shape << "\n" << result.drawing;
     }
-
-    void ReportWaiting() {
-        if (m_nWaiting > 0)
-            std::cout << "[ SKIPPED  ] " << m_nWaiting
-                      << " rungs need every column of a row drawn at the row's height "
-                         "(NeedsRowHeightDrawing); not compared yet\n";
-    }
-
-    int m_nWaiting = 0;
 };
 
 // Every rung of one to six contacts, groups of two to four legs nested up to three deep in
@@ -45,7 +32,6 @@ TEST_F(RoundTripTest, EveryRungOfUpToSixContacts) {
     for (int contacts = 1; contacts <= 6; ++contacts)
         for (const std::string& shape : ldtest::AllShapes(contacts, 3))
             Check(shape);
-    ReportWaiting();
 }
 
 // Larger random rungs, with normally closed contacts and function blocks in series.
@@ -57,7 +43,6 @@ TEST_F(RoundTripTest, RandomLargerRungs) {
             continue;
         Check(shape);
     }
-    ReportWaiting();
 }
 
 // A block in an upper row above a leg of the row below (the shared case row-heights-per-column):
@@ -104,11 +89,11 @@ bool ShowsTheShape(const std::vector<std::string>& lines, const std::string& sha
 
 TEST_F(RoundTripTest, OneWrongGlyphIsAnotherCircuit) {
     const Mutation mutations[] = {
-        {"(c|c|c)", '}', '`', 0},     // the middle leg's opening read as a corner: C cut off
-        {"(c|c|c)", '{', '\'', 0},    // the middle leg's closing read as a corner
+        {"(c|c|c)", '}', '`', 0},         // the middle leg's opening read as a corner: C cut off
+        {"(c|c|c)", '{', '\'', 0},        // the middle leg's closing read as a corner
         {"(c|c)(c|(c|c))", '{', '\'', 0}, // the shared cell of the lower row, a corner
-        {"(c|c)", '|', ' ', 0},       // a piece of the vertical line missing
-        {"c(c|c)", '+', '`', 0},      // the group's opening without the wire from the left
+        {"(c|c)", '|', ' ', 0},           // a piece of the vertical line missing
+        {"c(c|c)", '+', '`', 0},          // the group's opening without the wire from the left
     };
     for (const Mutation& m : mutations) {
         const ldtest::RoundTripResult result = ldtest::CheckRoundTrip(m.shape, ldtest::TempDir());
@@ -127,8 +112,9 @@ TEST_F(RoundTripTest, OneWrongGlyphIsAnotherCircuit) {
                     changed = true;
                 }
         ASSERT_TRUE(changed) << m.shape << ": no " << m.from << "\n" << result.drawing;
-        EXPECT_FALSE(ShowsTheShape(lines, m.shape)) << m.shape << " with " << m.to << " for "
-                                                    << m.from << "\n" << result.drawing;
+        EXPECT_FALSE(ShowsTheShape(lines, m.shape))
+            << m.shape << " with " << m.to << " for " << m.from << "\n"
+            << result.drawing;
     }
 }
 

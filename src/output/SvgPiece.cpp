@@ -166,8 +166,8 @@ class PieceDrawer {
   public:
     PieceDrawer(std::string* out, const FolioPlan& plan, const FolioPiece& piece, int folio,
                 int top, LDSvgLinks& links)
-        : m_out(*out), m_plan(plan), m_piece(piece), m_rung(plan.GetRung(piece.rung)),
-          m_folio(folio), m_ctx(plan.GetContext()), m_top(top), m_links(links) {
+        : m_out(*out), m_piece(piece), m_rung(plan.GetRung(piece.rung)), m_folio(folio),
+          m_ctx(plan.GetContext()), m_top(top), m_links(links) {
         m_ctx.CharWidth = 1;
     }
 
@@ -615,7 +615,6 @@ class PieceDrawer {
     }
 
     std::string& m_out;
-    const FolioPlan& m_plan;
     const FolioPiece& m_piece;
     const RungMeasure m_rung; // a view of the plan
     int m_folio;

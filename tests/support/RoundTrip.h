@@ -11,9 +11,6 @@ class CLDRung;
 namespace ldtest {
 
 struct RoundTripResult {
-    // Set when the rung needs every column of a row drawn at the row's height, which the
-    // drawing does not do yet: the comparison is not made.
-    bool needsRowHeightDrawing = false;
     std::string error;   // empty when the drawing shows the shape's circuit
     std::string drawing; // the rung's drawing lines, for the failure message
 };
