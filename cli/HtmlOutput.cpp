@@ -213,20 +213,13 @@ int WriteFormattedDrawing(const std::string& loaded, const ProgramJob& job, cons
         }
         return 0;
     }
-    std::vector<std::string> svgs;
-    const LDOutcome outcome = BuildSvgFolios(*plan, constraint, stem, &svgs);
-    if (!outcome.Ok()) {
-        OutOfMemory(path);
-        return 1;
-    }
 #if defined(SIGXFSZ)
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
     // Every folio's file is checked before the first is written: none may be an input.
-    std::vector<std::string> targets;
-    for (std::size_t i = 0; i < svgs.size(); ++i) {
-        const std::string to =
-            (fs::path(o.outDir) / SvgFolioFileName(stem, static_cast<int>(i) + 1)).string();
+    const int folios = plan->GetFolioCount();
+    for (int folio = 1; folio <= folios; ++folio) {
+        const std::string to = (fs::path(o.outDir) / SvgFolioFileName(stem, folio)).string();
         if (!written->insert(to).second) {
             Error(path + ": " + to + " was already written for another program of the same name");
             return 1;
@@ -238,14 +231,20 @@ int WriteFormattedDrawing(const std::string& loaded, const ProgramJob& job, cons
                 return 2;
             }
         }
-        targets.push_back(to);
     }
-    for (std::size_t i = 0; i < svgs.size(); ++i) {
-        const std::string& to = targets[i];
-        if (!WriteFileWhole(to, svgs[i], &error)) {
-            Error(error);
-            return 1;
-        }
+    // Each folio's file is written as soon as it is drawn.
+    const LDOutcome outcome =
+        WriteSvgFolios(*plan, constraint, stem, [&](int folio, const std::string& svg) {
+            const std::string to = (fs::path(o.outDir) / SvgFolioFileName(stem, folio)).string();
+            return WriteFileWhole(to, svg, &error);
+        });
+    if (outcome.cause == LDCause::kOutOfMemory) {
+        OutOfMemory(path);
+        return 1;
+    }
+    if (!outcome.Ok()) {
+        Error(error);
+        return 1;
     }
     return 0;
 }

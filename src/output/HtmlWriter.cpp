@@ -607,10 +607,9 @@ std::string SvgFolioFileName(const std::string& stem, int folio) {
     return stem + "-" + number + ".svg";
 }
 
-LDOutcome BuildSvgFolios(const FolioPlan& plan, const CLDConstraint& constraint,
-                         const std::string& stem, std::vector<std::string>* svgs) {
+LDOutcome WriteSvgFolios(const FolioPlan& plan, const CLDConstraint& constraint,
+                         const std::string& stem, const LDSvgFolioSink& sink) {
     try {
-        svgs->clear();
         const int folioCount = plan.GetFolioCount();
         FileLinks links(stem, folioCount);
         const PageSize page = PageOf(constraint);
@@ -652,11 +651,30 @@ LDOutcome BuildSvgFolios(const FolioPlan& plan, const CLDConstraint& constraint,
                               "<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n"
                               "<text class=\"t\" x=\"0\" y=\"12\" font-weight=\"bold\">Folio " +
                               Number(number) + "</text>\n" + body + "\n</svg>\n";
-            svgs->push_back(std::move(svg));
+            if (!sink(number, svg))
+                return LDOutcome::Failed(LDCause::kCannotWrite);
         }
         return LDOutcome::Done();
     } catch (const std::bad_alloc&) {
-        svgs->clear();
         return LDOutcome::Failed(LDCause::kOutOfMemory);
     }
+}
+
+LDOutcome BuildSvgFolios(const FolioPlan& plan, const CLDConstraint& constraint,
+                         const std::string& stem, std::vector<std::string>* svgs) {
+    svgs->clear();
+    LDOutcome outcome = WriteSvgFolios(plan, constraint, stem, [svgs](int, const std::string& svg) {
+        try {
+            svgs->push_back(svg);
+            return true;
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+    });
+    if (!outcome.Ok()) {
+        svgs->clear();
+        if (outcome.cause == LDCause::kCannotWrite)
+            outcome = LDOutcome::Failed(LDCause::kOutOfMemory);
+    }
+    return outcome;
 }

@@ -26,8 +26,13 @@ LDOutcome WriteHtmlDocument(const FolioPlan& plan, const CLDConstraint& constrai
 LDOutcome BuildHtmlDocument(const FolioPlan& plan, const CLDConstraint& constraint,
                             const std::string& title, std::string* html);
 
-// One SVG document per folio, in folio order; stem names the files the markers link to
-// (stem-0001.svg for folio 1, SvgFolioFileName).
+// One SVG document per folio, handed to the sink folio by folio as it is made (folio numbers from
+// 1), so that only one is held at a time; stem names the files the markers link to (stem-0001.svg
+// for folio 1, SvgFolioFileName). A sink that returns false stops the writer (kCannotWrite).
+using LDSvgFolioSink = std::function<bool(int folio, const std::string& svg)>;
+LDOutcome WriteSvgFolios(const FolioPlan& plan, const CLDConstraint& constraint,
+                         const std::string& stem, const LDSvgFolioSink& sink);
+// The same documents, all of them in *svgs.
 LDOutcome BuildSvgFolios(const FolioPlan& plan, const CLDConstraint& constraint,
                          const std::string& stem, std::vector<std::string>* svgs);
 std::string SvgFolioFileName(const std::string& stem, int folio);
