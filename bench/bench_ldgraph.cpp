@@ -3,7 +3,9 @@
 //   floor (a) reading the ladder file through 511-byte reads and splitting it at blanks;
 //   floor (b) writing the lines of the produced drawing with one flush per line;
 //   floor (r+w) one plain read(2) of the whole ladder file and one write(2) of the same bytes to
-//   a copy in the work folder.
+//   a copy in the work folder;
+//   floor (r+w out) the same read, then one write(2) each of the drawing at CharWidth 1 and of
+//   the cross-reference: the bytes the whole step reads and writes, moved at the least cost.
 // Each program size gets LoadFile, GetNumberFolio, CreateTextFile at CharWidth 1 and 2,
 // CreateCrossReference, the whole of a host's work (load, folio count, drawing at CharWidth 1 and
 // cross-reference as one timed step), the floors and the memory of a fresh process that loads the
@@ -55,6 +57,8 @@ struct Program {
     std::string xref;        // CreateCrossReference's output
     std::string floorOut;    // floor (b)'s output
     std::string copy;        // floor (r+w)'s output
+    std::string copyOut;     // floor (r+w out)'s drawing
+    std::string copyXref;    // floor (r+w out)'s cross-reference
     std::string wholeOut;    // the whole step's drawing
     std::string wholeXref;   // the whole step's cross-reference
     LDGeneratedStats stats;
@@ -191,9 +195,48 @@ void BM_FloorRead(benchmark::State& state, Program* program) {
     SetCounters(state, *program, FileSize(program->path));
 }
 
+// The whole file at path into buffer, which has its size, with read(2): the bytes read.
+std::size_t ReadFileInto(const std::string& path, std::vector<char>* buffer) {
+    const int in = open(path.c_str(), O_RDONLY);
+    if (in < 0)
+        return 0;
+    std::size_t got = 0;
+    ssize_t n;
+    while (got < buffer->size() && (n = read(in, buffer->data() + got, buffer->size() - got)) > 0)
+        got += static_cast<std::size_t>(n);
+    close(in);
+    return got;
+}
+
+// size bytes into the file at path (created or emptied) with write(2): true when all of them
+// were written and the file closed.
+bool WriteFileFrom(const std::string& path, const char* data, std::size_t size) {
+    const int out = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out < 0)
+        return false;
+    std::size_t put = 0;
+    ssize_t n;
+    while (put < size && (n = write(out, data + put, size - put)) > 0)
+        put += static_cast<std::size_t>(n);
+    return close(out) == 0 && put == size;
+}
+
+// The bytes of a file, read before a measurement (untimed); empty when it cannot be read.
+std::string Slurp(const std::string& path) {
+    std::string text;
+    if (std::FILE* in = std::fopen(path.c_str(), "rb")) {
+        char chunk[1 << 16];
+        std::size_t got;
+        while ((got = std::fread(chunk, 1, sizeof chunk, in)) > 0)
+            text.append(chunk, got);
+        std::fclose(in);
+    }
+    return text;
+}
+
 // Floor (r+w): the whole ladder file with read(2) into one buffer, then the same bytes with
-// write(2) to a copy in the work folder. The buffer is allocated and touched once, before the
-// timing: the floor is what the bytes cost to move, not the pages of a fresh buffer.
+// write(2) to a copy in the work folder. The buffer is allocated once, before the timing: the
+// floor is what the bytes cost to move, not the pages of a fresh buffer.
 void BM_FloorReadWrite(benchmark::State& state, Program* program) {
     const long long size = FileSize(program->path);
     if (size <= 0) {
@@ -202,32 +245,48 @@ void BM_FloorReadWrite(benchmark::State& state, Program* program) {
     }
     std::vector<char> buffer(static_cast<std::size_t>(size));
     for (auto _ : state) {
-        const int in = open(program->path.c_str(), O_RDONLY);
-        if (in < 0) {
-            state.SkipWithError("cannot open the ladder file");
-            break;
-        }
-        std::size_t got = 0;
-        ssize_t n;
-        while (got < buffer.size() &&
-               (n = read(in, buffer.data() + got, buffer.size() - got)) > 0)
-            got += static_cast<std::size_t>(n);
-        close(in);
-        const int out = open(program->copy.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (out < 0) {
-            state.SkipWithError("cannot open the floor's output");
-            break;
-        }
-        std::size_t put = 0;
-        while (put < got && (n = write(out, buffer.data() + put, got - put)) > 0)
-            put += static_cast<std::size_t>(n);
-        const bool closed = close(out) == 0;
-        if (got != buffer.size() || put != got || !closed) {
+        if (ReadFileInto(program->path, &buffer) != buffer.size() ||
+            !WriteFileFrom(program->copy, buffer.data(), buffer.size())) {
             state.SkipWithError("the floor's read or write fell short");
             break;
         }
     }
     SetCounters(state, *program, size);
+}
+
+// Writes the drawing at CharWidth 1 and the cross-reference once, when an earlier benchmark has
+// not (a filter may have left it out), so that a floor can copy their bytes.
+bool EnsureOutputs(Program* program, benchmark::State& state) {
+    if (FileSize(program->drawing) >= 0 && FileSize(program->xref) >= 0)
+        return true;
+    if (!EnsureLoaded(program, state))
+        return false;
+    return CreateTextFile(program->path.c_str(), program->drawing.c_str(), 1, 0) == 0 &&
+           CreateCrossReference(program->path.c_str(), program->xref.c_str()) == 1;
+}
+
+// Floor (r+w out): the same read of the ladder file, then the bytes the whole step writes (the
+// drawing at CharWidth 1 and the cross-reference), each with one write(2) to a file in the work
+// folder: what reading the input and writing the output cost at the least.
+void BM_FloorReadWriteOutput(benchmark::State& state, Program* program) {
+    const long long size = FileSize(program->path);
+    if (size <= 0 || !EnsureOutputs(program, state)) {
+        state.SkipWithError("no ladder file or no outputs to copy");
+        return;
+    }
+    const std::string drawing = Slurp(program->drawing);
+    const std::string xref = Slurp(program->xref);
+    std::vector<char> buffer(static_cast<std::size_t>(size));
+    for (auto _ : state) {
+        if (ReadFileInto(program->path, &buffer) != buffer.size() ||
+            !WriteFileFrom(program->copyOut, drawing.data(), drawing.size()) ||
+            !WriteFileFrom(program->copyXref, xref.data(), xref.size())) {
+            state.SkipWithError("the floor's read or write fell short");
+            break;
+        }
+    }
+    state.counters["out_MB"] = static_cast<double>(drawing.size() + xref.size()) / 1e6;
+    SetCounters(state, *program, size + static_cast<long long>(drawing.size() + xref.size()));
 }
 
 void BM_GetNumberFolio(benchmark::State& state, Program* program) {
@@ -267,14 +326,7 @@ void BM_FloorWrite(benchmark::State& state, Program* program) {
     }
     // The drawing in one buffer and the end of each line: a string per line would take twice the
     // drawing's size in memory, which the largest programs cannot spare beside a loaded model.
-    std::string text;
-    if (std::FILE* in = std::fopen(program->drawing.c_str(), "rb")) {
-        char chunk[1 << 16];
-        std::size_t got;
-        while ((got = std::fread(chunk, 1, sizeof chunk, in)) > 0)
-            text.append(chunk, got);
-        std::fclose(in);
-    }
+    const std::string text = Slurp(program->drawing);
     std::vector<std::size_t> ends; // the index of each line's '\n', or the text's size
     for (std::size_t at = 0; at < text.size();) {
         const std::size_t end = std::min(text.find('\n', at), text.size());
@@ -512,7 +564,8 @@ void PrintRatio(double a, double b) {
 
 const char* const kOperations[] = {"LoadFile",           "FloorRead",          "FloorReadWrite",
                                    "GetNumberFolio",     "CreateTextFile_cw1", "FloorWrite",
-                                   "CreateTextFile_cw2", "CreateCrossReference", "Whole"};
+                                   "CreateTextFile_cw2", "CreateCrossReference",
+                                   "FloorReadWriteOutput", "Whole"};
 
 // A step of growth is within its limit when it grows at most 1.2 times as much as the sizes: 12
 // times for ten times the rungs.
@@ -586,15 +639,17 @@ void PrintSummary(const SummaryReporter& r) {
     std::printf("\nTargets: LoadFile <= 2x floor (a) at 100,000 rungs; whole <= 4x floor (r+w); "
                 "loaded program <= 4x the file; growth <= 12x per 10x rungs\n\n");
     std::printf("| rungs | file MiB | LoadFile | floor (a) | Load/(a) | whole | floor (r+w) | "
-                "whole/(r+w) | before load MiB | loaded MiB | loaded/file | held MiB | "
-                "peak-before MiB | (peak-before)/file |\n");
-    std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+                "whole/(r+w) | floor (r+w out) | whole/(r+w out) | before load MiB | loaded MiB | "
+                "loaded/file | held MiB | peak-before MiB | (peak-before)/file |\n");
+    std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+                "\n");
     for (const auto& p : g_Programs) {
         const double fileMiB = static_cast<double>(p->stats.bytes) / 1048576.0;
         const double load = r.Seconds(Name("LoadFile", *p));
         const double floorA = r.Seconds(Name("FloorRead", *p));
         const double whole = r.Seconds(Name("Whole", *p));
         const double floorRW = r.Seconds(Name("FloorReadWrite", *p));
+        const double floorRWOut = r.Seconds(Name("FloorReadWriteOutput", *p));
         const double loaded = LoadedMiB(r, *p);
         const double aboveBase = PeakAboveBaseMiB(r, *p);
         std::printf("| %lld | %.2f |", p->rungs, fileMiB);
@@ -604,6 +659,8 @@ void PrintSummary(const SummaryReporter& r) {
         PrintTime(whole);
         PrintTime(floorRW);
         PrintRatio(whole, floorRW);
+        PrintTime(floorRWOut);
+        PrintRatio(whole, floorRWOut);
         PrintMiB(r.Counter(Name("PeakMemory", *p), "base_MiB"));
         PrintMiB(loaded);
         PrintRatio(loaded, fileMiB);
@@ -789,6 +846,8 @@ int main(int argc, char** argv) {
         program->xref = stem + ".xref.txt";
         program->floorOut = stem + ".floor.txt";
         program->copy = stem + ".copy.lad";
+        program->copyOut = stem + ".copy.txt";
+        program->copyXref = stem + ".copy.xref.txt";
         program->wholeOut = stem + ".whole.txt";
         program->wholeXref = stem + ".whole.xref.txt";
         std::FILE* file = std::fopen(program->path.c_str(), "wb");
@@ -824,6 +883,7 @@ int main(int argc, char** argv) {
         add("FloorWrite", [p](benchmark::State& s) { BM_FloorWrite(s, p); });
         add("CreateTextFile_cw2", [p](benchmark::State& s) { BM_CreateTextFile(s, p, 2); });
         add("CreateCrossReference", [p](benchmark::State& s) { BM_CreateCrossReference(s, p); });
+        add("FloorReadWriteOutput", [p](benchmark::State& s) { BM_FloorReadWriteOutput(s, p); });
         add("Whole", [p](benchmark::State& s) { BM_Whole(s, p); });
         if (!g_SelfPath.empty())
             add("PeakMemory", [p](benchmark::State& s) { BM_PeakMemory(s, p); })->Iterations(1);
@@ -869,7 +929,8 @@ int main(int argc, char** argv) {
         }
         for (const auto& p : g_Programs)
             for (const std::string* path : {&p->path, &p->drawing, &p->drawing2, &p->xref,
-                                            &p->floorOut, &p->copy, &p->wholeOut, &p->wholeXref})
+                                            &p->floorOut, &p->copy, &p->copyOut, &p->copyXref,
+                                            &p->wholeOut, &p->wholeXref})
                 std::remove(path->c_str());
         if (madeWorkDir)
             rmdir(g_WorkDir.c_str());
