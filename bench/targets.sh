@@ -19,6 +19,8 @@
 #   RUNS        runs of the tool per size and build (default 3; the table gives medians)
 #   ROUNDS      runs of the benchmark per build (default 1)
 #   BENCH_ARGS  options of ldgraph-bench (default: --benchmark_repetitions=1 --series=0)
+#   TOOL_ARGS   options of the tool before -o and -x (default: --glyphs ascii, the default page;
+#               the benchmark's page is --width 132 --height 66 --first-height 60 --references)
 #   SKIP_BENCH  1 leaves the benchmark out, SKIP_TOOL 1 the tool
 #   WORKDIR     folder for the programs, outputs and logs (default: a new folder under $TMPDIR
 #               or /tmp, removed at the end unless KEEP=1)
@@ -47,6 +49,7 @@ core=${CORE:-7}
 runs=${RUNS:-3}
 rounds=${ROUNDS:-1}
 bench_args=${BENCH_ARGS:---benchmark_repetitions=1 --series=0}
+tool_args=${TOOL_ARGS:---glyphs ascii}
 timer=/usr/bin/time
 
 for build in "${builds[@]}"; do
@@ -113,8 +116,9 @@ run_tool() { # build rungs
     local build=$1 rungs=$2
     local lad="$work/ladder-$rungs.lad" out="$work/tool-out.txt" xref="$work/tool-out.xref.txt"
     local report="$work/time.txt"
-    if ! taskset -c "$core" "$timer" -v -o "$report" "$build/cli/ldgraph" --glyphs ascii \
-        --width 132 --height 66 --first-height 60 --references -o "$out" -x "$xref" "$lad"; then
+    # shellcheck disable=SC2086 # TOOL_ARGS holds several options
+    if ! taskset -c "$core" "$timer" -v -o "$report" "$build/cli/ldgraph" $tool_args \
+        -o "$out" -x "$xref" "$lad"; then
         echo "$0: the tool failed on $lad" >&2
         exit 1
     fi
@@ -144,7 +148,7 @@ for rungs in "${size_list[@]}"; do
 done
 
 echo
-echo "# the tool: ldgraph --width 132 --height 66 --first-height 60 --references -o FILE -x FILE"
+echo "# the tool: ldgraph $tool_args -o FILE -x FILE PROGRAM"
 echo "# (median of $runs runs per size and build, run in turn; peak = maximum resident set size)"
 echo
 echo "| rungs | file MiB | build | wall s | user s | sys s | peak MiB | peak/file | output MB |"
