@@ -1,21 +1,32 @@
-// ldgraph-bench: the cost of the six functions on large generated programs, beside the two floors
+// ldgraph-bench: the cost of the six functions on large generated programs, beside the floors
 // of this design on the same machine and the same files:
 //   floor (a) reading the ladder file through 511-byte reads and splitting it at blanks;
-//   floor (b) writing the lines of the produced drawing with one flush per line.
+//   floor (b) writing the lines of the produced drawing with one flush per line;
+//   floor (r+w) one plain read(2) of the whole ladder file and one write(2) of the same bytes to
+//   a copy in the work folder;
+//   floor (r+w out) the same read, then one write(2) each of the drawing at CharWidth 1 and of
+//   the cross-reference: the bytes the whole step reads and writes, moved at the least cost.
 // Each program size gets LoadFile, GetNumberFolio, CreateTextFile at CharWidth 1 and 2,
-// CreateCrossReference, both floors and the peak memory of a fresh process that loads the program
-// and writes both files. A summary with the ratios follows the benchmark table.
+// CreateCrossReference, the whole of a host's work (load, folio count, drawing at CharWidth 1 and
+// cross-reference as one timed step), the floors and the memory of a fresh process that loads the
+// program (before and after the load) and writes both files. A summary with the ratios and the
+// growth from each size to the next follows the benchmark table.
 //
-//   ldgraph-bench [--sizes=1000,10000,100000] [--workdir=DIR] [--keep] [benchmark options]
-//   ldgraph-bench --profile=load|folio|text1|text2|xref FILE [COUNT]
+//   ldgraph-bench [--sizes=1000,10000,100000] [--series=N,...|0] [--workdir=DIR] [--keep]
+//                 [benchmark options]
+//   ldgraph-bench --profile=load|folio|text1|text2|xref|whole FILE [COUNT]
 //
 // The second form repeats one operation on one ladder file, for a profiler.
 // The programs are generated into a temporary folder (or DIR) and removed at the end unless --keep
 // is given.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -45,6 +56,11 @@ struct Program {
     std::string drawing2;    // at CharWidth 2
     std::string xref;        // CreateCrossReference's output
     std::string floorOut;    // floor (b)'s output
+    std::string copy;        // floor (r+w)'s output
+    std::string copyOut;     // floor (r+w out)'s drawing
+    std::string copyXref;    // floor (r+w out)'s cross-reference
+    std::string wholeOut;    // the whole step's drawing
+    std::string wholeXref;   // the whole step's cross-reference
     LDGeneratedStats stats;
     bool loaded = false;
 };
@@ -57,21 +73,36 @@ long long FileSize(const std::string& path) {
     return stat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : -1;
 }
 
+// A figure of /proc/self/status in KiB ("VmHWM:", "VmRSS:"), or -1 when it cannot be read.
+long long StatusKiB(const char* key) {
+    long long kib = -1;
+    if (std::FILE* status = std::fopen("/proc/self/status", "r")) {
+        const std::size_t keyLength = std::strlen(key);
+        char line[256];
+        while (std::fgets(line, sizeof line, status) != nullptr)
+            if (std::strncmp(line, key, keyLength) == 0)
+                kib = std::atoll(line + keyLength);
+        std::fclose(status);
+    }
+    return kib;
+}
+
 // Peak resident memory of this process so far, in KiB: VmHWM, or ru_maxrss when /proc is missing.
 long long PeakKiB() {
-    if (std::FILE* status = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        long long kib = -1;
-        while (std::fgets(line, sizeof line, status) != nullptr)
-            if (std::strncmp(line, "VmHWM:", 6) == 0)
-                kib = std::atoll(line + 6);
-        std::fclose(status);
-        if (kib >= 0)
-            return kib;
-    }
+    const long long kib = StatusKiB("VmHWM:");
+    if (kib >= 0)
+        return kib;
     struct rusage usage;
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
+}
+
+// Gives the memory freed by a released program back to the system, so that a process started
+// next (the memory measurement) does not compete with what this one keeps for reuse.
+void TrimHeap() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 bool LoadAndConstrain(const std::string& path) {
@@ -164,6 +195,100 @@ void BM_FloorRead(benchmark::State& state, Program* program) {
     SetCounters(state, *program, FileSize(program->path));
 }
 
+// The whole file at path into buffer, which has its size, with read(2): the bytes read.
+std::size_t ReadFileInto(const std::string& path, std::vector<char>* buffer) {
+    const int in = open(path.c_str(), O_RDONLY);
+    if (in < 0)
+        return 0;
+    std::size_t got = 0;
+    ssize_t n;
+    while (got < buffer->size() && (n = read(in, buffer->data() + got, buffer->size() - got)) > 0)
+        got += static_cast<std::size_t>(n);
+    close(in);
+    return got;
+}
+
+// size bytes into the file at path (created or emptied) with write(2): true when all of them
+// were written and the file closed.
+bool WriteFileFrom(const std::string& path, const char* data, std::size_t size) {
+    const int out = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out < 0)
+        return false;
+    std::size_t put = 0;
+    ssize_t n;
+    while (put < size && (n = write(out, data + put, size - put)) > 0)
+        put += static_cast<std::size_t>(n);
+    return close(out) == 0 && put == size;
+}
+
+// The bytes of a file, read before a measurement (untimed); empty when it cannot be read.
+std::string Slurp(const std::string& path) {
+    std::string text;
+    if (std::FILE* in = std::fopen(path.c_str(), "rb")) {
+        char chunk[1 << 16];
+        std::size_t got;
+        while ((got = std::fread(chunk, 1, sizeof chunk, in)) > 0)
+            text.append(chunk, got);
+        std::fclose(in);
+    }
+    return text;
+}
+
+// Floor (r+w): the whole ladder file with read(2) into one buffer, then the same bytes with
+// write(2) to a copy in the work folder. The buffer is allocated once, before the timing: the
+// floor is what the bytes cost to move, not the pages of a fresh buffer.
+void BM_FloorReadWrite(benchmark::State& state, Program* program) {
+    const long long size = FileSize(program->path);
+    if (size <= 0) {
+        state.SkipWithError("no ladder file");
+        return;
+    }
+    std::vector<char> buffer(static_cast<std::size_t>(size));
+    for (auto _ : state) {
+        if (ReadFileInto(program->path, &buffer) != buffer.size() ||
+            !WriteFileFrom(program->copy, buffer.data(), buffer.size())) {
+            state.SkipWithError("the floor's read or write fell short");
+            break;
+        }
+    }
+    SetCounters(state, *program, size);
+}
+
+// Writes the drawing at CharWidth 1 and the cross-reference once, when an earlier benchmark has
+// not (a filter may have left it out), so that a floor can copy their bytes.
+bool EnsureOutputs(Program* program, benchmark::State& state) {
+    if (FileSize(program->drawing) >= 0 && FileSize(program->xref) >= 0)
+        return true;
+    if (!EnsureLoaded(program, state))
+        return false;
+    return CreateTextFile(program->path.c_str(), program->drawing.c_str(), 1, 0) == 0 &&
+           CreateCrossReference(program->path.c_str(), program->xref.c_str()) == 1;
+}
+
+// Floor (r+w out): the same read of the ladder file, then the bytes the whole step writes (the
+// drawing at CharWidth 1 and the cross-reference), each with one write(2) to a file in the work
+// folder: what reading the input and writing the output cost at the least.
+void BM_FloorReadWriteOutput(benchmark::State& state, Program* program) {
+    const long long size = FileSize(program->path);
+    if (size <= 0 || !EnsureOutputs(program, state)) {
+        state.SkipWithError("no ladder file or no outputs to copy");
+        return;
+    }
+    const std::string drawing = Slurp(program->drawing);
+    const std::string xref = Slurp(program->xref);
+    std::vector<char> buffer(static_cast<std::size_t>(size));
+    for (auto _ : state) {
+        if (ReadFileInto(program->path, &buffer) != buffer.size() ||
+            !WriteFileFrom(program->copyOut, drawing.data(), drawing.size()) ||
+            !WriteFileFrom(program->copyXref, xref.data(), xref.size())) {
+            state.SkipWithError("the floor's read or write fell short");
+            break;
+        }
+    }
+    state.counters["out_MB"] = static_cast<double>(drawing.size() + xref.size()) / 1e6;
+    SetCounters(state, *program, size + static_cast<long long>(drawing.size() + xref.size()));
+}
+
 void BM_GetNumberFolio(benchmark::State& state, Program* program) {
     if (!EnsureLoaded(program, state))
         return;
@@ -199,23 +324,16 @@ void BM_FloorWrite(benchmark::State& state, Program* program) {
             return;
         CreateTextFile(program->path.c_str(), program->drawing.c_str(), 1, 0);
     }
-    std::vector<std::string> lines;
-    if (std::FILE* in = std::fopen(program->drawing.c_str(), "r")) {
-        std::string line;
-        int c;
-        while ((c = std::fgetc(in)) != EOF) {
-            if (c == '\n') {
-                lines.push_back(line);
-                line.clear();
-            } else {
-                line.push_back(static_cast<char>(c));
-            }
-        }
-        if (!line.empty())
-            lines.push_back(line);
-        std::fclose(in);
+    // The drawing in one buffer and the end of each line: a string per line would take twice the
+    // drawing's size in memory, which the largest programs cannot spare beside a loaded model.
+    const std::string text = Slurp(program->drawing);
+    std::vector<std::size_t> ends; // the index of each line's '\n', or the text's size
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        ends.push_back(end);
+        at = end + 1;
     }
-    if (lines.empty()) {
+    if (ends.empty()) {
         state.SkipWithError("no drawing to write");
         return;
     }
@@ -225,14 +343,16 @@ void BM_FloorWrite(benchmark::State& state, Program* program) {
             state.SkipWithError("cannot open the floor's output");
             break;
         }
-        for (const std::string& line : lines) {
-            std::fwrite(line.data(), 1, line.size(), file);
+        std::size_t start = 0;
+        for (const std::size_t end : ends) {
+            std::fwrite(text.data() + start, 1, end - start, file);
             std::fputc('\n', file);
             std::fflush(file);
+            start = end + 1;
         }
         std::fclose(file);
     }
-    state.counters["lines"] = static_cast<double>(lines.size());
+    state.counters["lines"] = static_cast<double>(ends.size());
     SetCounters(state, *program, FileSize(program->floorOut));
 }
 
@@ -249,12 +369,43 @@ void BM_CreateCrossReference(benchmark::State& state, Program* program) {
     SetCounters(state, *program, FileSize(program->xref));
 }
 
+// The whole of a host's work on one program, timed as one step: LoadFile, the page constraint,
+// GetNumberFolio, CreateTextFile at CharWidth 1 and CreateCrossReference. Only the release after
+// each step is left out of the time.
+bool RunWhole(const Program& program) {
+    const char* path = program.path.c_str();
+    return LoadAndConstrain(program.path) && GetNumberFolio(path) > 0 &&
+           CreateTextFile(path, program.wholeOut.c_str(), 1, 0) == 0 &&
+           CreateCrossReference(path, program.wholeXref.c_str()) == 1;
+}
+
+void BM_Whole(benchmark::State& state, Program* program) {
+    Release(program);
+    for (auto _ : state) {
+        const bool done = RunWhole(*program);
+        state.PauseTiming();
+        ReleaseProgram(program->path.c_str());
+        if (!done) {
+            state.SkipWithError("a step of the whole failed");
+            break;
+        }
+        state.ResumeTiming();
+    }
+    state.counters["out_MB"] =
+        static_cast<double>(FileSize(program->wholeOut) + FileSize(program->wholeXref)) / 1e6;
+    SetCounters(state, *program, FileSize(program->path));
+}
+
 std::string g_SelfPath;
 
-// Peak memory of a fresh process that loads the program, lays it out and writes both files: the
-// child prints its VmHWM before loading, after loading and at the end.
+// Memory of a fresh process that loads the program, lays it out and writes both files: the child
+// prints its VmHWM before loading, VmHWM and VmRSS after loading, and VmHWM at the end. What the
+// load adds to the peak is the loaded program's own, apart from the process and this benchmark's
+// history. This process releases its copy of the program first, so the two do not add up.
 void BM_PeakMemory(benchmark::State& state, Program* program) {
-    long long base = -1, afterLoad = -1, peak = -1;
+    Release(program);
+    TrimHeap();
+    long long base = -1, afterLoad = -1, heldAfterLoad = -1, peak = -1;
     for (auto _ : state) {
         const std::string command = "'" + g_SelfPath + "' --peak-child='" + program->path + "'";
         std::FILE* child = popen(command.c_str(), "r");
@@ -262,7 +413,8 @@ void BM_PeakMemory(benchmark::State& state, Program* program) {
             state.SkipWithError("cannot start the measuring process");
             break;
         }
-        if (std::fscanf(child, "%lld %lld %lld", &base, &afterLoad, &peak) != 3)
+        if (std::fscanf(child, "%lld %lld %lld %lld", &base, &afterLoad, &heldAfterLoad, &peak) !=
+            4)
             peak = -1;
         if (pclose(child) != 0 || peak < 0) {
             state.SkipWithError("the measuring process failed");
@@ -273,9 +425,11 @@ void BM_PeakMemory(benchmark::State& state, Program* program) {
     state.counters["file_MiB"] = file / 1048576.0;
     state.counters["base_MiB"] = static_cast<double>(base) / 1024.0;
     state.counters["loaded_MiB"] = static_cast<double>(afterLoad) / 1024.0;
+    state.counters["held_MiB"] = static_cast<double>(heldAfterLoad) / 1024.0;
     state.counters["peak_MiB"] = static_cast<double>(peak) / 1024.0;
     state.counters["peak/file"] = static_cast<double>(peak) * 1024.0 / file;
     state.counters["(peak-base)/file"] = static_cast<double>(peak - base) * 1024.0 / file;
+    state.counters["(loaded-base)/file"] = static_cast<double>(afterLoad - base) * 1024.0 / file;
 }
 
 int PeakChild(const std::string& path) {
@@ -283,6 +437,7 @@ int PeakChild(const std::string& path) {
     if (!LoadAndConstrain(path))
         return 1;
     const long long afterLoad = PeakKiB();
+    const long long heldAfterLoad = StatusKiB("VmRSS:");
     const std::string out = path + ".peak.txt";
     GetNumberFolio(path.c_str());
     CreateTextFile(path.c_str(), out.c_str(), 1, 0);
@@ -290,13 +445,14 @@ int PeakChild(const std::string& path) {
     CreateCrossReference(path.c_str(), out.c_str());
     const long long peak = PeakKiB();
     std::remove(out.c_str());
-    std::printf("%lld %lld %lld\n", base, afterLoad, peak);
+    std::printf("%lld %lld %lld %lld\n", base, afterLoad, heldAfterLoad, peak);
     ReleaseProgram(nullptr);
     return 0;
 }
 
-// One operation repeated on one file, for a profiler: "load", "folio", "text1", "text2" or "xref".
-// The file is loaded once first (except for "load", which loads and releases it count times).
+// One operation repeated on one file, for a profiler: "load", "folio", "text1", "text2", "xref"
+// or "whole". The file is loaded once first (except for "load" and "whole", which load and
+// release it count times).
 int RunForProfile(const std::string& operation, const std::string& path, int count) {
     const std::string out = path + ".profile.txt";
     if (operation == "load") {
@@ -305,6 +461,21 @@ int RunForProfile(const std::string& operation, const std::string& path, int cou
                 return 1;
             ReleaseProgram(path.c_str());
         }
+        return 0;
+    }
+    if (operation == "whole") {
+        Program program;
+        program.path = path;
+        program.wholeOut = out;
+        program.wholeXref = path + ".profile.xref.txt";
+        for (int i = 0; i < count; ++i) {
+            const bool done = RunWhole(program);
+            ReleaseProgram(path.c_str());
+            if (!done)
+                return 1;
+        }
+        std::remove(out.c_str());
+        std::remove(program.wholeXref.c_str());
         return 0;
     }
     if (!LoadAndConstrain(path))
@@ -391,13 +562,46 @@ void PrintRatio(double a, double b) {
         std::printf(" %7.2f |", a / b);
 }
 
-const char* const kOperations[] = {"LoadFile",           "FloorRead",          "GetNumberFolio",
-                                   "CreateTextFile_cw1", "FloorWrite",         "CreateTextFile_cw2",
-                                   "CreateCrossReference"};
+const char* const kOperations[] = {"LoadFile",           "FloorRead",          "FloorReadWrite",
+                                   "GetNumberFolio",     "CreateTextFile_cw1", "FloorWrite",
+                                   "CreateTextFile_cw2", "CreateCrossReference",
+                                   "FloorReadWriteOutput", "Whole"};
+
+// A step of growth is within its limit when it grows at most 1.2 times as much as the sizes: 12
+// times for ten times the rungs.
+constexpr double kGrowthLimitPerSize = 1.2;
+
+void PrintMiB(double mib) {
+    if (mib < 0)
+        std::printf(" %9s |", "-");
+    else
+        std::printf(" %9.1f |", mib);
+}
+
+// The memory the load added to a fresh process's peak, in MiB, or -1 when not measured.
+double LoadedMiB(const SummaryReporter& r, const Program& p) {
+    const double base = r.Counter(Name("PeakMemory", p), "base_MiB");
+    const double loaded = r.Counter(Name("PeakMemory", p), "loaded_MiB");
+    return base < 0 || loaded < 0 ? -1.0 : loaded - base;
+}
+
+double PeakAboveBaseMiB(const SummaryReporter& r, const Program& p) {
+    const double base = r.Counter(Name("PeakMemory", p), "base_MiB");
+    const double peak = r.Counter(Name("PeakMemory", p), "peak_MiB");
+    return base < 0 || peak < 0 ? -1.0 : peak - base;
+}
+
+void PrintGrowth(const char* what, double large, double small, double sizeRatio) {
+    std::printf("| %s |", what);
+    PrintRatio(large, small);
+    if (large < 0 || small <= 0)
+        std::printf(" %s |\n", "-");
+    else
+        std::printf(" %s |\n", large / small <= kGrowthLimitPerSize * sizeRatio ? "yes" : "NO");
+}
 
 void PrintSummary(const SummaryReporter& r) {
-    std::printf("\nSummary (times in ms per call; targets: LoadFile <= 3x floor (a), "
-                "CreateTextFile cw1 <= 3x floor (b), xref < LoadFile, peak <= 20x file)\n\n");
+    std::printf("\nSummary (times in ms per call, the median of the repetitions)\n\n");
     std::printf("| rungs | file MB | LoadFile | floor (a) | Load/(a) | GetNumberFolio | "
                 "Text cw1 | floor (b) | cw1/(b) | Text cw2 | Xref | Xref/Load | peak MiB | "
                 "peak/file |\n");
@@ -428,19 +632,59 @@ void PrintSummary(const SummaryReporter& r) {
         else
             std::printf(" %8.1f | %9.2f |\n", peak, ratio);
     }
+
+    // The figures of the targets side by side: the whole is load, layout, drawing (CharWidth 1)
+    // and cross-reference in one step; "loaded" is what the load added to a fresh process's
+    // peak (VmHWM after the load less VmHWM before it), "held" its resident size after the load.
+    std::printf("\nTargets: LoadFile <= 2x floor (a) at 100,000 rungs; whole <= 4x floor (r+w); "
+                "loaded program <= 4x the file; growth <= 12x per 10x rungs\n\n");
+    std::printf("| rungs | file MiB | LoadFile | floor (a) | Load/(a) | whole | floor (r+w) | "
+                "whole/(r+w) | floor (r+w out) | whole/(r+w out) | before load MiB | loaded MiB | "
+                "loaded/file | held MiB | peak-before MiB | (peak-before)/file |\n");
+    std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+                "\n");
+    for (const auto& p : g_Programs) {
+        const double fileMiB = static_cast<double>(p->stats.bytes) / 1048576.0;
+        const double load = r.Seconds(Name("LoadFile", *p));
+        const double floorA = r.Seconds(Name("FloorRead", *p));
+        const double whole = r.Seconds(Name("Whole", *p));
+        const double floorRW = r.Seconds(Name("FloorReadWrite", *p));
+        const double floorRWOut = r.Seconds(Name("FloorReadWriteOutput", *p));
+        const double loaded = LoadedMiB(r, *p);
+        const double aboveBase = PeakAboveBaseMiB(r, *p);
+        std::printf("| %lld | %.2f |", p->rungs, fileMiB);
+        PrintTime(load);
+        PrintTime(floorA);
+        PrintRatio(load, floorA);
+        PrintTime(whole);
+        PrintTime(floorRW);
+        PrintRatio(whole, floorRW);
+        PrintTime(floorRWOut);
+        PrintRatio(whole, floorRWOut);
+        PrintMiB(r.Counter(Name("PeakMemory", *p), "base_MiB"));
+        PrintMiB(loaded);
+        PrintRatio(loaded, fileMiB);
+        PrintMiB(r.Counter(Name("PeakMemory", *p), "held_MiB"));
+        PrintMiB(aboveBase);
+        PrintRatio(aboveBase, fileMiB);
+        std::printf("\n");
+    }
+
     // Growth from each size to the next: linear cost keeps it near the ratio of the sizes.
     for (std::size_t i = 1; i < g_Programs.size(); ++i) {
         const Program& small = *g_Programs[i - 1];
         const Program& large = *g_Programs[i];
-        std::printf("\nGrowth %lld -> %lld rungs (size ratio %.1f; target for 10,000 -> 100,000: "
-                    "<= 11):\n\n| operation | time ratio |\n|---|---:|\n",
-                    small.rungs, large.rungs,
-                    static_cast<double>(large.rungs) / static_cast<double>(small.rungs));
-        for (const char* operation : kOperations) {
-            std::printf("| %s |", operation);
-            PrintRatio(r.Seconds(Name(operation, large)), r.Seconds(Name(operation, small)));
-            std::printf("\n");
-        }
+        const double sizeRatio =
+            static_cast<double>(large.rungs) / static_cast<double>(small.rungs);
+        std::printf("\nGrowth %lld -> %lld rungs (size ratio %.1f; limit %.1f):\n\n"
+                    "| operation | ratio | within |\n|---|---:|---|\n",
+                    small.rungs, large.rungs, sizeRatio, kGrowthLimitPerSize * sizeRatio);
+        for (const char* operation : kOperations)
+            PrintGrowth(operation, r.Seconds(Name(operation, large)),
+                        r.Seconds(Name(operation, small)), sizeRatio);
+        PrintGrowth("memory: loaded program", LoadedMiB(r, large), LoadedMiB(r, small), sizeRatio);
+        PrintGrowth("memory: peak less before load", PeakAboveBaseMiB(r, large),
+                    PeakAboveBaseMiB(r, small), sizeRatio);
     }
     std::printf("\nThis process's own peak (VmHWM): %.1f MiB\n",
                 static_cast<double>(PeakKiB()) / 1024.0);
@@ -601,6 +845,11 @@ int main(int argc, char** argv) {
         program->drawing2 = stem + ".cw2.txt";
         program->xref = stem + ".xref.txt";
         program->floorOut = stem + ".floor.txt";
+        program->copy = stem + ".copy.lad";
+        program->copyOut = stem + ".copy.txt";
+        program->copyXref = stem + ".copy.xref.txt";
+        program->wholeOut = stem + ".whole.txt";
+        program->wholeXref = stem + ".whole.xref.txt";
         std::FILE* file = std::fopen(program->path.c_str(), "wb");
         CLDLadderGenerator generator;
         if (file == nullptr || !generator.Write(file, rungs) || std::fclose(file) != 0) {
@@ -628,11 +877,14 @@ int main(int argc, char** argv) {
         };
         add("LoadFile", [p](benchmark::State& s) { BM_LoadFile(s, p); });
         add("FloorRead", [p](benchmark::State& s) { BM_FloorRead(s, p); });
+        add("FloorReadWrite", [p](benchmark::State& s) { BM_FloorReadWrite(s, p); });
         add("GetNumberFolio", [p](benchmark::State& s) { BM_GetNumberFolio(s, p); });
         add("CreateTextFile_cw1", [p](benchmark::State& s) { BM_CreateTextFile(s, p, 1); });
         add("FloorWrite", [p](benchmark::State& s) { BM_FloorWrite(s, p); });
         add("CreateTextFile_cw2", [p](benchmark::State& s) { BM_CreateTextFile(s, p, 2); });
         add("CreateCrossReference", [p](benchmark::State& s) { BM_CreateCrossReference(s, p); });
+        add("FloorReadWriteOutput", [p](benchmark::State& s) { BM_FloorReadWriteOutput(s, p); });
+        add("Whole", [p](benchmark::State& s) { BM_Whole(s, p); });
         if (!g_SelfPath.empty())
             add("PeakMemory", [p](benchmark::State& s) { BM_PeakMemory(s, p); })->Iterations(1);
     }
@@ -677,7 +929,8 @@ int main(int argc, char** argv) {
         }
         for (const auto& p : g_Programs)
             for (const std::string* path : {&p->path, &p->drawing, &p->drawing2, &p->xref,
-                                            &p->floorOut})
+                                            &p->floorOut, &p->copy, &p->copyOut, &p->copyXref,
+                                            &p->wholeOut, &p->wholeXref})
                 std::remove(path->c_str());
         if (madeWorkDir)
             rmdir(g_WorkDir.c_str());
