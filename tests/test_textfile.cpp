@@ -126,6 +126,19 @@ INSTANTIATE_TEST_SUITE_P(
         // Hidden comments take 2 header lines each: both rungs fit the 10 lines of folio 1.
         GoldenCase{"CommentsHidden", "comments.lad", "comments-hidden.txt", 80, 10, 10, 1, 1, 0, 0,
                    1, 1, 1},
+        // A three-pin block in the top row of the second group, its lower leg in the first
+        // group's row: that row starts below the block's bottom border in every column.
+        GoldenCase{"RowHeightsPerColumn", "row-heights-per-column.lad",
+                   "row-heights-per-column.txt", 200, 80, 80, 1, 1, 1, 0, 1, 1, 1},
+        // A flat group of three legs, the middle one with an inner group that closes before the
+        // last leg's block: every row keeps its height in every column, so Qy2 and Qy3 are drawn.
+        GoldenCase{"PieceHeightGapRows", "piece-height-gap-rows.lad", "piece-height-gap-rows.txt",
+                   200, 80, 80, 1, 1, 1, 0, 1, 1, 1},
+        // Second texts hidden: the block keeps the rows of its pins' bands, so K's label row is
+        // inside the box. The top row's two text-1 lines fail the row test on folio 1 already,
+        // so folio 1 stays empty and each row opens a folio of its own.
+        GoldenCase{"PinRowsWithoutText2", "pin-rows-without-text2.lad",
+                   "pin-rows-without-text2.txt", 200, 8, 8, 1, 0, 1, 0, 1, 1, 3},
         // Every row gets a reference line naming the rung of the operand's next use.
         GoldenCase{"ReferenceLines", "reference-lines.lad", "reference-lines.txt", 80, 60, 60, 1, 1,
                    1, 1, 1, 1, 1},
