@@ -84,11 +84,10 @@ std::string DrawCase(const LineCase& c) {
     auto next = MakeNext(c.next);
     if (next)
         elt->Append(next.get());
-    elt->Measure(Context(c.charWidth, 0));
-    elt->SetSymbolHeight(c.symbolHeight);
+    LDDrawContext ctx = Context(c.charWidth, c.cellWidth, c.lineIndex);
+    ctx.SymbolHeight = c.symbolHeight;
     std::string line = "|";
-    EXPECT_EQ(elt->DrawLine(Context(c.charWidth, c.cellWidth, c.lineIndex), &line, c.lineKind),
-              c.lineKind);
+    EXPECT_EQ(elt->DrawLine(ctx, &line, c.lineKind), c.lineKind);
     return line;
 }
 
@@ -247,15 +246,14 @@ TEST_F(ConnectTest, SizesOfEachClass) {
         EXPECT_EQ(elt->GetText1(), nullptr);
         EXPECT_EQ(elt->GetText2(), nullptr);
         EXPECT_EQ(elt->GetWidth(), c.width);
-        EXPECT_EQ(elt->Measure(Context(2, 0)), 1);
         EXPECT_EQ(elt->GetMinSymbolWidth(), c.minSymbolWidth);
         EXPECT_EQ(elt->GetWidth(), c.width);
         EXPECT_EQ(elt->GetText1Lines(), 1);
         EXPECT_EQ(elt->GetText2Lines(), 1);
         EXPECT_EQ(elt->GetSymbolHeight(), 1);
         EXPECT_EQ(elt->GetHeight(), 3);
-        EXPECT_EQ(elt->GetText1Span(), c.wideSpan);
-        EXPECT_EQ(elt->GetText2Span(), c.wideSpan);
+        EXPECT_EQ(elt->GetText1Span(2), c.wideSpan);
+        EXPECT_EQ(elt->GetText2Span(2), c.wideSpan);
     }
 }
 
@@ -324,9 +322,9 @@ TEST_F(ConnectTest, NullLineDrawsNothing) {
         auto elt = MakeShape(shape);
         auto next = MakeNext(Next::Contact);
         elt->Append(next.get());
-        elt->SetSymbolHeight(2);
         for (int index : {0, 1}) {
             LDDrawContext ctx = Context(1, 5, index);
+            ctx.SymbolHeight = 2;
             elt->DrawText1Line(ctx, nullptr);
             elt->DrawText2Line(ctx, nullptr);
             elt->DrawBlank(ctx, nullptr);

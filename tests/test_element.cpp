@@ -30,7 +30,7 @@ std::string Draw(CLDElt& elt, LDDrawContext ctx, int lineKind) {
     return line;
 }
 
-// A contact or coil with its texts, measured as the layout does before any drawing.
+// A contact or coil with its texts.
 std::unique_ptr<CLDElt> MakeElement(int kind, const char* text1, const char* text2, int charWidth) {
     auto elt = std::make_unique<CLDElt>();
     elt->SetKind(kind);
@@ -38,7 +38,6 @@ std::unique_ptr<CLDElt> MakeElement(int kind, const char* text1, const char* tex
         elt->SetText1(text1);
     if (text2 != nullptr)
         elt->SetText2(text2);
-    elt->Measure(Context(charWidth, 0));
     return elt;
 }
 
@@ -77,7 +76,6 @@ TEST_F(ElementTest, ConstructorDefaults) {
     CLDElt elt;
     EXPECT_EQ(elt.GetKind(), -1);
     EXPECT_EQ(elt.GetColumn(), 0);
-    EXPECT_EQ(elt.GetFolio(), -1);
     EXPECT_EQ(elt.GetRung(), -1);
     EXPECT_EQ(elt.GetNext(), nullptr);
     EXPECT_EQ(elt.GetSameOperand(), nullptr);
@@ -245,7 +243,6 @@ TEST_P(ElementSizeTest, MeasuresLinesAndWidth) {
         elt.SetText1(c.text1.c_str());
     if (!c.text2.empty())
         elt.SetText2(c.text2.c_str());
-    EXPECT_EQ(elt.Measure(Context(1, 0)), 1);
     EXPECT_EQ(elt.GetText1Lines(), c.text1Lines);
     EXPECT_EQ(elt.GetText2Lines(), c.text2Lines);
     EXPECT_EQ(elt.GetWidth(), c.width);
@@ -279,13 +276,10 @@ TEST_F(ElementTest, SpansAreTextWidthsTimesCharWidth) {
     elt.SetKind(11);
     elt.SetText1("ABCDEFG");
     elt.SetText2("Hello World!");
-    elt.Measure(Context(2, 0));
-    EXPECT_EQ(elt.GetText1Span(), 14);
-    EXPECT_EQ(elt.GetText2Span(), 26);
-    EXPECT_EQ(elt.GetMeasuredSymbolWidth(), 5);
-    elt.Measure(Context(1, 0));
-    EXPECT_EQ(elt.GetText1Span(), 7);
-    EXPECT_EQ(elt.GetText2Span(), 13);
+    EXPECT_EQ(elt.GetText1Span(2), 14);
+    EXPECT_EQ(elt.GetText2Span(2), 26);
+    EXPECT_EQ(elt.GetText1Span(1), 7);
+    EXPECT_EQ(elt.GetText2Span(1), 13);
 }
 
 TEST_F(ElementTest, MinimumSymbolWidthOfAContact) {
@@ -293,16 +287,6 @@ TEST_F(ElementTest, MinimumSymbolWidthOfAContact) {
     EXPECT_EQ(elt.GetMinSymbolWidth(), 0);
     elt.SetKind(9);
     EXPECT_EQ(elt.GetMinSymbolWidth(), 5);
-}
-
-TEST_F(ElementTest, SetSymbolHeightRaisesTheHeight) {
-    CLDElt elt;
-    elt.SetKind(11);
-    elt.SetText1("A");
-    elt.Measure(Context(1, 0));
-    elt.SetSymbolHeight(4);
-    EXPECT_EQ(elt.GetSymbolHeight(), 4);
-    EXPECT_EQ(elt.GetHeight(), 5);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -452,7 +436,6 @@ TEST_F(ElementTest, SymbolLinePadsWithLiteralHyphens) {
 TEST_F(ElementTest, LowerSymbolLinesAreBlank) {
     CLDElt elt;
     elt.SetKind(11);
-    elt.SetSymbolHeight(3);
     for (int charWidth : {1, 2}) {
         std::string line;
         EXPECT_EQ(elt.DrawSymbolLine(Context(charWidth, 6, 1), &line), 0);

@@ -13,7 +13,11 @@ class CLDEltConnect : public CLDElt {
     int DrawSymbolLine(LDDrawContext ctx, std::string* line) override;
     int DrawVerticalLink(std::string* line) override;
     void DrawBlank(LDDrawContext ctx, std::string* line) override;
-    int GetMinSymbolWidth() override;
+    int GetMinSymbolWidth() const override;
+    int GetText1Lines() const override { return 1; }
+    int GetText2Lines() const override { return 1; }
+    int GetText1Width() const override { return 2; }
+    int GetText2Width() const override { return 2; }
     virtual void SetConnectType(int type);
     int GetConnectType() const { return m_nConnectType; }
 
@@ -31,7 +35,11 @@ class CLDEltConnectEnd : public CLDElt {
     int DrawSymbolLine(LDDrawContext ctx, std::string* line) override;
     int DrawVerticalLink(std::string* line) override;
     void DrawBlank(LDDrawContext ctx, std::string* line) override;
-    int GetMinSymbolWidth() override;
+    int GetMinSymbolWidth() const override;
+    int GetText1Lines() const override { return 1; }
+    int GetText2Lines() const override { return 1; }
+    int GetText1Width() const override { return 2; }
+    int GetText2Width() const override { return 2; }
     virtual void SetConnectType(int type);
     virtual int GetConnectType();
 
@@ -44,7 +52,12 @@ class CLDEltConnectHor : public CLDElt {
   public:
     CLDEltConnectHor();
     int DrawSymbolLine(LDDrawContext ctx, std::string* line) override;
-    int GetMinSymbolWidth() override;
+    int GetMinSymbolWidth() const override;
+    int GetText1Lines() const override { return 1; }
+    int GetText2Lines() const override { return 1; }
+    int GetText1Width() const override { return 0; }
+    int GetText2Width() const override { return 0; }
+
 };
 
 // A column through which the vertical line of a group passes on an inserted row.
@@ -55,4 +68,8 @@ class CLDEltConnectVert : public CLDElt {
     void DrawText2Line(LDDrawContext ctx, std::string* line) override;
     int DrawSymbolLine(LDDrawContext ctx, std::string* line) override;
     void DrawBlank(LDDrawContext ctx, std::string* line) override;
+    int GetText1Lines() const override { return 1; }
+    int GetText2Lines() const override { return 1; }
+    int GetText1Width() const override { return 2; }
+    int GetText2Width() const override { return 2; }
 };

@@ -11,6 +11,7 @@ struct LDDrawContext {
     int CharWidth = 1;     // output positions per text character: 1, or 2 with CodeText first
     int LineIndex = 0;     // which line of the current line kind is drawn
     int CellWidth = 0;     // width in cells of the column being drawn
+    int SymbolHeight = 0;  // symbol lines the layout gave the element drawn; 0: its own height
     int PinTextChoice = 1; // pin label shown: 0 after its last colon, 1 before it, else whole
 };
 

@@ -62,6 +62,10 @@ struct RungMeasure {
     std::vector<int> text2;         // per row: its largest text-2 lines
     std::vector<int> symbol;        // per row: its tallest symbol
     std::vector<int> count;         // per row: its element count
+    // The symbol lines of every element, row by row: an element of a parallel group is as tall
+    // as the group's tallest. rowStart gives each row's first element.
+    std::vector<int> heights;
+    std::vector<std::size_t> rowStart;
     std::vector<long long> right;   // right edge of each column, in cells
     std::vector<int> width;         // width of each column, in cells
     // Per column: the lowest row whose element there is drawn (a blank filler in the bottom row
@@ -70,6 +74,11 @@ struct RungMeasure {
     long long lines = 0;            // rung lines: its height and its header lines
     int header = 0;                 // header lines
     int widest = 0;                 // its widest row, in cells
+
+    // The symbol lines of the element at (row, column), which must exist.
+    int SymbolAt(int row, int column) const {
+        return heights[rowStart[static_cast<std::size_t>(row)] + static_cast<std::size_t>(column)];
+    }
 };
 
 class FolioPlan {

@@ -35,13 +35,16 @@ RungMeasure MeasureRung(CLDRung* rung, LDDrawContext ctx, int showComment, int s
     RungMeasure m;
     m.rung = rung;
     int columns = 0;
+    std::vector<int> heights;
     for (CLDBranch* row = rung->GetFirstRow(); row != nullptr; row = row->GetNext()) {
-        row->Measure(ctx);
+        row->GetSymbolHeights(ctx, &heights);
         m.rows.push_back(row);
-        m.text1.push_back(row->MeasuredText1Lines());
-        m.text2.push_back(row->MeasuredText2Lines());
-        m.symbol.push_back(row->MeasuredSymbolHeight());
+        m.text1.push_back(row->GetMaxText1Lines(0));
+        m.text2.push_back(row->GetMaxText2Lines(0));
+        m.symbol.push_back(heights.empty() ? 0 : *std::max_element(heights.begin(), heights.end()));
         m.count.push_back(row->GetCount());
+        m.rowStart.push_back(m.heights.size());
+        m.heights.insert(m.heights.end(), heights.begin(), heights.end());
         columns = std::max(columns, row->GetCount());
     }
     m.width.assign(static_cast<std::size_t>(columns), -1);
@@ -52,9 +55,10 @@ RungMeasure MeasureRung(CLDRung* rung, LDDrawContext ctx, int showComment, int s
         long long total = 0;
         for (int c = 0; c < m.count[static_cast<std::size_t>(r)]; ++c) {
             CLDElt* element = row->GetElementAt(c);
+            const int cells = element->GetWidth(ctx);
             int& width = m.width[static_cast<std::size_t>(c)];
-            width = std::max(width, element->GetWidth());
-            total += element->GetWidth();
+            width = std::max(width, cells);
+            total += cells;
             if (IsCounted(m, r, element))
                 m.lowest[static_cast<std::size_t>(c)] = r;
         }
@@ -114,7 +118,7 @@ RowStack StackRows(const RungMeasure& m, int first, int end, int showReference) 
                 skipped[c] += lineTexts;
                 continue;
             }
-            bottom[c] = start + lineTexts + element->GetSymbolHeight();
+            bottom[c] = start + lineTexts + m.SymbolAt(r, static_cast<int>(c));
             if (IsCounted(m, r, element)) {
                 drawn[c] = bottom[c];
                 textsAtDrawn[c] = texts;
@@ -259,9 +263,8 @@ int FolioPlanBuilder::PlaceRungByRows(int rung, long long start, long long end, 
             for (int c = lo; c < columnEnd; ++c)
                 used[static_cast<std::size_t>(c - lo)] += g + a + b;
         } else {
-            CLDBranch* row = m.rows[static_cast<std::size_t>(r)];
             for (int c = lo; c < columnEnd; ++c)
-                used[static_cast<std::size_t>(c - lo)] += row->GetElementAt(c)->GetSymbolHeight() + a + b;
+                used[static_cast<std::size_t>(c - lo)] += m.SymbolAt(r, c) + a + b;
         }
         count += columnEnd - lo;
     }

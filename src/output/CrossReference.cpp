@@ -19,7 +19,6 @@ void AppendUse(std::string* record, CLDElt* use) {
     record->append("\tOn rung R");
     record->append(number);
     record->push_back(' ');
-    use->GetMinSymbolWidth();
     use->DrawSymbol(record);
     record->push_back('\n');
 }

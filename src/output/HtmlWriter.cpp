@@ -88,7 +88,6 @@ class CrossReference {
                     if (e->GetSameOperand() != nullptr)
                         m_folioOf.emplace(e, folio);
                     Use use{e->GetRung(), folio, std::string()};
-                    e->GetMinSymbolWidth();
                     e->DrawSymbol(&use.what);
                     add(e->GetText1(), e->GetText2(), use);
                     if (e->GetKind() != kKindFBlock)

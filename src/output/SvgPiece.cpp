@@ -239,7 +239,7 @@ class PieceDrawer {
         if (wire)
             Markers(e, r, column, x0, w, line);
         if (code == kKindFBlock) {
-            Block(static_cast<CLDFBlock*>(e), kind, index, x0, w, line);
+            Block(static_cast<CLDFBlock*>(e), kind, index, x0, w, line, m_rung.SymbolAt(r, column));
             return;
         }
         switch (kind) {
@@ -303,7 +303,7 @@ class PieceDrawer {
             return;
         case kKindJump: {
             Printf("<path class=\"jmp\" d=\"M%g %gl6 5l-6 5z\"/>", px, yc - 5);
-            const int span = std::max(e->GetText1Span(), w) - 2;
+            const int span = std::max(e->GetText1Span(m_plan.GetContext().CharWidth), w) - 2;
             const std::string label = e->GetText1() != nullptr ? e->GetText1() : "";
             const std::string href = m_links.LabelHref(e->GetText1());
             if (!href.empty())
@@ -425,12 +425,11 @@ class PieceDrawer {
     // A function block: the line above the box with its second text, the top border, the first
     // text inside, the pin rows with their labels inside and their texts outside, the bottom
     // border; the wire passes through on the first pin row.
-    void Block(CLDFBlock* fb, int kind, int r, int x0, int w, int line) {
-        fb->GetWidth();
+    void Block(CLDFBlock* fb, int kind, int r, int x0, int w, int line, int h) {
         const int inSide = fb->GetInputSideWidth();
         const int outSide = fb->GetOutputSideWidth();
-        const int box = fb->GetBoxWidth();
-        const int width = fb->GetWidth();
+        const int box = fb->GetBoxWidth(m_ctx.PinTextChoice);
+        const int width = fb->GetWidth(m_ctx);
         const double y = Y(line);
         const double yc = y + LH / 2.0;
         const double bl = (x0 + inSide + 2 + 0.5) * CW;       // left border, middle of its cell
@@ -470,7 +469,6 @@ class PieceDrawer {
             return;
         default: break;
         }
-        const int h = fb->GetSymbolHeight();
         if (r >= h)
             return;
         if (r == h - 1) {

@@ -100,13 +100,13 @@ void AppendCell(const FolioPlan& plan, const FolioPiece& piece, const LinePlace&
     CLDElt* element =
         at.row >= 0 ? m.rows[static_cast<std::size_t>(at.row)]->GetElementAt(column) : nullptr;
     if (element == nullptr) {
-        CLDElt* writer = m.rows.empty() ? nullptr : m.rows.front()->GetFirst();
-        if (writer != nullptr)
-            writer->AppendCells(cell, nullptr, ctx.CharWidth, ctx.CharWidth * width);
+        if (!m.rows.empty() && m.rows.front()->GetFirst() != nullptr)
+            CLDElt::AppendCells(cell, nullptr, ctx.CharWidth, ctx.CharWidth * width);
         return;
     }
     ctx.LineIndex = at.index;
     ctx.CellWidth = width;
+    ctx.SymbolHeight = m.SymbolAt(at.row, column);
     const bool wireLine = at.kind == kLineSymbol && at.index == 0;
     const FolioMarker* markers = wireLine ? piece.MarkersOf(at.row) : nullptr;
     bool marked = false;

@@ -59,7 +59,6 @@ T* CLDBranch::AppendElement(Args&&... args) {
     if (!m_Kept.empty())
         m_Kept.push_back(false);
     m_nCount += 1;
-    m_bMeasured = false;
     return added;
 }
 
@@ -94,7 +93,6 @@ void CLDBranch::AppendKept(CLDElt* element) {
     m_Elements.push_back(element);
     m_Kept.push_back(true);
     m_nCount += 1;
-    m_bMeasured = false;
 }
 
 void CLDBranch::AppendFiller(int wired) {
@@ -271,51 +269,30 @@ int CLDBranch::CountRange(int from, int to) {
     return present - 1;
 }
 
-int CLDBranch::Measure(LDDrawContext ctx) {
-    for (const auto& element : m_Elements)
-        element->Measure(ctx);
-    if (m_pNext != nullptr) {
-        // Inside a parallel group every element gets the height of the group's tallest one, so
-        // the vertical lines reach the bottom of the row's band.
-        int groupStart = -1;
-        int tallest = 0;
-        const int count = static_cast<int>(m_Elements.size());
-        for (int i = 0; i < count; ++i) {
-            CLDElt* element = m_Elements[static_cast<std::size_t>(i)];
-            const int kind = element->GetKind();
-            if (kind == kKindConnect)
-                groupStart = i;
-            if (groupStart != -1 || kind == kKindConnectEnd)
-                tallest = std::max(tallest, element->GetSymbolHeight());
-            if (kind == kKindConnectEnd) {
-                if (groupStart != -1)
-                    for (int k = groupStart; k <= i; ++k)
-                        m_Elements[static_cast<std::size_t>(k)]->SetSymbolHeight(tallest);
-                groupStart = -1;
-                tallest = 0;
-            }
+void CLDBranch::GetSymbolHeights(LDDrawContext ctx, std::vector<int>* heights) const {
+    heights->clear();
+    heights->reserve(m_Elements.size());
+    for (CLDElt* element : m_Elements)
+        heights->push_back(element->GetSymbolHeight(ctx));
+    if (m_pNext == nullptr)
+        return;
+    int groupStart = -1;
+    int tallest = 0;
+    const int count = static_cast<int>(m_Elements.size());
+    for (int i = 0; i < count; ++i) {
+        const int kind = m_Elements[static_cast<std::size_t>(i)]->GetKind();
+        if (kind == kKindConnect)
+            groupStart = i;
+        if (groupStart != -1 || kind == kKindConnectEnd)
+            tallest = std::max(tallest, (*heights)[static_cast<std::size_t>(i)]);
+        if (kind == kKindConnectEnd) {
+            if (groupStart != -1)
+                for (int k = groupStart; k <= i; ++k)
+                    (*heights)[static_cast<std::size_t>(k)] = tallest;
+            groupStart = -1;
+            tallest = 0;
         }
     }
-    ComputeMeasures();
-    return 1;
-}
-
-void CLDBranch::ComputeMeasures() {
-    m_nMaxText1 = 0;
-    m_nMaxText2 = 0;
-    m_nMaxSymbol = 0;
-    m_nMaxSymbolIndex = 0;
-    for (std::size_t i = 0; i < m_Elements.size(); ++i) {
-        CLDElt* element = m_Elements[i];
-        m_nMaxText1 = std::max(m_nMaxText1, element->GetText1Lines());
-        m_nMaxText2 = std::max(m_nMaxText2, element->GetText2Lines());
-        const int height = element->GetSymbolHeight();
-        if (height > m_nMaxSymbol) {
-            m_nMaxSymbol = height;
-            m_nMaxSymbolIndex = static_cast<int>(i);
-        }
-    }
-    m_bMeasured = true;
 }
 
 void CLDBranch::ClearListed() {
@@ -329,29 +306,30 @@ CLDElt* CLDBranch::GetElementAt(int index) {
                : nullptr;
 }
 
-int CLDBranch::GetMaxText1Lines(int blocksOnly) {
+int CLDBranch::GetMaxText1Lines(int blocksOnly) const {
     int lines = 0;
-    for (const auto& element : m_Elements)
+    for (const CLDElt* element : m_Elements)
         if (blocksOnly == 0 || element->GetKind() == kKindFBlock)
             lines = std::max(lines, element->GetText1Lines());
     return lines;
 }
 
-int CLDBranch::GetMaxText2Lines(int blocksOnly) {
+int CLDBranch::GetMaxText2Lines(int blocksOnly) const {
     int lines = 0;
-    for (const auto& element : m_Elements)
+    for (const CLDElt* element : m_Elements)
         if (blocksOnly == 0 || element->GetKind() == kKindFBlock)
             lines = std::max(lines, element->GetText2Lines());
     return lines;
 }
 
-int CLDBranch::GetMaxSymbolHeight(int* height) {
+int CLDBranch::GetMaxSymbolHeight(LDDrawContext ctx, int* height) const {
+    std::vector<int> heights;
+    GetSymbolHeights(ctx, &heights);
     int tallest = 0;
     int index = 0;
-    for (std::size_t i = 0; i < m_Elements.size(); ++i) {
-        const int h = m_Elements[i]->GetSymbolHeight();
-        if (h > tallest) {
-            tallest = h;
+    for (std::size_t i = 0; i < heights.size(); ++i) {
+        if (heights[i] > tallest) {
+            tallest = heights[i];
             index = static_cast<int>(i);
         }
     }
@@ -360,31 +338,9 @@ int CLDBranch::GetMaxSymbolHeight(int* height) {
     return index;
 }
 
-int CLDBranch::MeasuredText1Lines() {
-    if (!m_bMeasured)
-        ComputeMeasures();
-    return m_nMaxText1;
-}
-
-int CLDBranch::MeasuredText2Lines() {
-    if (!m_bMeasured)
-        ComputeMeasures();
-    return m_nMaxText2;
-}
-
-int CLDBranch::MeasuredSymbolHeight() {
-    if (!m_bMeasured)
-        ComputeMeasures();
-    return m_nMaxSymbol;
-}
-
-int CLDBranch::GetTotalWidth() {
+int CLDBranch::GetTotalWidth(LDDrawContext ctx) const {
     int width = 0;
-    for (const auto& element : m_Elements)
-        width += element->GetWidth();
+    for (const CLDElt* element : m_Elements)
+        width += element->GetWidth(ctx);
     return width;
-}
-
-int CLDBranch::GetHeight() {
-    return MeasuredText2Lines() + MeasuredText1Lines() + MeasuredSymbolHeight();
 }

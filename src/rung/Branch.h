@@ -41,7 +41,10 @@ class CLDBranch {
     virtual void SetOpen(int open);
     virtual int IsWired() { return m_bWired; }
     virtual void SetWired(int wired) { m_bWired = wired; }
-    virtual int Measure(LDDrawContext ctx);
+    // The symbol lines of each element of the row, left to right: inside a parallel group
+    // every element takes the height of the group's tallest one, so that the vertical lines
+    // reach the bottom of the row's band.
+    void GetSymbolHeights(LDDrawContext ctx, std::vector<int>* heights) const;
     virtual void ClearListed();
     virtual CLDElt* GetElementAt(int index);
 
@@ -68,19 +71,11 @@ class CLDBranch {
     // Keeps a count of the closed rows of a rung up to date as this row opens and closes, so that
     // the rung knows without a walk whether it has a closed row to reuse.
     void TrackClosedRows(int* closedRows) { m_pClosedRows = closedRows; }
-    int GetMaxText1Lines(int blocksOnly);
-    int GetMaxText2Lines(int blocksOnly);
-    int GetMaxSymbolHeight(int* height);
-    int GetTotalWidth();
-    // Text-2 lines + text-1 lines + the largest symbol height, as measured.
-    int GetHeight();
-
-    // The largest text-1 lines, text-2 lines and symbol height of the row's elements, kept from
-    // the last Measure (recomputed once an element has been appended since). The drawing asks for
-    // them for every cell, so they are not recounted each time.
-    int MeasuredText1Lines();
-    int MeasuredText2Lines();
-    int MeasuredSymbolHeight();
+    int GetMaxText1Lines(int blocksOnly) const;
+    int GetMaxText2Lines(int blocksOnly) const;
+    // The column of the tallest symbol (the first of equals), its height in *height.
+    int GetMaxSymbolHeight(LDDrawContext ctx, int* height) const;
+    int GetTotalWidth(LDDrawContext ctx) const;
 
   private:
     // Creates an element of type T and appends it to the row.
@@ -91,7 +86,6 @@ class CLDBranch {
     // Applies the link rule, then appends.
     template <class T>
     T* AppendLinked();
-    void ComputeMeasures();
 
     CLDElt* m_pFirst = nullptr;
     CLDBranch* m_pNext = nullptr;
@@ -109,10 +103,4 @@ class CLDBranch {
     // Index k is true when the element of column k is kept by another row (empty: all owned).
     std::vector<bool> m_Kept;
     LDArena* m_pArena = nullptr;
-    // Largest text and symbol measures, kept from the last Measure until an element is appended.
-    bool m_bMeasured = false;
-    int m_nMaxText1 = 0;
-    int m_nMaxText2 = 0;
-    int m_nMaxSymbol = 0;
-    int m_nMaxSymbolIndex = 0;
 };
