@@ -29,10 +29,16 @@ using ldtest::Rows;
 std::string Describe(CLDBranch& row) {
     std::ostringstream out;
     int index = 0;
-    for (CLDElt* e = row.GetFirst(); e != nullptr; e = e->GetNext(), ++index) {
-        if (row.GetElementAt(index) != e)
-            ADD_FAILURE() << "GetElementAt(" << index << ") is not the chain's element";
-        if (e->GetColumn() != index)
+    for (; index < row.GetCount(); ++index) {
+        CLDElt* e = row.GetElementAt(index);
+        if (e == nullptr || row.GetCellAt(index) == nullptr) {
+            ADD_FAILURE() << "no element at column " << index;
+            break;
+        }
+        // A real element knows its column; a wiring cell is only a code in the row.
+        if (row.GetCellAt(index)->IsWire() != (row.GetCellAt(index)->Element() == nullptr))
+            ADD_FAILURE() << "cell " << index << " is neither an element nor a wiring code";
+        if (!row.GetCellAt(index)->IsWire() && e->GetColumn() != index)
             ADD_FAILURE() << "element " << index << " has column " << e->GetColumn();
         if (index > 0)
             out << ' ';
@@ -111,7 +117,7 @@ class BranchTest : public ::testing::Test {
 TEST_F(BranchTest, RowWithRungNumberStartsWithTheRail) {
     CLDBranch row(7);
     EXPECT_EQ(Describe(row), "rail");
-    EXPECT_EQ(row.GetFirst()->GetRung(), 7);
+    EXPECT_EQ(row.GetRungNumber(), 7); // the rail is a wiring cell: the row carries the number
     EXPECT_EQ(row.IsOpen(), 1);
     EXPECT_EQ(row.IsWired(), 0);
     EXPECT_EQ(row.GetNext(), nullptr);
@@ -142,8 +148,10 @@ TEST_F(BranchTest, EveryElementCarriesTheRowsRungNumber) {
     bare.AddContact(12);
     const std::pair<CLDBranch*, int> kRows[] = {{&railed, 4}, {&bare, 9}};
     for (auto [row, rung] : kRows)
-        for (CLDElt* e = row->GetFirst(); e != nullptr; e = e->GetNext())
-            EXPECT_EQ(e->GetRung(), rung) << "column " << e->GetColumn();
+        for (int c = 0; c < row->GetCount(); ++c)
+            if (CLDElt* e = row->GetCellAt(c)->Element()) {
+                EXPECT_EQ(e->GetRung(), rung) << "column " << c;
+            }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -206,7 +214,7 @@ TEST_F(BranchTest, EndOfRungOnAnEmptyRowBecomesItsFirstElement) {
     row.SetRungNumber(3);
     row.AddEndOfRung();
     EXPECT_EQ(Describe(row), "eor");
-    EXPECT_EQ(row.GetFirst()->GetRung(), 3);
+    EXPECT_EQ(row.GetRungNumber(), 3); // the rail is a wiring cell: the row carries the number
 }
 
 TEST_F(BranchTest, NeedsLinkByKind) {
@@ -777,8 +785,8 @@ TEST_F(BranchTest, ListedMarks) {
     row.GetElementAt(1)->SetListed(1);
     row.GetElementAt(3)->SetListed(1);
     row.ClearListed();
-    for (CLDElt* e = row.GetFirst(); e != nullptr; e = e->GetNext())
-        EXPECT_EQ(e->IsListed(), 0);
+    for (int c = 0; c < row.GetCount(); ++c)
+        EXPECT_EQ(row.GetElementAt(c)->IsListed(), 0) << "column " << c;
 }
 
 } // namespace

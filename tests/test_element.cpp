@@ -31,7 +31,7 @@ std::string Draw(CLDElt& elt, LDDrawContext ctx, int lineKind) {
 }
 
 // A contact or coil with its texts.
-std::unique_ptr<CLDElt> MakeElement(int kind, const char* text1, const char* text2, int charWidth) {
+std::unique_ptr<CLDElt> MakeElement(int kind, const char* text1, const char* text2) {
     auto elt = std::make_unique<CLDElt>();
     elt->SetKind(kind);
     if (text1 != nullptr)
@@ -77,7 +77,6 @@ TEST_F(ElementTest, ConstructorDefaults) {
     EXPECT_EQ(elt.GetKind(), -1);
     EXPECT_EQ(elt.GetColumn(), 0);
     EXPECT_EQ(elt.GetRung(), -1);
-    EXPECT_EQ(elt.GetNext(), nullptr);
     EXPECT_EQ(elt.GetSameOperand(), nullptr);
     EXPECT_EQ(elt.GetText1(), nullptr);
     EXPECT_EQ(elt.GetText2(), nullptr);
@@ -124,20 +123,12 @@ TEST_F(ElementTest, SetKindAcceptsContactsAndCoilsOnly) {
     }
 }
 
-TEST_F(ElementTest, AppendLinksOnceWithColumnAndRung) {
-    CLDElt first, second, third;
-    first.SetColumn(4);
-    first.SetRung(7);
-    EXPECT_EQ(first.Append(&second), 1);
-    EXPECT_EQ(first.GetNext(), &second);
-    EXPECT_EQ(second.GetColumn(), 5);
-    EXPECT_EQ(second.GetRung(), 7);
-
-    // A second append to the same element changes nothing.
-    EXPECT_EQ(first.Append(&third), 1);
-    EXPECT_EQ(first.GetNext(), &second);
-    EXPECT_EQ(third.GetColumn(), 0);
-    EXPECT_EQ(third.GetRung(), -1);
+TEST_F(ElementTest, ColumnAndRungAreStored) {
+    CLDElt elt;
+    elt.SetColumn(4);
+    elt.SetRung(7);
+    EXPECT_EQ(elt.GetColumn(), 4);
+    EXPECT_EQ(elt.GetRung(), 7);
 }
 
 TEST_F(ElementTest, OperandNumbersAreStored) {
@@ -336,7 +327,7 @@ INSTANTIATE_TEST_SUITE_P(
     PrintCellsCase);
 
 TEST_F(ElementTest, NullLineDrawsNothing) {
-    auto elt = MakeElement(11, "ABC", "DEF", 1);
+    auto elt = MakeElement(11, "ABC", "DEF");
     LDDrawContext ctx = Context(1, 6);
     EXPECT_EQ(elt->AppendCells(nullptr, "AB", 1, 4), 0);
     EXPECT_EQ(elt->DrawSymbol(nullptr), 0);
@@ -359,7 +350,7 @@ TEST_F(ElementTest, BadCharWidthOrLineIndexGivesNoTextAndNoCrash) {
         EXPECT_EQ(elt.AppendCells(&line, "AB", charWidth, 4), 1);
         EXPECT_LE(line.size(), 4u);
     }
-    auto contact = MakeElement(11, "ABCDEFG", "Hello World!", 1);
+    auto contact = MakeElement(11, "ABCDEFG", "Hello World!");
     EXPECT_EQ(Draw(*contact, Context(1, 14, -1), 0), k14Blanks);
     EXPECT_EQ(Draw(*contact, Context(1, 14, -1), 1), k14Blanks);
 }
@@ -477,7 +468,7 @@ class ElementBandTest : public testing::TestWithParam<BandCase> {
 
 TEST_P(ElementBandTest, DrawsTheLine) {
     const BandCase& c = GetParam();
-    auto elt = MakeElement(c.kind, c.text1, c.text2, c.charWidth);
+    auto elt = MakeElement(c.kind, c.text1, c.text2);
     std::string line = "|";
     EXPECT_EQ(elt->DrawLine(Context(c.charWidth, c.cellWidth, c.lineIndex), &line, c.lineKind),
               c.lineKind);
@@ -530,7 +521,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ElementTest, LinesWithGlyphsFromTheSettingsFile) {
     ldtest::UseGlyphsFromIni(kCustomIni);
-    auto contact = MakeElement(13, "AB", "Pump", 2);
+    auto contact = MakeElement(13, "AB", "Pump");
     LDDrawContext ctx = Context(2, 6);
     EXPECT_EQ(Draw(*contact, ctx, 0), "QAQB....");
     EXPECT_EQ(Draw(*contact, ctx, 1), "QPQuQmQp..");
@@ -540,7 +531,7 @@ TEST_F(ElementTest, LinesWithGlyphsFromTheSettingsFile) {
     EXPECT_EQ(Draw(*contact, ctx, 0), "......");
     EXPECT_EQ(Draw(*contact, ctx, 2), "......");
 
-    auto coil = MakeElement(9, "AB", "Pump", 1);
+    auto coil = MakeElement(9, "AB", "Pump");
     ctx = Context(1, 6);
     EXPECT_EQ(Draw(*coil, ctx, 0), "AB....");
     EXPECT_EQ(Draw(*coil, ctx, 1), "Pump..");
@@ -552,7 +543,7 @@ TEST_F(ElementTest, LinesWithGlyphsFromTheSettingsFile) {
 // What the switches select
 
 TEST_F(ElementTest, TextsAreDrawnOnlyWhenTheirSwitchIsOne) {
-    auto elt = MakeElement(11, "ABCDEFG", "Hello World!", 1);
+    auto elt = MakeElement(11, "ABCDEFG", "Hello World!");
     for (int show : {0, 2, -1}) {
         LDDrawContext ctx = Context(1, 14);
         ctx.ShowText1 = show;
@@ -568,14 +559,14 @@ TEST_F(ElementTest, TextsAreDrawnOnlyWhenTheirSwitchIsOne) {
 
 TEST_F(ElementTest, SwitchedOffTextIsAColumnOfBlanks) {
     // With the switch at 0 the line is the blank run of the column, not of the text's span.
-    auto elt = MakeElement(11, "ABCDEFGHIJKLMNOPQRST", nullptr, 1);
+    auto elt = MakeElement(11, "ABCDEFGHIJKLMNOPQRST", nullptr);
     LDDrawContext ctx = Context(1, 10);
     ctx.ShowText1 = 0;
     EXPECT_EQ(Draw(*elt, ctx, 0), "          ");
 }
 
 TEST_F(ElementTest, NoSymbolLineWhenSymbolsAreOff) {
-    auto elt = MakeElement(11, "A", nullptr, 1);
+    auto elt = MakeElement(11, "A", nullptr);
     LDDrawContext ctx = Context(1, 6);
     ctx.ShowSymbol = 0;
     std::string line;
@@ -584,7 +575,7 @@ TEST_F(ElementTest, NoSymbolLineWhenSymbolsAreOff) {
 }
 
 TEST_F(ElementTest, LinesAreAppendedToWhatTheLineHolds) {
-    auto elt = MakeElement(11, "AB", nullptr, 1);
+    auto elt = MakeElement(11, "AB", nullptr);
     std::string line = "xyz";
     elt->DrawLine(Context(1, 6), &line, 0);
     elt->DrawLine(Context(1, 6), &line, 2);

@@ -31,8 +31,10 @@ using ldtest::Rows;
 std::string Describe(CLDBranch& row) {
     std::ostringstream out;
     int index = 0;
-    for (CLDElt* e = row.GetFirst(); e != nullptr; e = e->GetNext(), ++index) {
-        if (row.GetElementAt(index) != e || e->GetColumn() != index)
+    for (; index < row.GetCount(); ++index) {
+        CLDElt* e = row.GetElementAt(index);
+        // A real element knows its column; a wiring cell is only a code in the row.
+        if (!row.GetCellAt(index)->IsWire() && e->GetColumn() != index)
             ADD_FAILURE() << "element " << index << " is out of line";
         if (index > 0)
             out << ' ';
@@ -206,7 +208,7 @@ TEST_F(RungTest, GetCurrentRowCreatesTheFirstRowWithTheRail) {
     EXPECT_EQ(rung.GetFirstRow(), row);
     EXPECT_EQ(rung.GetCurrentRowField(), row);
     EXPECT_EQ(Describe(*row), "rail");
-    EXPECT_EQ(row->GetFirst()->GetRung(), 6);
+    EXPECT_EQ(row->GetRungNumber(), 6); // the rail is a wiring cell: the row carries the number
     EXPECT_EQ(rung.GetCurrentRow(), row);
 }
 
@@ -216,7 +218,7 @@ TEST_F(RungTest, CreateFirstRowIsFirstAndCurrent) {
     CLDBranch* row = rung.CreateFirstRow();
     EXPECT_EQ(rung.GetFirstRow(), row);
     EXPECT_EQ(rung.GetCurrentRowField(), row);
-    EXPECT_EQ(row->GetFirst()->GetRung(), 2);
+    EXPECT_EQ(row->GetRungNumber(), 2); // the rail is a wiring cell: the row carries the number
 }
 
 TEST_F(RungTest, ClimbingPastTheTopLeavesNoCurrentRow) {
@@ -279,8 +281,10 @@ TEST_F(RungTest, OpenBranchCreatesTheRowsWhenTheRungHasNone) {
     EXPECT_EQ(rows[1]->IsOpen(), 1);
     EXPECT_EQ(rows[1]->IsWired(), 1);
     // The new row's elements carry the rung number like the first row's.
-    for (CLDElt* e = rows[1]->GetFirst(); e != nullptr; e = e->GetNext())
-        EXPECT_EQ(e->GetRung(), 4);
+    for (int c = 0; c < rows[1]->GetCount(); ++c)
+        if (CLDElt* e = rows[1]->GetCellAt(c)->Element()) {
+            EXPECT_EQ(e->GetRung(), 4);
+        }
 }
 
 TEST_F(RungTest, OpenBranchBelowAnOpenRowGoesToTheBottom) {
@@ -577,13 +581,14 @@ TEST_F(RungTest, ClearListedClearsEveryRow) {
     rung.SetNumber(1);
     Build(rung, kTwoRowGroup);
     for (CLDBranch* row : Rows(rung))
-        for (CLDElt* e = row->GetFirst(); e != nullptr; e = e->GetNext())
-            e->SetListed(1);
+        for (int c = 0; c < row->GetCount(); ++c)
+            if (CLDElt* e = row->GetCellAt(c)->Element())
+                e->SetListed(1);
     rung.WalkRows();
     rung.ClearListed();
     for (CLDBranch* row : Rows(rung))
-        for (CLDElt* e = row->GetFirst(); e != nullptr; e = e->GetNext())
-            EXPECT_EQ(e->IsListed(), 0);
+        for (int c = 0; c < row->GetCount(); ++c)
+            EXPECT_EQ(row->GetElementAt(c)->IsListed(), 0);
     EXPECT_EQ(DescribeRows(rung),
               (std::vector<std::string>{"rail C1 11:A E1 5:Y eor", "blank C2 11:B E2"}));
 }
@@ -636,11 +641,11 @@ TEST(RungTree, RowsAreLaidOutAgainAfterTheTreeChanged) {
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0]->GetCount(), 6); // rail, A, connect, contact, connect-end, end of rung
     EXPECT_EQ(rows[0]->GetElementAt(1)->GetColumn(), 1);
-    EXPECT_EQ(rows[0]->GetElementAt(5)->GetRung(), 3);
+    EXPECT_EQ(rows[0]->GetElementAt(3)->GetRung(), 3);
     EXPECT_EQ(rows[1]->GetElementAt(3)->GetKind(), 12);
     EXPECT_EQ(rows[1]->GetElementAt(3)->GetColumn(), 3);
     EXPECT_EQ(rows[1]->GetElementAt(3)->GetRung(), 3);
-    EXPECT_EQ(rows[1]->GetLastElement()->GetNext(), nullptr);
+    EXPECT_EQ(rows[1]->GetElementAt(rows[1]->GetCount()), nullptr);
     EXPECT_EQ(rung.GetColumnCount(), 6);
 }
 

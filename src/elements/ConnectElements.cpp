@@ -1,6 +1,5 @@
 #include "elements/ConnectElements.h"
 
-#include "elements/FlowElements.h"
 #include "settings/GlyphSettings.h"
 
 namespace {
@@ -129,7 +128,7 @@ int CLDEltConnectEnd::DrawSymbolLine(LDDrawContext ctx, std::string* line) {
     if (ctx.LineIndex == 0) {
         AppendGlyph(line, ConnectEndGlyph(m_nConnectType));
         // The wire goes on to the right only where the row does.
-        if (m_pNext != nullptr && !IsBlankSynchro(m_pNext))
+        if (ctx.FollowedBy != kFollowNone && ctx.FollowedBy != kFollowBlank)
             AppendGlyphs(line, ctx.CellWidth - 1, g_Glyphs.Link);
         else
             AppendBlanks(line, ctx, ctx.CellWidth - 1);
@@ -200,7 +199,7 @@ int CLDEltConnectVert::DrawSymbolLine(LDDrawContext ctx, std::string* line) {
         return 0;
     AppendGlyph(line, g_Glyphs.ConnectVertical);
     // On the wire line the vertical run branches into the row's wire when an element follows.
-    if (ctx.LineIndex == 0 && m_pNext != nullptr && m_pNext->GetKind() != kKindSynchro)
+    if (ctx.LineIndex == 0 && ctx.FollowedBy == kFollowOther)
         AppendGlyphs(line, ctx.CellWidth - 1, g_Glyphs.Link);
     else
         AppendBlanks(line, ctx, ctx.CellWidth - 1);

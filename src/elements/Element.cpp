@@ -206,15 +206,6 @@ int CLDElt::SetText2(const char* text) {
     return StoreNonEmpty(&m_pszText2, text);
 }
 
-int CLDElt::Append(CLDElt* next) {
-    if (m_pNext == nullptr && next != nullptr) {
-        m_pNext = next;
-        next->m_nColumn = m_nColumn + 1;
-        next->m_nRung = m_nRung;
-    }
-    return 1;
-}
-
 int CLDElt::SetKind(int kind) {
     if (kind < 5 || kind > 16)
         return 0;

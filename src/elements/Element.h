@@ -64,14 +64,10 @@ class CLDElt {
     // each (CodeText glyphs first), blanks one Space glyph each (worth two positions at width 2).
     static int AppendCells(std::string* line, const char* text, int charWidth, int span);
 
-    int Append(CLDElt* next);
-    // Forgets the next element, so that the element can be placed in a row again.
-    void Unlink() { m_pNext = nullptr; }
     int SetKind(int kind);
     void SetColumn(int column) { m_nColumn = column; }
     void SetRung(int rung) { m_nRung = rung; }
     int SetOperandNumbers(int first, int second);
-    CLDElt* GetNext() const { return m_pNext; }
     int GetKind() const { return m_nKind; }
     int GetColumn() const { return m_nColumn; }
     int GetRung() const { return m_nRung; }
@@ -86,7 +82,6 @@ class CLDElt {
     // Blank run of n cells: AppendCells with no text, span charWidth x n.
     static void AppendBlanks(std::string* line, LDDrawContext ctx, int n);
 
-    CLDElt* m_pNext = nullptr;
     CLDElt* m_pSameOperand = nullptr;
     int m_nColumn = 0;
     int m_nKind = -1;

@@ -315,7 +315,7 @@ void FolioPlanBuilder::AddMarkers(FolioPiece* piece) const {
         // The wire goes on where the row does: not past a blank filler, nor from a closing point
         // whose next element is one.
         CLDElt* right = row->GetElementAt(last);
-        CLDElt* next = right != nullptr ? right->GetNext() : nullptr;
+        CLDElt* next = right != nullptr ? row->GetElementAt(last + 1) : nullptr;
         if (next != nullptr && !IsBlankSynchro(right) &&
             !(right->GetKind() == kKindConnectEnd && IsBlankSynchro(next)))
             marker.follow = m_Plan.FolioOf(piece->rung, r, last + 1);

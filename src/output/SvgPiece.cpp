@@ -12,6 +12,7 @@
 #include "elements/ConnectElements.h"
 #include "elements/FBlock.h"
 #include "elements/FlowElements.h"
+#include "elements/Wiring.h"
 #include "output/PieceColumn.h"
 #include "rung/Branch.h"
 #include "rung/Rung.h"
@@ -332,7 +333,8 @@ class PieceDrawer {
                     HLine(px, xc, yc, "w");
             } else {
                 HLine(px, xc, yc, "w");
-                onward = e->GetNext() != nullptr && !IsBlankSynchro(e->GetNext());
+                const int next = FollowerOf(m_rung.rows[static_cast<std::size_t>(r)]->GetCellAt(column + 1));
+                onward = next != kFollowNone && next != kFollowBlank;
             }
             if (onward)
                 HLine(xc, right, yc, "w");
@@ -341,7 +343,8 @@ class PieceDrawer {
         }
         case kKindConnectVert:
             VLine(xc, y, y + LH, "w");
-            if (e->GetNext() != nullptr && e->GetNext()->GetKind() != kKindSynchro)
+            if (FollowerOf(m_rung.rows[static_cast<std::size_t>(r)]->GetCellAt(column + 1)) ==
+                kFollowOther)
                 HLine(xc, right, yc, "w");
             return;
         default: break;

@@ -7,6 +7,7 @@
 
 #include "elements/ConnectElements.h"
 #include "elements/FlowElements.h"
+#include "elements/Wiring.h"
 #include "output/PieceColumn.h"
 #include "output/Sink.h"
 #include "rung/Rung.h"
@@ -97,8 +98,8 @@ void AppendCell(const FolioPlan& plan, const FolioPiece& piece, const LinePlace&
     LDDrawContext ctx = plan.GetContext();
     const int digits = g_Glyphs.DigitForFollowPrevious;
     const int width = m.width[static_cast<std::size_t>(column)];
-    CLDElt* element =
-        at.row >= 0 ? m.rows[static_cast<std::size_t>(at.row)]->GetElementAt(column) : nullptr;
+    CLDBranch* row = at.row >= 0 ? m.rows[static_cast<std::size_t>(at.row)] : nullptr;
+    CLDElt* element = row != nullptr ? row->GetElementAt(column) : nullptr;
     if (element == nullptr) {
         if (!m.rows.empty() && m.rows.front()->GetFirst() != nullptr)
             CLDElt::AppendCells(cell, nullptr, ctx.CharWidth, ctx.CharWidth * width);
@@ -107,6 +108,7 @@ void AppendCell(const FolioPlan& plan, const FolioPiece& piece, const LinePlace&
     ctx.LineIndex = at.index;
     ctx.CellWidth = width;
     ctx.SymbolHeight = m.SymbolAt(at.row, column);
+    ctx.FollowedBy = FollowerOf(row->GetCellAt(column + 1));
     const bool wireLine = at.kind == kLineSymbol && at.index == 0;
     const FolioMarker* markers = wireLine ? piece.MarkersOf(at.row) : nullptr;
     bool marked = false;

@@ -143,7 +143,11 @@ void CLDProg::LinkRungOperands(CLDRung* rung) {
     // the lookups in scan order: rows from the top, elements from the left.
     index.pending.clear();
     for (CLDBranch* row = rung->GetFirstRow(); row != nullptr; row = row->GetNext()) {
-        for (CLDElt* element = row->GetFirst(); element != nullptr; element = element->GetNext()) {
+        for (int column = 0; column < row->GetCount(); ++column) {
+            // Only real elements have operands; wiring cells have no texts.
+            CLDElt* element = row->GetCellAt(column)->Element();
+            if (element == nullptr)
+                continue;
             const char* text1 = element->GetText1();
             const char* text2 = element->GetText2();
             if (text1 == nullptr || text2 == nullptr)

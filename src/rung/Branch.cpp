@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "elements/ConnectElements.h"
 #include "elements/FBlock.h"
 #include "elements/FlowElements.h"
+#include "elements/Wiring.h"
 
 namespace {
 
@@ -18,14 +18,14 @@ bool IsJumpOrReturn(const CLDElt* element) {
 CLDBranch::CLDBranch(int rungNumber, LDArena* arena) : m_pArena(arena) {
     if (rungNumber != -1) {
         m_nRung = rungNumber;
-        AppendElement<CLDEltPowerLeft>();
+        AppendWire(LDWire::kRail);
     }
 }
 
 CLDBranch::~CLDBranch() {
-    for (std::size_t i = 0; i < m_Elements.size(); ++i) {
-        CLDElt* element = m_Elements[i];
-        if (!m_Kept.empty() && m_Kept[i])
+    for (std::size_t i = 0; i < m_Cells.size(); ++i) {
+        CLDElt* element = m_Cells[i].Element();
+        if (element == nullptr || m_bKeeps)
             continue;
         if (m_pArena != nullptr)
             LDArena::Destroy(element);
@@ -34,81 +34,91 @@ CLDBranch::~CLDBranch() {
     }
 }
 
-CLDElt* CLDBranch::GetLastElement() const {
-    return m_Elements.empty() ? nullptr : m_Elements.back();
+CLDElt* CLDBranch::GetFirst() const {
+    return m_Cells.empty() ? nullptr : ElementOf(m_Cells.front());
 }
 
-template <class T, class... Args>
-T* CLDBranch::AppendElement(Args&&... args) {
-    // Room first, so that the element is owned as soon as it exists.
-    if (m_Elements.size() == m_Elements.capacity())
-        m_Elements.reserve(m_Elements.empty() ? 4 : 2 * m_Elements.size());
-    T* added = m_pArena != nullptr ? m_pArena->Create<T>(std::forward<Args>(args)...)
-                                   : new T(std::forward<Args>(args)...);
-    if (m_bHolding) {
-        added->SetRung(m_nRung);
-        if (m_pFirst == nullptr)
-            m_pFirst = added;
-    } else if (CLDElt* last = GetLastElement()) {
-        last->Append(added);
-    } else {
-        m_pFirst = added;
-        added->SetRung(m_nRung);
-    }
-    m_Elements.push_back(added);
-    if (!m_Kept.empty())
-        m_Kept.push_back(false);
+CLDElt* CLDBranch::GetLastElement() const {
+    return m_Cells.empty() ? nullptr : ElementOf(m_Cells.back());
+}
+
+void CLDBranch::Reserve() {
+    if (m_Cells.size() == m_Cells.capacity())
+        m_Cells.reserve(m_Cells.empty() ? 4 : 2 * m_Cells.size());
+}
+
+template <class T>
+T* CLDBranch::AppendElement() {
+    if (m_bKeeps)
+        return nullptr;
+    Reserve();
+    T* added = m_pArena != nullptr ? m_pArena->Create<T>() : new T();
+    added->SetRung(m_nRung);
+    if (!m_bHolding)
+        added->SetColumn(static_cast<int>(m_Cells.size()));
+    m_Cells.push_back(LDCell::Of(added));
     m_nCount += 1;
     return added;
 }
 
+void CLDBranch::AppendWire(LDWire wire) {
+    Reserve();
+    m_Cells.push_back(LDCell::Of(wire));
+    m_nCount += 1;
+}
+
 template <class T>
 T* CLDBranch::AppendLinked() {
+    if (m_bKeeps)
+        return nullptr;
     // Two symbols in series are separated by one horizontal link.
     if (!m_bHolding && NeedsLink(GetLastElement()) != 0)
-        AppendElement<CLDEltConnectHor>();
+        AppendWire(LDWire::kLink);
     return AppendElement<T>();
 }
 
 void CLDBranch::AppendSynchro(int wired) {
-    AppendElement<CLDEltSynchro>(wired);
+    AppendWire(wired == 0 ? LDWire::kFillerBlank : LDWire::kFillerWired);
 }
 
 void CLDBranch::AppendKept(CLDElt* element) {
     if (element == nullptr)
         return;
-    if (m_Elements.size() == m_Elements.capacity())
-        m_Elements.reserve(m_Elements.empty() ? 4 : 2 * m_Elements.size());
-    if (m_Kept.size() != m_Elements.size())
-        m_Kept.assign(m_Elements.size(), false);
-    m_Kept.reserve(m_Elements.capacity());
-    element->Unlink();
-    if (CLDElt* last = GetLastElement()) {
-        last->Append(element);
-    } else {
-        m_pFirst = element;
-        element->SetColumn(0);
-        element->SetRung(m_nRung);
+    // A row that owns elements of its own keeps none of another row's.
+    if (!m_bKeeps) {
+        for (LDCell cell : m_Cells)
+            if (!cell.IsWire())
+                return;
+        m_bKeeps = true;
     }
-    m_Elements.push_back(element);
-    m_Kept.push_back(true);
+    Reserve();
+    element->SetColumn(static_cast<int>(m_Cells.size()));
+    element->SetRung(m_nRung);
+    m_Cells.push_back(LDCell::Of(element));
     m_nCount += 1;
 }
 
+void CLDBranch::AppendKept(LDCell cell) {
+    if (cell.IsWire())
+        AppendWire(cell.Wire());
+    else
+        AppendKept(cell.Element());
+}
+
 void CLDBranch::AppendFiller(int wired) {
-    AppendElement<CLDEltSynchro>(wired);
+    AppendSynchro(wired);
 }
 
 void CLDBranch::AppendLink() {
-    AppendElement<CLDEltConnectHor>();
+    AppendWire(LDWire::kLink);
 }
 
 void CLDBranch::AppendConnect(int type) {
-    AppendElement<CLDEltConnect>(type);
+    AppendWire(ConnectWire(type));
 }
 
 void CLDBranch::AppendConnectEnd(int type) {
-    AppendElement<CLDEltConnectEnd>(type);
+    AppendWire(ConnectEndWire(type));
 }
 
 int CLDBranch::NeedsLink(CLDElt* element) {
@@ -119,7 +129,8 @@ int CLDBranch::NeedsLink(CLDElt* element) {
 }
 
 void CLDBranch::AddContact(int kind) {
-    AppendLinked<CLDElt>()->SetKind(kind);
+    if (CLDElt* added = AppendLinked<CLDElt>())
+        added->SetKind(kind);
 }
 
 void CLDBranch::AddCoil(int kind) {
@@ -139,13 +150,13 @@ void CLDBranch::AddReturn() {
 }
 
 void CLDBranch::AddConnectVert() {
-    AppendElement<CLDEltConnectVert>();
+    AppendWire(LDWire::kVertical);
 }
 
 void CLDBranch::AddEndOfRung() {
     if (!m_bHolding && IsJumpOrReturn(GetLastElement()))
         return;
-    AppendElement<CLDEndOfRung>();
+    AppendWire(LDWire::kEndOfRung);
 }
 
 void CLDBranch::AddConnect(int type) {
@@ -153,19 +164,19 @@ void CLDBranch::AddConnect(int type) {
     if (type == 2 && m_pParent != nullptr) {
         CLDElt* parentLast = m_pParent->GetLastElement();
         if (parentLast != nullptr && parentLast->GetKind() == kKindConnect)
-            static_cast<CLDEltConnect*>(parentLast)->SetConnectType(3);
+            m_pParent->m_Cells.back() = LDCell::Of(LDWire::kConnect3);
     }
     CLDElt* last = GetLastElement();
     if (last == nullptr) {
-        AppendElement<CLDEltConnect>(type);
+        AppendConnect(type);
         m_bWired = 1;
         return;
     }
     const int kind = last->GetKind();
     if (kind != kKindConnect && kind != kKindConnectEnd && kind != kKindConnectVert) {
         if (type == 3 && NeedsLink(last) != 0)
-            AppendElement<CLDEltConnectHor>();
-        AppendElement<CLDEltConnect>(type);
+            AppendLink();
+        AppendConnect(type);
     }
     m_bWired = kind == kKindConnectVert ? 0 : 1;
 }
@@ -184,14 +195,14 @@ void CLDBranch::AddConnectEnd(int flag) {
     const int type = m_pParent == nullptr ? 1 : (flag == 0 ? 3 : 2);
     CLDElt* last = GetLastElement();
     if (last == nullptr) {
-        AppendElement<CLDEltConnectEnd>(2);
+        AppendConnectEnd(2);
         return;
     }
     const int kind = last->GetKind();
     if (kind == kKindConnectEnd || IsJumpOrReturn(last) || IsBlankSynchro(last))
         return;
     if (wanted)
-        AppendElement<CLDEltConnectEnd>(type);
+        AppendConnectEnd(type);
 }
 
 void CLDBranch::AddSynchro() {
@@ -253,8 +264,8 @@ void CLDBranch::SetOpen(int open) {
 }
 
 int CLDBranch::HasFunctionBlock() {
-    for (const auto& element : m_Elements)
-        if (element->GetKind() == kKindFBlock)
+    for (LDCell cell : m_Cells)
+        if (cell.Element() != nullptr && cell.Element()->GetKind() == kKindFBlock)
             return 1;
     return 0;
 }
@@ -271,16 +282,16 @@ int CLDBranch::CountRange(int from, int to) {
 
 void CLDBranch::GetSymbolHeights(LDDrawContext ctx, std::vector<int>* heights) const {
     heights->clear();
-    heights->reserve(m_Elements.size());
-    for (CLDElt* element : m_Elements)
-        heights->push_back(element->GetSymbolHeight(ctx));
+    heights->reserve(m_Cells.size());
+    for (LDCell cell : m_Cells)
+        heights->push_back(cell.IsWire() ? 1 : cell.Element()->GetSymbolHeight(ctx));
     if (m_pNext == nullptr)
         return;
     int groupStart = -1;
     int tallest = 0;
-    const int count = static_cast<int>(m_Elements.size());
+    const int count = static_cast<int>(m_Cells.size());
     for (int i = 0; i < count; ++i) {
-        const int kind = m_Elements[static_cast<std::size_t>(i)]->GetKind();
+        const int kind = ElementOf(m_Cells[static_cast<std::size_t>(i)])->GetKind();
         if (kind == kKindConnect)
             groupStart = i;
         if (groupStart != -1 || kind == kKindConnectEnd)
@@ -296,29 +307,34 @@ void CLDBranch::GetSymbolHeights(LDDrawContext ctx, std::vector<int>* heights) c
 }
 
 void CLDBranch::ClearListed() {
-    for (const auto& element : m_Elements)
-        element->ClearListed();
+    for (LDCell cell : m_Cells)
+        if (CLDElt* element = cell.Element())
+            element->ClearListed();
 }
 
 CLDElt* CLDBranch::GetElementAt(int index) {
-    return index >= 0 && index < static_cast<int>(m_Elements.size())
-               ? m_Elements[static_cast<std::size_t>(index)]
+    return index >= 0 && index < static_cast<int>(m_Cells.size())
+               ? ElementOf(m_Cells[static_cast<std::size_t>(index)])
                : nullptr;
 }
 
 int CLDBranch::GetMaxText1Lines(int blocksOnly) const {
     int lines = 0;
-    for (const CLDElt* element : m_Elements)
+    for (LDCell cell : m_Cells) {
+        const CLDElt* element = ElementOf(cell);
         if (blocksOnly == 0 || element->GetKind() == kKindFBlock)
             lines = std::max(lines, element->GetText1Lines());
+    }
     return lines;
 }
 
 int CLDBranch::GetMaxText2Lines(int blocksOnly) const {
     int lines = 0;
-    for (const CLDElt* element : m_Elements)
+    for (LDCell cell : m_Cells) {
+        const CLDElt* element = ElementOf(cell);
         if (blocksOnly == 0 || element->GetKind() == kKindFBlock)
             lines = std::max(lines, element->GetText2Lines());
+    }
     return lines;
 }
 
@@ -340,7 +356,7 @@ int CLDBranch::GetMaxSymbolHeight(LDDrawContext ctx, int* height) const {
 
 int CLDBranch::GetTotalWidth(LDDrawContext ctx) const {
     int width = 0;
-    for (const CLDElt* element : m_Elements)
-        width += element->GetWidth(ctx);
+    for (LDCell cell : m_Cells)
+        width += ElementOf(cell)->GetWidth(ctx);
     return width;
 }
