@@ -619,6 +619,46 @@ TEST(RungTree, NextLegAndCloseAnswerWhetherAGroupIsOpen) {
     EXPECT_FALSE(rung.StartNextLeg());
 }
 
+TEST(RungTree, ACompletedRungKeepsItsRowsAndDropsTheTree) {
+    // Built and completed in an arena, as a program's rungs are: the rows take over the
+    // elements (the sanitizers see each destroyed exactly once), and nothing changes in them.
+    // The lower leg ends in a jump, so the group has no closing and the top row goes on.
+    LDArena arena;
+    std::vector<std::string> before;
+    {
+        CLDRung rung(&arena);
+        rung.SetNumber(2);
+        rung.UseBranchTree();
+        rung.OpenBranch();
+        rung.GetCurrentRow()->AddContact(11);
+        rung.GetCurrentRow()->GetLastElement()->SetText1("A");
+        rung.StartNextLeg();
+        rung.GetCurrentRow()->AddJump();
+        rung.GetCurrentRow()->GetLastElement()->SetText1("L");
+        rung.CloseGroup();
+        rung.GetCurrentRow()->AddFunctionBlock();
+        static_cast<CLDFBlock*>(rung.GetCurrentRow()->GetLastElement())->AddInput();
+        rung.GetCurrentRow()->AddCoil(5);
+        rung.GetCurrentRow()->GetLastElement()->SetText1("Y");
+        rung.CloseOpenGroups();
+        rung.GetCurrentRow()->AddEndOfRung();
+        rung.UpdateColumnCount();
+        before = DescribeRows(rung);
+        ASSERT_TRUE(rung.HasBranchTree());
+        rung.Complete();
+        EXPECT_FALSE(rung.HasBranchTree());
+        EXPECT_EQ(DescribeRows(rung), before);
+        EXPECT_EQ(rung.GetColumnCount(), 8);
+        EXPECT_EQ(rung.GetFirstRow()->GetElementAt(2)->GetRung(), 2);
+        // Completing again, or a group asked for afterwards, changes nothing.
+        rung.Complete();
+        EXPECT_FALSE(rung.StartNextLeg());
+        EXPECT_EQ(DescribeRows(rung), before);
+    }
+    EXPECT_EQ(before, (std::vector<std::string>{"rail C1 11:A link fb link 5:Y eor",
+                                                 "blank C2 jump"}));
+}
+
 TEST(RungTree, RowsAreLaidOutAgainAfterTheTreeChanged) {
     CLDRung rung;
     rung.SetNumber(3);

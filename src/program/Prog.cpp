@@ -120,7 +120,8 @@ void CLDProg::AddRung(const char* comment) {
     CLDRung* added = rung.get();
     added->SetComment(comment);
     if (m_pLastRung != nullptr) {
-        // The last rung is complete: link its operands now.
+        // The last rung is complete: it keeps only its rows, and its operands are linked now.
+        m_pLastRung->Complete();
         if (!m_bRingHeadsKept) {
             LinkRungOperands(m_pLastRung);
             m_pLinkedRung = m_pLastRung;
@@ -177,6 +178,7 @@ void CLDProg::LinkOperands() {
     // rung), while they are still fresh in memory; this pass links the rest and closes the rings.
     for (CLDRung* rung = m_pLinkedRung != nullptr ? m_pLinkedRung->GetNext() : m_pFirstRung;
          rung != nullptr; rung = rung->GetNext()) {
+        rung->Complete();
         LinkRungOperands(rung);
         m_pLinkedRung = rung;
     }

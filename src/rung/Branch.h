@@ -77,6 +77,10 @@ class CLDBranch {
     void ReserveCells(std::size_t cells) { m_Cells.reserve(cells); }
     // Gives back the room kept for more cells.
     void ShrinkToFit() { m_Cells.shrink_to_fit(); }
+    // Hands the row's real elements over: another row destroys them from now on (Release), or
+    // this row takes over the elements it kept (Take). Each element has exactly one owner.
+    void ReleaseElements() { m_bKeeps = true; }
+    void TakeElements() { m_bKeeps = false; }
 
     CLDElt* GetFirst() const;
     CLDElt* GetLastElement() const;

@@ -95,6 +95,17 @@ void CLDRung::LayOutTree() {
     }
 }
 
+void CLDRung::Complete() {
+    if (!m_pTree)
+        return;
+    LayOutTree();
+    for (const auto& row : m_Rows)
+        row->TakeElements();
+    m_pTree->GetInputRow()->ReleaseElements();
+    m_pTree.reset();
+    m_bTreeChanged = false;
+}
+
 CLDBranch* CLDRung::GetFirstRow() {
     LayOutTree();
     return m_pFirstRow;

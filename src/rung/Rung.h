@@ -62,6 +62,9 @@ class CLDRung {
     bool CloseGroup();
     // Closes every group still open: EOR and SOR end them.
     void CloseOpenGroups();
+    // The rung is read to its end: its rows are laid out from the tree a last time and take
+    // over its elements, and the tree, only needed to lay them out again, goes.
+    void Complete();
 
   private:
     CLDBranch* NewRow(int rungNumber);
