@@ -5,7 +5,7 @@
 #include "elements/Element.h"
 
 // Opening of a parallel group: type 1 on its top row, 2 on its lowest row, 3 between.
-class CLDEltConnect : public CLDElt {
+class CLDEltConnect final : public CLDElt {
   public:
     explicit CLDEltConnect(int type);
     void DrawText1Line(LDDrawContext ctx, std::string* line) override;
@@ -27,7 +27,7 @@ class CLDEltConnect : public CLDElt {
 
 // Closing of a parallel group: type 1 on a row without parent, 2 on a lower row, 3 on a nested
 // group's top row.
-class CLDEltConnectEnd : public CLDElt {
+class CLDEltConnectEnd final : public CLDElt {
   public:
     explicit CLDEltConnectEnd(int type);
     void DrawText1Line(LDDrawContext ctx, std::string* line) override;
@@ -48,7 +48,7 @@ class CLDEltConnectEnd : public CLDElt {
 };
 
 // Horizontal link between two adjacent symbols.
-class CLDEltConnectHor : public CLDElt {
+class CLDEltConnectHor final : public CLDElt {
   public:
     CLDEltConnectHor();
     int DrawSymbolLine(LDDrawContext ctx, std::string* line) override;
@@ -61,7 +61,7 @@ class CLDEltConnectHor : public CLDElt {
 };
 
 // A column through which the vertical line of a group passes on an inserted row.
-class CLDEltConnectVert : public CLDElt {
+class CLDEltConnectVert final : public CLDElt {
   public:
     CLDEltConnectVert();
     void DrawText1Line(LDDrawContext ctx, std::string* line) override;

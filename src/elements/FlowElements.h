@@ -4,7 +4,7 @@
 
 #include "elements/Element.h"
 
-class CLDEltPowerLeft : public CLDElt {
+class CLDEltPowerLeft final : public CLDElt {
   public:
     CLDEltPowerLeft();
     int DrawSymbolLine(LDDrawContext ctx, std::string* line) override;
@@ -15,7 +15,7 @@ class CLDEltPowerLeft : public CLDElt {
     int GetText2Width() const override { return 2; }
 };
 
-class CLDEndOfRung : public CLDElt {
+class CLDEndOfRung final : public CLDElt {
   public:
     CLDEndOfRung();
     int DrawSymbolLine(LDDrawContext ctx, std::string* line) override;
@@ -53,7 +53,7 @@ class CLDEltReturn : public CLDElt {
 };
 
 // Filler: wired (draws the wire through its cell) or blank (draws nothing).
-class CLDEltSynchro : public CLDElt {
+class CLDEltSynchro final : public CLDElt {
   public:
     explicit CLDEltSynchro(int wired);
     int DrawSymbolLine(LDDrawContext ctx, std::string* line) override;

@@ -135,7 +135,11 @@ void AppendCell(const FolioPlan& plan, const FolioPiece& piece, const LinePlace&
     }
     if (!marked && at.kind == kLineReference)
         ctx.CellWidth -= DrawLinkFromBelow(under, cell);
-    element->DrawLine(ctx, cell, at.kind);
+    const LDCell here = *row->GetCellAt(column);
+    if (here.IsWire())
+        DrawWireLine(here.Wire(), ctx, cell, at.kind);
+    else
+        element->DrawLine(ctx, cell, at.kind);
     if (markers != nullptr && column + 1 == piece.endColumn && markers->follow >= 0) {
         AppendGlyph(cell, g_Glyphs.Follow);
         *cell += FormatFolio(" %%0%dd", digits, markers->follow);
