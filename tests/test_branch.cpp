@@ -29,10 +29,16 @@ using ldtest::Rows;
 std::string Describe(CLDBranch& row) {
     std::ostringstream out;
     int index = 0;
-    for (CLDElt* e = row.GetFirst(); e != nullptr; e = e->GetNext(), ++index) {
-        if (row.GetElementAt(index) != e)
-            ADD_FAILURE() << "GetElementAt(" << index << ") is not the chain's element";
-        if (e->GetColumn() != index)
+    for (; index < row.GetCount(); ++index) {
+        CLDElt* e = row.GetElementAt(index);
+        if (e == nullptr || row.GetCellAt(index) == nullptr) {
+            ADD_FAILURE() << "no element at column " << index;
+            break;
+        }
+        // A real element knows its column; a wiring cell is only a code in the row.
+        if (row.GetCellAt(index)->IsWire() != (row.GetCellAt(index)->Element() == nullptr))
+            ADD_FAILURE() << "cell " << index << " is neither an element nor a wiring code";
+        if (!row.GetCellAt(index)->IsWire() && e->GetColumn() != index)
             ADD_FAILURE() << "element " << index << " has column " << e->GetColumn();
         if (index > 0)
             out << ' ';
@@ -86,11 +92,18 @@ void TwoInputBlock(CLDFBlock& fb) {
     fb.SetPinLabel("IN2", 1);
 }
 
+// The symbol lines the row gives its elements.
 std::vector<int> SymbolHeights(CLDBranch& row) {
     std::vector<int> heights;
-    for (CLDElt* e = row.GetFirst(); e != nullptr; e = e->GetNext())
-        heights.push_back(e->GetSymbolHeight());
+    row.GetSymbolHeights(LDDrawContext(), &heights);
     return heights;
+}
+
+// Text-2 lines + text-1 lines + the largest symbol height.
+int RowHeight(CLDBranch& row) {
+    int symbol = 0;
+    row.GetMaxSymbolHeight(LDDrawContext(), &symbol);
+    return row.GetMaxText1Lines(0) + row.GetMaxText2Lines(0) + symbol;
 }
 
 class BranchTest : public ::testing::Test {
@@ -104,7 +117,7 @@ class BranchTest : public ::testing::Test {
 TEST_F(BranchTest, RowWithRungNumberStartsWithTheRail) {
     CLDBranch row(7);
     EXPECT_EQ(Describe(row), "rail");
-    EXPECT_EQ(row.GetFirst()->GetRung(), 7);
+    EXPECT_EQ(row.GetRungNumber(), 7); // the rail is a wiring cell: the row carries the number
     EXPECT_EQ(row.IsOpen(), 1);
     EXPECT_EQ(row.IsWired(), 0);
     EXPECT_EQ(row.GetNext(), nullptr);
@@ -135,8 +148,10 @@ TEST_F(BranchTest, EveryElementCarriesTheRowsRungNumber) {
     bare.AddContact(12);
     const std::pair<CLDBranch*, int> kRows[] = {{&railed, 4}, {&bare, 9}};
     for (auto [row, rung] : kRows)
-        for (CLDElt* e = row->GetFirst(); e != nullptr; e = e->GetNext())
-            EXPECT_EQ(e->GetRung(), rung) << "column " << e->GetColumn();
+        for (int c = 0; c < row->GetCount(); ++c)
+            if (CLDElt* e = row->GetCellAt(c)->Element()) {
+                EXPECT_EQ(e->GetRung(), rung) << "column " << c;
+            }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -199,7 +214,7 @@ TEST_F(BranchTest, EndOfRungOnAnEmptyRowBecomesItsFirstElement) {
     row.SetRungNumber(3);
     row.AddEndOfRung();
     EXPECT_EQ(Describe(row), "eor");
-    EXPECT_EQ(row.GetFirst()->GetRung(), 3);
+    EXPECT_EQ(row.GetRungNumber(), 3); // the rail is a wiring cell: the row carries the number
 }
 
 TEST_F(BranchTest, NeedsLinkByKind) {
@@ -613,7 +628,7 @@ TEST_F(BranchTest, GroupRowsAreClosedAndWiredAfterBnd) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Measure: symbol heights evened out inside parallel groups
+// Symbol heights evened out inside parallel groups
 
 TEST_F(BranchTest, FunctionBlockRaisesItsGroupsSymbolHeights) {
     CLDRung rung;
@@ -622,9 +637,6 @@ TEST_F(BranchTest, FunctionBlockRaisesItsGroupsSymbolHeights) {
     std::vector<CLDBranch*> rows = Rows(rung);
     ASSERT_EQ(rows.size(), 2u);
     ASSERT_EQ(Describe(*rows[0]), "rail C1 fb E1 5:Y eor");
-    LDDrawContext ctx;
-    for (CLDBranch* row : rows)
-        EXPECT_EQ(row->Measure(ctx), 1);
     // The rail and what follows the group keep their height; the bottom row has no row below.
     EXPECT_EQ(SymbolHeights(*rows[0]), (std::vector<int>{1, 5, 5, 5, 1, 1}));
     EXPECT_EQ(SymbolHeights(*rows[1]), (std::vector<int>{1, 1, 1, 1}));
@@ -637,7 +649,6 @@ TEST_F(BranchTest, GroupHeightsStayAsMeasuredWithoutARowBelow) {
     TwoInputBlock(*static_cast<CLDFBlock*>(row.GetLastElement()));
     row.AddConnectEnd(1);
     ASSERT_EQ(Describe(row), "rail C1 fb E1");
-    row.Measure(LDDrawContext());
     EXPECT_EQ(SymbolHeights(row), (std::vector<int>{1, 1, 5, 1}));
 }
 
@@ -653,7 +664,6 @@ TEST_F(BranchTest, AFurtherConnectBecomesTheGroupsStart) {
     row.AddContact(11);
     row.AddConnectEnd(1);
     ASSERT_EQ(Describe(row), "rail C1 fb C1 11 E1");
-    row.Measure(LDDrawContext());
     // The block's height is kept across the second connect, which starts the group.
     EXPECT_EQ(SymbolHeights(row), (std::vector<int>{1, 1, 5, 5, 5, 5}));
 }
@@ -672,7 +682,6 @@ TEST_F(BranchTest, EachConnectEndResetsTheLargestHeight) {
     row.AddContact(11);
     row.AddConnectEnd(1);
     ASSERT_EQ(Describe(row), "rail C1 fb E1 11 C1 11 E1");
-    row.Measure(LDDrawContext());
     EXPECT_EQ(SymbolHeights(row), (std::vector<int>{1, 5, 5, 5, 1, 1, 1, 1}));
 }
 
@@ -684,7 +693,6 @@ TEST_F(BranchTest, ConnectWithoutConnectEndChangesNothing) {
     row.AddConnect(1);
     row.AddFunctionBlock();
     TwoInputBlock(*static_cast<CLDFBlock*>(row.GetLastElement()));
-    row.Measure(LDDrawContext());
     EXPECT_EQ(SymbolHeights(row), (std::vector<int>{1, 1, 5}));
 }
 
@@ -712,26 +720,26 @@ TEST_F(BranchTest, CountRange) {
 
 TEST_F(BranchTest, MaxSymbolHeightGivesTheFirstTallestElement) {
     CLDBranch row(-1);
-    row.AddSynchro();
-    row.AddSynchro();
-    row.AddSynchro();
-    row.GetElementAt(1)->SetSymbolHeight(3);
-    row.GetElementAt(2)->SetSymbolHeight(3);
+    row.AddContact(11);
+    row.AddFunctionBlock();
+    TwoInputBlock(*static_cast<CLDFBlock*>(row.GetLastElement()));
+    row.AddFunctionBlock();
+    TwoInputBlock(*static_cast<CLDFBlock*>(row.GetLastElement()));
+    ASSERT_EQ(Describe(row), "11 link fb link fb");
     int height = -1;
-    EXPECT_EQ(row.GetMaxSymbolHeight(&height), 1);
-    EXPECT_EQ(height, 3);
+    EXPECT_EQ(row.GetMaxSymbolHeight(LDDrawContext(), &height), 2);
+    EXPECT_EQ(height, 5);
 }
 
 TEST_F(BranchTest, EmptyRowMeasuresZero) {
     CLDBranch row(-1);
-    EXPECT_EQ(row.Measure(LDDrawContext()), 1);
     int height = -1;
-    EXPECT_EQ(row.GetMaxSymbolHeight(&height), 0);
+    EXPECT_EQ(row.GetMaxSymbolHeight(LDDrawContext(), &height), 0);
     EXPECT_EQ(height, 0);
     EXPECT_EQ(row.GetMaxText1Lines(0), 0);
     EXPECT_EQ(row.GetMaxText2Lines(0), 0);
-    EXPECT_EQ(row.GetTotalWidth(), 0);
-    EXPECT_EQ(row.GetHeight(), 0);
+    EXPECT_EQ(row.GetTotalWidth(LDDrawContext()), 0);
+    EXPECT_EQ(RowHeight(row), 0);
     EXPECT_EQ(row.CountRange(0, 1), -1);
     EXPECT_EQ(row.HasFunctionBlock(), 0);
 }
@@ -744,14 +752,13 @@ TEST_F(BranchTest, TextLinesWidthAndHeightOfARow) {
     row.GetLastElement()->SetText1("B");
     row.GetLastElement()->SetText2("second");
     LDDrawContext ctx;
-    row.Measure(ctx);
     EXPECT_EQ(row.GetMaxText1Lines(0), 2);
     EXPECT_EQ(row.GetMaxText2Lines(0), 1);
     EXPECT_EQ(row.GetMaxText1Lines(1), 0); // no block
     EXPECT_EQ(row.GetMaxText2Lines(1), 0);
     // rail 3, the long contact 32 + 1, the link 5, B: second text "second" is 7 wide, + 1.
-    EXPECT_EQ(row.GetTotalWidth(), 3 + 33 + 5 + 8);
-    EXPECT_EQ(row.GetHeight(), 1 + 2 + 1);
+    EXPECT_EQ(row.GetTotalWidth(LDDrawContext()), 3 + 33 + 5 + 8);
+    EXPECT_EQ(RowHeight(row), 1 + 2 + 1);
 }
 
 TEST_F(BranchTest, BlockLinesCountForBlocksOnly) {
@@ -763,13 +770,12 @@ TEST_F(BranchTest, BlockLinesCountForBlocksOnly) {
     fb.SetText1("TON");
     fb.SetText2("T4");
     TwoInputBlock(fb);
-    row.Measure(LDDrawContext());
     // The block: one line above the box, the top border and one line of its first text.
     EXPECT_EQ(row.GetMaxText1Lines(1), 1);
     EXPECT_EQ(row.GetMaxText2Lines(1), 2);
     EXPECT_EQ(row.GetMaxText1Lines(0), 2);
     EXPECT_EQ(row.GetMaxText2Lines(0), 2);
-    EXPECT_EQ(row.GetHeight(), 2 + 2 + 5);
+    EXPECT_EQ(RowHeight(row), 2 + 2 + 5);
 }
 
 TEST_F(BranchTest, ListedMarks) {
@@ -779,8 +785,8 @@ TEST_F(BranchTest, ListedMarks) {
     row.GetElementAt(1)->SetListed(1);
     row.GetElementAt(3)->SetListed(1);
     row.ClearListed();
-    for (CLDElt* e = row.GetFirst(); e != nullptr; e = e->GetNext())
-        EXPECT_EQ(e->IsListed(), 0);
+    for (int c = 0; c < row.GetCount(); ++c)
+        EXPECT_EQ(row.GetElementAt(c)->IsListed(), 0) << "column " << c;
 }
 
 } // namespace

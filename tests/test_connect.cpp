@@ -36,18 +36,15 @@ std::unique_ptr<CLDElt> MakeShape(Shape shape) {
     return nullptr;
 }
 
-std::unique_ptr<CLDElt> MakeNext(Next next) {
+// What the row holds after the element, as the writers tell it in the context.
+int FollowerFor(Next next) {
     switch (next) {
-    case Next::None: return nullptr;
-    case Next::Contact: {
-        auto contact = std::make_unique<CLDElt>();
-        contact->SetKind(11);
-        return contact;
+    case Next::None: return kFollowNone;
+    case Next::Contact: return kFollowOther;
+    case Next::WiredFiller: return kFollowFiller;
+    case Next::BlankFiller: return kFollowBlank;
     }
-    case Next::WiredFiller: return std::make_unique<CLDEltSynchro>(1);
-    case Next::BlankFiller: return std::make_unique<CLDEltSynchro>(0);
-    }
-    return nullptr;
+    return kFollowNone;
 }
 
 LDDrawContext Context(int charWidth, int cellWidth, int lineIndex = 0) {
@@ -81,14 +78,11 @@ std::string PrintLineCase(const testing::TestParamInfo<LineCase>& info) {
 
 std::string DrawCase(const LineCase& c) {
     auto elt = MakeShape(c.shape);
-    auto next = MakeNext(c.next);
-    if (next)
-        elt->Append(next.get());
-    elt->Measure(Context(c.charWidth, 0));
-    elt->SetSymbolHeight(c.symbolHeight);
+    LDDrawContext ctx = Context(c.charWidth, c.cellWidth, c.lineIndex);
+    ctx.SymbolHeight = c.symbolHeight;
+    ctx.FollowedBy = FollowerFor(c.next);
     std::string line = "|";
-    EXPECT_EQ(elt->DrawLine(Context(c.charWidth, c.cellWidth, c.lineIndex), &line, c.lineKind),
-              c.lineKind);
+    EXPECT_EQ(elt->DrawLine(ctx, &line, c.lineKind), c.lineKind);
     return line;
 }
 
@@ -247,15 +241,14 @@ TEST_F(ConnectTest, SizesOfEachClass) {
         EXPECT_EQ(elt->GetText1(), nullptr);
         EXPECT_EQ(elt->GetText2(), nullptr);
         EXPECT_EQ(elt->GetWidth(), c.width);
-        EXPECT_EQ(elt->Measure(Context(2, 0)), 1);
         EXPECT_EQ(elt->GetMinSymbolWidth(), c.minSymbolWidth);
         EXPECT_EQ(elt->GetWidth(), c.width);
         EXPECT_EQ(elt->GetText1Lines(), 1);
         EXPECT_EQ(elt->GetText2Lines(), 1);
         EXPECT_EQ(elt->GetSymbolHeight(), 1);
         EXPECT_EQ(elt->GetHeight(), 3);
-        EXPECT_EQ(elt->GetText1Span(), c.wideSpan);
-        EXPECT_EQ(elt->GetText2Span(), c.wideSpan);
+        EXPECT_EQ(elt->GetText1Span(2), c.wideSpan);
+        EXPECT_EQ(elt->GetText2Span(2), c.wideSpan);
     }
 }
 
@@ -322,11 +315,10 @@ TEST_F(ConnectTest, NullLineDrawsNothing) {
     for (Shape shape :
          {Shape::Connect1, Shape::Connect2, Shape::End1, Shape::End3, Shape::Hor, Shape::Vert}) {
         auto elt = MakeShape(shape);
-        auto next = MakeNext(Next::Contact);
-        elt->Append(next.get());
-        elt->SetSymbolHeight(2);
         for (int index : {0, 1}) {
             LDDrawContext ctx = Context(1, 5, index);
+            ctx.SymbolHeight = 2;
+            ctx.FollowedBy = kFollowOther;
             elt->DrawText1Line(ctx, nullptr);
             elt->DrawText2Line(ctx, nullptr);
             elt->DrawBlank(ctx, nullptr);

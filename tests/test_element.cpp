@@ -30,15 +30,14 @@ std::string Draw(CLDElt& elt, LDDrawContext ctx, int lineKind) {
     return line;
 }
 
-// A contact or coil with its texts, measured as the layout does before any drawing.
-std::unique_ptr<CLDElt> MakeElement(int kind, const char* text1, const char* text2, int charWidth) {
+// A contact or coil with its texts.
+std::unique_ptr<CLDElt> MakeElement(int kind, const char* text1, const char* text2) {
     auto elt = std::make_unique<CLDElt>();
     elt->SetKind(kind);
     if (text1 != nullptr)
         elt->SetText1(text1);
     if (text2 != nullptr)
         elt->SetText2(text2);
-    elt->Measure(Context(charWidth, 0));
     return elt;
 }
 
@@ -77,9 +76,7 @@ TEST_F(ElementTest, ConstructorDefaults) {
     CLDElt elt;
     EXPECT_EQ(elt.GetKind(), -1);
     EXPECT_EQ(elt.GetColumn(), 0);
-    EXPECT_EQ(elt.GetFolio(), -1);
     EXPECT_EQ(elt.GetRung(), -1);
-    EXPECT_EQ(elt.GetNext(), nullptr);
     EXPECT_EQ(elt.GetSameOperand(), nullptr);
     EXPECT_EQ(elt.GetText1(), nullptr);
     EXPECT_EQ(elt.GetText2(), nullptr);
@@ -126,20 +123,12 @@ TEST_F(ElementTest, SetKindAcceptsContactsAndCoilsOnly) {
     }
 }
 
-TEST_F(ElementTest, AppendLinksOnceWithColumnAndRung) {
-    CLDElt first, second, third;
-    first.SetColumn(4);
-    first.SetRung(7);
-    EXPECT_EQ(first.Append(&second), 1);
-    EXPECT_EQ(first.GetNext(), &second);
-    EXPECT_EQ(second.GetColumn(), 5);
-    EXPECT_EQ(second.GetRung(), 7);
-
-    // A second append to the same element changes nothing.
-    EXPECT_EQ(first.Append(&third), 1);
-    EXPECT_EQ(first.GetNext(), &second);
-    EXPECT_EQ(third.GetColumn(), 0);
-    EXPECT_EQ(third.GetRung(), -1);
+TEST_F(ElementTest, ColumnAndRungAreStored) {
+    CLDElt elt;
+    elt.SetColumn(4);
+    elt.SetRung(7);
+    EXPECT_EQ(elt.GetColumn(), 4);
+    EXPECT_EQ(elt.GetRung(), 7);
 }
 
 TEST_F(ElementTest, OperandNumbersAreStored) {
@@ -245,7 +234,6 @@ TEST_P(ElementSizeTest, MeasuresLinesAndWidth) {
         elt.SetText1(c.text1.c_str());
     if (!c.text2.empty())
         elt.SetText2(c.text2.c_str());
-    EXPECT_EQ(elt.Measure(Context(1, 0)), 1);
     EXPECT_EQ(elt.GetText1Lines(), c.text1Lines);
     EXPECT_EQ(elt.GetText2Lines(), c.text2Lines);
     EXPECT_EQ(elt.GetWidth(), c.width);
@@ -279,13 +267,10 @@ TEST_F(ElementTest, SpansAreTextWidthsTimesCharWidth) {
     elt.SetKind(11);
     elt.SetText1("ABCDEFG");
     elt.SetText2("Hello World!");
-    elt.Measure(Context(2, 0));
-    EXPECT_EQ(elt.GetText1Span(), 14);
-    EXPECT_EQ(elt.GetText2Span(), 26);
-    EXPECT_EQ(elt.GetMeasuredSymbolWidth(), 5);
-    elt.Measure(Context(1, 0));
-    EXPECT_EQ(elt.GetText1Span(), 7);
-    EXPECT_EQ(elt.GetText2Span(), 13);
+    EXPECT_EQ(elt.GetText1Span(2), 14);
+    EXPECT_EQ(elt.GetText2Span(2), 26);
+    EXPECT_EQ(elt.GetText1Span(1), 7);
+    EXPECT_EQ(elt.GetText2Span(1), 13);
 }
 
 TEST_F(ElementTest, MinimumSymbolWidthOfAContact) {
@@ -293,16 +278,6 @@ TEST_F(ElementTest, MinimumSymbolWidthOfAContact) {
     EXPECT_EQ(elt.GetMinSymbolWidth(), 0);
     elt.SetKind(9);
     EXPECT_EQ(elt.GetMinSymbolWidth(), 5);
-}
-
-TEST_F(ElementTest, SetSymbolHeightRaisesTheHeight) {
-    CLDElt elt;
-    elt.SetKind(11);
-    elt.SetText1("A");
-    elt.Measure(Context(1, 0));
-    elt.SetSymbolHeight(4);
-    EXPECT_EQ(elt.GetSymbolHeight(), 4);
-    EXPECT_EQ(elt.GetHeight(), 5);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -352,7 +327,7 @@ INSTANTIATE_TEST_SUITE_P(
     PrintCellsCase);
 
 TEST_F(ElementTest, NullLineDrawsNothing) {
-    auto elt = MakeElement(11, "ABC", "DEF", 1);
+    auto elt = MakeElement(11, "ABC", "DEF");
     LDDrawContext ctx = Context(1, 6);
     EXPECT_EQ(elt->AppendCells(nullptr, "AB", 1, 4), 0);
     EXPECT_EQ(elt->DrawSymbol(nullptr), 0);
@@ -375,7 +350,7 @@ TEST_F(ElementTest, BadCharWidthOrLineIndexGivesNoTextAndNoCrash) {
         EXPECT_EQ(elt.AppendCells(&line, "AB", charWidth, 4), 1);
         EXPECT_LE(line.size(), 4u);
     }
-    auto contact = MakeElement(11, "ABCDEFG", "Hello World!", 1);
+    auto contact = MakeElement(11, "ABCDEFG", "Hello World!");
     EXPECT_EQ(Draw(*contact, Context(1, 14, -1), 0), k14Blanks);
     EXPECT_EQ(Draw(*contact, Context(1, 14, -1), 1), k14Blanks);
 }
@@ -452,7 +427,6 @@ TEST_F(ElementTest, SymbolLinePadsWithLiteralHyphens) {
 TEST_F(ElementTest, LowerSymbolLinesAreBlank) {
     CLDElt elt;
     elt.SetKind(11);
-    elt.SetSymbolHeight(3);
     for (int charWidth : {1, 2}) {
         std::string line;
         EXPECT_EQ(elt.DrawSymbolLine(Context(charWidth, 6, 1), &line), 0);
@@ -494,7 +468,7 @@ class ElementBandTest : public testing::TestWithParam<BandCase> {
 
 TEST_P(ElementBandTest, DrawsTheLine) {
     const BandCase& c = GetParam();
-    auto elt = MakeElement(c.kind, c.text1, c.text2, c.charWidth);
+    auto elt = MakeElement(c.kind, c.text1, c.text2);
     std::string line = "|";
     EXPECT_EQ(elt->DrawLine(Context(c.charWidth, c.cellWidth, c.lineIndex), &line, c.lineKind),
               c.lineKind);
@@ -547,7 +521,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ElementTest, LinesWithGlyphsFromTheSettingsFile) {
     ldtest::UseGlyphsFromIni(kCustomIni);
-    auto contact = MakeElement(13, "AB", "Pump", 2);
+    auto contact = MakeElement(13, "AB", "Pump");
     LDDrawContext ctx = Context(2, 6);
     EXPECT_EQ(Draw(*contact, ctx, 0), "QAQB....");
     EXPECT_EQ(Draw(*contact, ctx, 1), "QPQuQmQp..");
@@ -557,7 +531,7 @@ TEST_F(ElementTest, LinesWithGlyphsFromTheSettingsFile) {
     EXPECT_EQ(Draw(*contact, ctx, 0), "......");
     EXPECT_EQ(Draw(*contact, ctx, 2), "......");
 
-    auto coil = MakeElement(9, "AB", "Pump", 1);
+    auto coil = MakeElement(9, "AB", "Pump");
     ctx = Context(1, 6);
     EXPECT_EQ(Draw(*coil, ctx, 0), "AB....");
     EXPECT_EQ(Draw(*coil, ctx, 1), "Pump..");
@@ -569,7 +543,7 @@ TEST_F(ElementTest, LinesWithGlyphsFromTheSettingsFile) {
 // What the switches select
 
 TEST_F(ElementTest, TextsAreDrawnOnlyWhenTheirSwitchIsOne) {
-    auto elt = MakeElement(11, "ABCDEFG", "Hello World!", 1);
+    auto elt = MakeElement(11, "ABCDEFG", "Hello World!");
     for (int show : {0, 2, -1}) {
         LDDrawContext ctx = Context(1, 14);
         ctx.ShowText1 = show;
@@ -585,14 +559,14 @@ TEST_F(ElementTest, TextsAreDrawnOnlyWhenTheirSwitchIsOne) {
 
 TEST_F(ElementTest, SwitchedOffTextIsAColumnOfBlanks) {
     // With the switch at 0 the line is the blank run of the column, not of the text's span.
-    auto elt = MakeElement(11, "ABCDEFGHIJKLMNOPQRST", nullptr, 1);
+    auto elt = MakeElement(11, "ABCDEFGHIJKLMNOPQRST", nullptr);
     LDDrawContext ctx = Context(1, 10);
     ctx.ShowText1 = 0;
     EXPECT_EQ(Draw(*elt, ctx, 0), "          ");
 }
 
 TEST_F(ElementTest, NoSymbolLineWhenSymbolsAreOff) {
-    auto elt = MakeElement(11, "A", nullptr, 1);
+    auto elt = MakeElement(11, "A", nullptr);
     LDDrawContext ctx = Context(1, 6);
     ctx.ShowSymbol = 0;
     std::string line;
@@ -601,7 +575,7 @@ TEST_F(ElementTest, NoSymbolLineWhenSymbolsAreOff) {
 }
 
 TEST_F(ElementTest, LinesAreAppendedToWhatTheLineHolds) {
-    auto elt = MakeElement(11, "AB", nullptr, 1);
+    auto elt = MakeElement(11, "AB", nullptr);
     std::string line = "xyz";
     elt->DrawLine(Context(1, 6), &line, 0);
     elt->DrawLine(Context(1, 6), &line, 2);

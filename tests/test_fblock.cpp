@@ -38,7 +38,7 @@ std::vector<std::string> DrawBand(CLDFBlock& fb, LDDrawContext ctx) {
         band.push_back(DrawOne(fb, ctx, 0, i));
     for (int i = 0; i < fb.GetText2Lines(); ++i)
         band.push_back(DrawOne(fb, ctx, 1, i));
-    for (int i = 0; i < fb.GetSymbolHeight(); ++i)
+    for (int i = 0; i < fb.GetSymbolHeight(ctx); ++i)
         band.push_back(DrawOne(fb, ctx, 2, i));
     return band;
 }
@@ -93,29 +93,20 @@ TEST_F(FBlockTest, WorkedExampleMeasures) {
     CLDFBlock fb;
     BuildWorkedExample(fb);
     EXPECT_EQ(fb.GetKind(), 15);
-    EXPECT_EQ(fb.Measure(Context(1, 0)), 1);
     EXPECT_EQ(fb.GetInputSideWidth(), 5);
     EXPECT_EQ(fb.GetOutputSideWidth(), 6);
-    // The box width is worked out by GetWidth, which the rung always calls before drawing.
-    EXPECT_EQ(fb.GetWidth(), 25);
-    EXPECT_EQ(fb.GetBoxWidth(), 8);
+    EXPECT_EQ(fb.GetWidth(Context(1, 0)), 25);
+    EXPECT_EQ(fb.GetBoxWidth(0), 8);
     EXPECT_EQ(fb.GetText1Lines(), 1);
     EXPECT_EQ(fb.GetText2Lines(), 2);
     EXPECT_EQ(fb.GetSymbolHeight(), 5);
     EXPECT_EQ(fb.GetHeight(), 8);
-    // Measuring again recomputes rather than accumulates.
-    fb.Measure(Context(1, 0));
-    EXPECT_EQ(fb.GetText1Lines(), 1);
-    EXPECT_EQ(fb.GetText2Lines(), 2);
-    EXPECT_EQ(fb.GetSymbolHeight(), 5);
-    EXPECT_EQ(fb.GetWidth(), 25);
 }
 
 TEST_F(FBlockTest, WorkedExampleCharWidth1) {
     CLDFBlock fb;
     BuildWorkedExample(fb);
-    fb.Measure(Context(1, 0));
-    ASSERT_EQ(fb.GetWidth(), 25);
+    ASSERT_EQ(fb.GetWidth(Context(1, 0)), 25);
     const std::vector<std::string> expected = {
         "         Mixer7          ",
         "       \xBF!!!!!!!!\xAC        ",
@@ -133,8 +124,7 @@ TEST_F(FBlockTest, WorkedExampleCharWidth2) {
     // Text characters take two positions (CodeText first); glyphs and blanks one each.
     CLDFBlock fb;
     BuildWorkedExample(fb);
-    fb.Measure(Context(2, 0));
-    ASSERT_EQ(fb.GetWidth(), 25);
+    ASSERT_EQ(fb.GetWidth(Context(1, 0)), 25);
     const std::vector<std::string> expectedWide = {
         "         \"M\"i\"x\"e\"r\"7          ",
         "       \xBF!!!!!!!!\xAC        ",
@@ -152,8 +142,7 @@ TEST_F(FBlockTest, WorkedExampleInAColumnOf30) {
     // The wire goes on to the column's end on symbol line 0; every other line gets blanks.
     CLDFBlock fb;
     BuildWorkedExample(fb);
-    fb.Measure(Context(1, 0));
-    ASSERT_EQ(fb.GetWidth(), 25);
+    ASSERT_EQ(fb.GetWidth(Context(1, 0)), 25);
     const std::vector<std::string> expected = {
         "         Mixer7               ",
         "       \xBF!!!!!!!!\xAC             ",
@@ -171,7 +160,6 @@ TEST_F(FBlockTest, WorkedExampleWithGlyphsFromTheSettingsFile) {
     ldtest::UseGlyphsFromIni(kBoxIni);
     CLDFBlock fb;
     BuildWorkedExample(fb);
-    fb.Measure(Context(1, 0));
     // clang-format off
     const std::vector<std::string> expected = {
         ".........Mixer7..........",
@@ -205,7 +193,6 @@ TEST_F(FBlockTest, LinesPastTheBlockAreBlank) {
     // blank (above the box) or show the sides of the box (first-text lines inside it).
     CLDFBlock fb;
     BuildWorkedExample(fb);
-    fb.Measure(Context(1, 0));
     LDDrawContext ctx = Context(1, 25);
     EXPECT_EQ(DrawOne(fb, ctx, 0, 1), Blanks(25));
     EXPECT_EQ(DrawOne(fb, ctx, 0, 2), Blanks(25));
@@ -217,9 +204,8 @@ TEST_F(FBlockTest, LinesPastTheBlockAreBlank) {
 TEST_F(FBlockTest, SymbolHeightRaisedByTheRow) {
     CLDFBlock fb;
     BuildWorkedExample(fb);
-    fb.Measure(Context(1, 0));
-    fb.SetSymbolHeight(7);
     LDDrawContext ctx = Context(1, 25);
+    ctx.SymbolHeight = 7;
     EXPECT_EQ(DrawOne(fb, ctx, 2, 3), "       \xA3        \xA7        ");
     EXPECT_EQ(DrawOne(fb, ctx, 2, 4), "       \xA3        \xA7        ");
     EXPECT_EQ(DrawOne(fb, ctx, 2, 5), "       \xA3        \xA7        ");
@@ -234,9 +220,8 @@ TEST_F(FBlockTest, FirstTextsOff) {
     BuildWorkedExample(fb);
     LDDrawContext ctx = Context(1, 25);
     ctx.ShowText1 = 0;
-    fb.Measure(ctx);
-    ASSERT_EQ(fb.GetWidth(), 25);
-    ASSERT_EQ(fb.GetSymbolHeight(), 5);
+    ASSERT_EQ(fb.GetWidth(Context(1, 0)), 25);
+    ASSERT_EQ(fb.GetSymbolHeight(ctx), 5);
     const std::vector<std::string> expected = {
         "         Mixer7          ",
         "       \xBF!!!!!!!!\xAC        ",
@@ -255,7 +240,6 @@ TEST_F(FBlockTest, SecondTextsOffLeaveNothingAboveTheBox) {
     BuildWorkedExample(fb);
     LDDrawContext ctx = Context(1, 25);
     ctx.ShowText2 = 0;
-    fb.Measure(ctx);
     EXPECT_EQ(fb.GetText1Lines(), 1);
     EXPECT_EQ(DrawOne(fb, ctx, 0, 0), Blanks(25));
     EXPECT_EQ(DrawOne(fb, ctx, 1, 1), "       \xA3  MUX   \xA7        ");
@@ -265,17 +249,15 @@ TEST_F(FBlockTest, SecondTextBeginningWithADigitIsNotDrawnButCounts) {
     CLDFBlock fb;
     BuildWorkedExample(fb);
     fb.SetText2("7Mixer");
-    fb.Measure(Context(1, 0));
     EXPECT_EQ(fb.GetText1Lines(), 1);
-    EXPECT_EQ(fb.GetWidth(), 25);
+    EXPECT_EQ(fb.GetWidth(Context(1, 0)), 25);
     EXPECT_EQ(DrawOne(fb, Context(1, 25), 0, 0), Blanks(25));
 
     // Its length still sets the box width.
     CLDFBlock wide;
     wide.SetText2("123456789");
-    wide.Measure(Context(1, 0));
-    EXPECT_EQ(wide.GetWidth(), 17);
-    EXPECT_EQ(wide.GetBoxWidth(), 11);
+    EXPECT_EQ(wide.GetWidth(Context(1, 0)), 17);
+    EXPECT_EQ(wide.GetBoxWidth(0), 11);
     EXPECT_EQ(DrawOne(wide, Context(1, 17), 0, 0), Blanks(17));
 }
 
@@ -285,8 +267,7 @@ TEST_F(FBlockTest, PinSecondTexts) {
     EXPECT_EQ(block.SetPinText2("Done", 0), 1);
     EXPECT_EQ(block.GetLastInput()->GetText2(), nullptr);
     block.GetInput(0)->SetText2("Run");
-    block.Measure(Context(1, 0));
-    ASSERT_EQ(block.GetWidth(), 25);
+    ASSERT_EQ(block.GetWidth(Context(1, 0)), 25);
     LDDrawContext ctx = Context(1, 25);
     EXPECT_EQ(DrawOne(block, ctx, 2, 1), "  Run  \xA3        \xA7  Done  ");
     EXPECT_EQ(DrawOne(block, ctx, 2, 3), "       \xA3        \xA7        ");
@@ -306,8 +287,7 @@ TEST_F(FBlockTest, OutputPinsBelowTheInputs) {
     fb.AddOutput();
     fb.SetPinLabel("Q2", 0);
     fb.SetPinText1("CC", 0);
-    fb.Measure(Context(1, 0));
-    ASSERT_EQ(fb.GetWidth(), 15);
+    ASSERT_EQ(fb.GetWidth(Context(1, 0)), 15);
     ASSERT_EQ(fb.GetSymbolHeight(), 5);
     const std::vector<std::string> expected = {
         "               ",
@@ -328,10 +308,9 @@ TEST_F(FBlockTest, LongPinTextTakesSeveralRows) {
     fb.AddInput();
     fb.SetPinLabel("IN", 1);
     fb.SetPinText1(text.c_str(), 1);
-    fb.Measure(Context(1, 0));
     ASSERT_EQ(fb.GetInputSideWidth(), 32);
-    ASSERT_EQ(fb.GetWidth(), 41);
-    ASSERT_EQ(fb.GetBoxWidth(), 3);
+    ASSERT_EQ(fb.GetWidth(Context(1, 0)), 41);
+    ASSERT_EQ(fb.GetBoxWidth(0), 3);
     ASSERT_EQ(fb.GetSymbolHeight(), 4);
     LDDrawContext ctx = Context(1, 41);
     EXPECT_EQ(DrawOne(fb, ctx, 2, 0), "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdef--\xA3IN \xA7--");
@@ -355,11 +334,10 @@ void BuildChoiceBlock(CLDFBlock& fb) {
 TEST_F(FBlockTest, ChoiceHeadDropsLabelsWithoutColon) {
     CLDFBlock fb;
     BuildChoiceBlock(fb);
-    fb.Measure(Context(1, 0, 1));
     EXPECT_EQ(fb.GetMaxInputLabelLength(1), 1);
     EXPECT_EQ(fb.GetMaxOutputLabelLength(1), 0);
-    ASSERT_EQ(fb.GetWidth(), 14);
-    ASSERT_EQ(fb.GetBoxWidth(), 2);
+    ASSERT_EQ(fb.GetWidth(Context(1, 0, 1)), 14);
+    ASSERT_EQ(fb.GetBoxWidth(1), 2);
     // (The literal is split after \xA3 so that the label A is not read into the escape.)
     const std::vector<std::string> expected = {
         "              ",
@@ -375,9 +353,8 @@ TEST_F(FBlockTest, ChoiceHeadDropsLabelsWithoutColon) {
 TEST_F(FBlockTest, ChoiceTailShowsTheTextAfterTheColon) {
     CLDFBlock fb;
     BuildChoiceBlock(fb);
-    fb.Measure(Context(1, 0, 0));
-    ASSERT_EQ(fb.GetWidth(), 18);
-    ASSERT_EQ(fb.GetBoxWidth(), 6);
+    ASSERT_EQ(fb.GetWidth(Context(1, 0)), 18);
+    ASSERT_EQ(fb.GetBoxWidth(0), 6);
     LDDrawContext ctx = Context(1, 18, 0);
     EXPECT_EQ(DrawOne(fb, ctx, 1, 0), "     \xBF!!!!!!\xAC     ");
     EXPECT_EQ(DrawOne(fb, ctx, 2, 0), "-X1--\xA3IN OUT\xA7--Y1-");
@@ -386,14 +363,12 @@ TEST_F(FBlockTest, ChoiceTailShowsTheTextAfterTheColon) {
 TEST_F(FBlockTest, OtherChoiceShowsTheWholeLabel) {
     CLDFBlock fb;
     BuildChoiceBlock(fb);
-    fb.Measure(Context(1, 0, 2));
-    ASSERT_EQ(fb.GetWidth(), 20);
-    ASSERT_EQ(fb.GetBoxWidth(), 8);
+    ASSERT_EQ(fb.GetWidth(Context(1, 0, 2)), 20);
+    ASSERT_EQ(fb.GetBoxWidth(2), 8);
     EXPECT_EQ(DrawOne(fb, Context(1, 20, 2), 2, 0), "-X1--\xA3"
                                                     "A:IN OUT\xA7--Y1-");
-    fb.Measure(Context(1, 0, -1));
-    EXPECT_EQ(fb.GetWidth(), 20);
-    EXPECT_EQ(fb.GetBoxWidth(), 8);
+    EXPECT_EQ(fb.GetWidth(Context(1, 0, -1)), 20);
+    EXPECT_EQ(fb.GetBoxWidth(-1), 8);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -403,9 +378,8 @@ TEST_F(FBlockTest, BlockWithoutPinsHasOnlyItsBottomBorder) {
     CLDFBlock fb;
     fb.SetText1("MUX");
     fb.SetText2("Mixer7");
-    fb.Measure(Context(1, 0));
     ASSERT_EQ(fb.GetSymbolHeight(), 1);
-    ASSERT_EQ(fb.GetWidth(), 14);
+    ASSERT_EQ(fb.GetWidth(Context(1, 0)), 14);
     const std::vector<std::string> expected = {
         "    Mixer7    ",
         "  \xBF!!!!!!!!\xAC  ",
@@ -418,12 +392,11 @@ TEST_F(FBlockTest, BlockWithoutPinsHasOnlyItsBottomBorder) {
 
 TEST_F(FBlockTest, EmptyBlock) {
     CLDFBlock fb;
-    fb.Measure(Context(1, 0));
     EXPECT_EQ(fb.GetText1Lines(), 1);
     EXPECT_EQ(fb.GetText2Lines(), 1);
     EXPECT_EQ(fb.GetSymbolHeight(), 1);
-    EXPECT_EQ(fb.GetWidth(), 7);
-    EXPECT_EQ(fb.GetBoxWidth(), 1);
+    EXPECT_EQ(fb.GetWidth(Context(1, 0)), 7);
+    EXPECT_EQ(fb.GetBoxWidth(0), 1);
     ExpectBand(DrawBand(fb, Context(1, 7)), {"       ", "  \xBF!\xAC  ", "  \xBD\xA1\xBC  "});
 }
 
@@ -432,11 +405,10 @@ const std::string k40 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn";
 TEST_F(FBlockTest, FirstTextOf40Characters) {
     CLDFBlock fb;
     fb.SetText1(k40.c_str());
-    fb.Measure(Context(1, 0));
     EXPECT_EQ(fb.GetText1Lines(), 1);
     EXPECT_EQ(fb.GetText2Lines(), 3);
-    ASSERT_EQ(fb.GetWidth(), 48);
-    ASSERT_EQ(fb.GetBoxWidth(), 42);
+    ASSERT_EQ(fb.GetWidth(Context(1, 0)), 48);
+    ASSERT_EQ(fb.GetBoxWidth(0), 42);
     LDDrawContext ctx = Context(1, 48);
     const std::vector<std::string> expected = {
         Blanks(48),
@@ -454,10 +426,9 @@ TEST_F(FBlockTest, SecondTextOf40CharactersShowsBothSlices) {
     // Each line above the box carries the slice of its index, centred: no slice is dropped.
     CLDFBlock fb;
     fb.SetText2(k40.c_str());
-    fb.Measure(Context(1, 0));
     EXPECT_EQ(fb.GetText1Lines(), 2);
     EXPECT_EQ(fb.GetText2Lines(), 1);
-    ASSERT_EQ(fb.GetWidth(), 48);
+    ASSERT_EQ(fb.GetWidth(Context(1, 0)), 48);
     LDDrawContext ctx = Context(1, 48);
     EXPECT_EQ(DrawOne(fb, ctx, 0, 0), Blanks(8) + k40.substr(0, 32) + Blanks(8));
     EXPECT_EQ(DrawOne(fb, ctx, 0, 1), Blanks(20) + "ghijklmn" + Blanks(20));
@@ -546,15 +517,15 @@ TEST_F(FBlockTest, LabelAndTextWidthQueries) {
     EXPECT_EQ(fb.GetOutputSideWidth(), 6);
 }
 
-TEST_F(FBlockTest, WidthIsKeptUntilTheNextMeasure) {
+TEST_F(FBlockTest, WidthFollowsAChangeOfAnEarlierPin) {
     CLDFBlock fb;
     BuildWorkedExample(fb);
-    fb.Measure(Context(1, 0));
-    ASSERT_EQ(fb.GetWidth(), 25);
+    ASSERT_EQ(fb.GetWidth(Context(1, 0)), 25);
     fb.GetInput(0)->SetText1("X0000000001"); // 11 characters: input side 12
-    EXPECT_EQ(fb.GetWidth(), 25);
-    fb.Measure(Context(1, 0));
-    EXPECT_EQ(fb.GetWidth(), 32);
+    EXPECT_EQ(fb.GetWidth(Context(1, 0)), 32);
+    // The rows of the changed pin move the bands of the pins below it.
+    fb.GetInput(0)->SetText1Lines(3);
+    EXPECT_EQ(fb.GetSymbolHeight(), 7);
 }
 
 struct PinsHeightCase {
@@ -645,7 +616,6 @@ TEST_F(FBlockTest, FindPinAtRowWalksTheBands) {
 TEST_F(FBlockTest, NullLineDrawsNothing) {
     CLDFBlock fb;
     BuildWorkedExample(fb);
-    fb.Measure(Context(1, 0));
     for (int index = 0; index < 6; ++index) {
         LDDrawContext ctx = Context(2, 25);
         ctx.LineIndex = index;
@@ -662,7 +632,6 @@ TEST_F(FBlockTest, EveryLineFillsTheColumnWhateverTheLineIndex) {
     // cells, no crash.
     CLDFBlock fb;
     BuildWorkedExample(fb);
-    fb.Measure(Context(1, 0));
     for (int kind = 0; kind < 4; ++kind) {
         for (int index : {-1, -40, 0, 1, 2, 3, 4, 5, 40, 1000}) {
             EXPECT_EQ(DrawOne(fb, Context(1, 25), kind, index).size(), 25u)
@@ -674,7 +643,6 @@ TEST_F(FBlockTest, EveryLineFillsTheColumnWhateverTheLineIndex) {
 TEST_F(FBlockTest, NoSymbolLinesWhenSymbolsAreOff) {
     CLDFBlock fb;
     BuildWorkedExample(fb);
-    fb.Measure(Context(1, 0));
     LDDrawContext ctx = Context(1, 25);
     ctx.ShowSymbol = 0;
     EXPECT_EQ(DrawOne(fb, ctx, 2, 0), "");

@@ -86,11 +86,10 @@ std::string PrintLineCase(const testing::TestParamInfo<LineCase>& info) {
 
 std::string DrawCase(const LineCase& c) {
     auto elt = MakeShape(c.shape);
-    elt->Measure(Context(c.charWidth, 0));
-    elt->SetSymbolHeight(c.symbolHeight);
+    LDDrawContext ctx = Context(c.charWidth, c.cellWidth, c.lineIndex);
+    ctx.SymbolHeight = c.symbolHeight;
     std::string line = "|";
-    EXPECT_EQ(elt->DrawLine(Context(c.charWidth, c.cellWidth, c.lineIndex), &line, c.lineKind),
-              c.lineKind);
+    EXPECT_EQ(elt->DrawLine(ctx, &line, c.lineKind), c.lineKind);
     return line;
 }
 
@@ -218,8 +217,6 @@ TEST_F(FlowTest, SizesOfEachClass) {
         auto elt = MakeShape(c.shape);
         SCOPED_TRACE(c.kind);
         EXPECT_EQ(elt->GetKind(), c.kind);
-        EXPECT_EQ(elt->GetWidth(), c.width);
-        EXPECT_EQ(elt->Measure(Context(1, 0)), 1);
         EXPECT_EQ(elt->GetMinSymbolWidth(), c.minSymbolWidth);
         EXPECT_EQ(elt->GetWidth(), c.width);
         EXPECT_EQ(elt->GetText1Lines(), 1);
@@ -261,11 +258,10 @@ TEST_P(JumpSizeTest, MeasuresTheLabelWithOneExtraCell) {
     if (c.setLabel) {
         EXPECT_EQ(jump.SetText1(c.label.c_str()), 1);
     }
-    EXPECT_EQ(jump.Measure(Context(2, 0)), 1);
     EXPECT_EQ(jump.GetText1Lines(), c.text1Lines);
     EXPECT_EQ(jump.GetText2Lines(), 1);
     EXPECT_EQ(jump.GetWidth(), c.width);
-    EXPECT_EQ(jump.GetText1Span(), c.wideSpan);
+    EXPECT_EQ(jump.GetText1Span(2), c.wideSpan);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -291,7 +287,6 @@ TEST_F(FlowTest, JumpLabelRules) {
     EXPECT_EQ(jump.SetText1(""), 1);
     ASSERT_NE(jump.GetText1(), nullptr);
     EXPECT_STREQ(jump.GetText1(), "");
-    jump.Measure(Context(1, 0));
     EXPECT_EQ(jump.GetWidth(), 5);
     std::string line;
     jump.DrawLine(Context(1, 5), &line, 2);
@@ -302,21 +297,18 @@ TEST_F(FlowTest, JumpSecondTextIsNotMeasured) {
     CLDEltJump jump;
     jump.SetText1("LABEL");
     jump.SetText2("A second text longer than the label");
-    jump.Measure(Context(2, 0));
     EXPECT_EQ(jump.GetText2Lines(), 1);
-    EXPECT_EQ(jump.GetText2Span(), 0);
+    EXPECT_EQ(jump.GetText2Span(2), 0);
     EXPECT_EQ(jump.GetWidth(), 9);
-    EXPECT_EQ(jump.GetMeasuredSymbolWidth(), 0);
 }
 
 TEST_F(FlowTest, NullLineDrawsNothing) {
     for (Shape shape : {Shape::PowerLeft, Shape::EndOfRung, Shape::Return, Shape::Wired,
                         Shape::Blank, Shape::Jump, Shape::JumpNoLabel}) {
         auto elt = MakeShape(shape);
-        elt->Measure(Context(2, 0));
-        elt->SetSymbolHeight(2);
         for (int index : {0, 1}) {
             LDDrawContext ctx = Context(2, 9, index);
+            ctx.SymbolHeight = 2;
             elt->DrawText1Line(ctx, nullptr);
             elt->DrawText2Line(ctx, nullptr);
             elt->DrawSymbolLine(ctx, nullptr);

@@ -54,8 +54,8 @@ protected:
 
     static std::vector<int> Kinds(const CLDBranch* row) {
         std::vector<int> kinds;
-        for (CLDElt* e = row->GetFirst(); e != nullptr; e = e->GetNext())
-            kinds.push_back(e->GetKind());
+        for (int c = 0; c < const_cast<CLDBranch*>(row)->GetCount(); ++c)
+            kinds.push_back(const_cast<CLDBranch*>(row)->GetElementAt(c)->GetKind());
         return kinds;
     }
 

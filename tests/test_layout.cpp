@@ -53,13 +53,6 @@ CLDElt* ElementAt(CLDProg* prog, int rung, int row, int column) {
     return b != nullptr ? b->GetElementAt(column) : nullptr;
 }
 
-CLDRung* RungAt(CLDProg* prog, int rung) {
-    CLDRung* r = prog->GetFirstRung();
-    for (int i = 1; i < rung && r != nullptr; ++i)
-        r = r->GetNext();
-    return r;
-}
-
 // The folios of the elements of one row, left to right.
 std::vector<int> RowFolios(CLDProg* prog, const ldtest::KeptLayout& layout, int rung, int row) {
     std::vector<int> folios;
@@ -191,7 +184,8 @@ TEST_F(Layout, ThreeRungsOfTenLinesOnTwoFolios) {
     ldtest::KeptLayout layout(prog);
     ASSERT_NE(prog, nullptr);
     ASSERT_EQ(LayOut(prog, layout, 80, 30, 25, 1), 1);
-    EXPECT_EQ(RungAt(prog, 1)->GetHeight(0), 8);
+    const RungMeasure& first = layout.GetFolioPlan()->GetRung(0);
+    EXPECT_EQ(first.lines - first.header, 8);
     EXPECT_EQ(layout.GetFolioCount(), 2);
     EXPECT_EQ(layout.GetBandCount(), 1);
     EXPECT_EQ(layout.GetBandFolios(), 2);
@@ -270,7 +264,8 @@ TEST_F(Layout, RungWhoseRowsAllFitMovesWholeToTheNextFolio) {
     ldtest::KeptLayout layout(prog);
     ASSERT_NE(prog, nullptr);
     ASSERT_EQ(LayOut(prog, layout, 80, 30, 19, 1, 1), 1);
-    EXPECT_EQ(RungAt(prog, 2)->GetHeight(1), 12);
+    const RungMeasure& laid = layout.GetFolioPlan()->GetRung(1);
+    EXPECT_EQ(laid.lines - laid.header, 12);
     EXPECT_EQ(layout.GetFolioCount(), 2);
     EXPECT_EQ(RowFolios(prog, layout, 1, 0), (std::vector<int>{1, 1, 1}));
     EXPECT_EQ(RowFolios(prog, layout, 2, 0), (std::vector<int>{2, 2, 2, 2, 2, 2}));

@@ -116,7 +116,6 @@ TEST_F(HugeTexts, EveryLineOfAContactShowsItsOwnSlice) {
     ASSERT_EQ(contact.SetKind(11), 1);
     ASSERT_EQ(contact.SetText1(text1.c_str()), 1);
     ASSERT_EQ(contact.SetText2(text2.c_str()), 1);
-    ASSERT_EQ(contact.Measure(Context(1, 0, 0)), 1);
     EXPECT_EQ(contact.GetText1Lines(), 3125);
     EXPECT_EQ(contact.GetText2Lines(), 3126);
     ASSERT_EQ(contact.GetWidth(), 33);
@@ -159,7 +158,6 @@ TEST_F(HugeTexts, EveryLineAboveABlockShowsItsOwnSliceOfTheSecondText) {
     CLDFBlock fb;
     ASSERT_EQ(fb.SetText1("TON"), 1);
     ASSERT_EQ(fb.SetText2(second.c_str()), 1);
-    fb.Measure(Context(1, 0, 0));
     ASSERT_EQ(fb.GetText1Lines(), 4);
     // The box is as wide as the whole second text: B 102, no pins, so 102 + 2 + 2 + 2 cells.
     ASSERT_EQ(fb.GetWidth(), 108);
@@ -180,7 +178,6 @@ TEST_F(HugeTexts, EveryLineAboveABlockShowsItsOwnSliceOfTheSecondText) {
     // A second text that begins with a digit is shown on none of its lines.
     CLDFBlock numbered;
     numbered.SetText2(("7" + second).c_str());
-    numbered.Measure(Context(1, 0, 0));
     ASSERT_EQ(numbered.GetText1Lines(), 4);
     for (int r = 0; r < 4; ++r) {
         std::string line;
@@ -198,7 +195,6 @@ TEST_F(HugeTexts, EveryPinRowShowsItsOwnSliceOfThePinText) {
     fb.AddInput();
     fb.SetPinLabel("IN", 1);
     fb.SetPinText1(text.c_str(), 1);
-    fb.Measure(Context(1, 0, 0));
     // The label part of the pin: max(3125 text lines, 1 label line); then one second-text row.
     ASSERT_EQ(fb.GetSymbolHeight(), 3125 + 1 + 1);
     const int width = fb.GetWidth(); // W_in 32: B 3, 3 + 2 + 34 + 2

@@ -74,8 +74,8 @@ std::vector<CLDRung*> RungsOf(const CLDProg* prog) {
 
 std::vector<CLDElt*> ElementsOf(const CLDBranch* row) {
     std::vector<CLDElt*> elements;
-    for (CLDElt* e = row->GetFirst(); e != nullptr; e = e->GetNext())
-        elements.push_back(e);
+    for (int c = 0; c < const_cast<CLDBranch*>(row)->GetCount(); ++c)
+        elements.push_back(const_cast<CLDBranch*>(row)->GetElementAt(c));
     return elements;
 }
 

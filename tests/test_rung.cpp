@@ -1,5 +1,5 @@
 // The rung: links and numbering, comment and label, the choice of the row that receives each
-// instruction (BST, NXB, BND), its measures and its folio bookkeeping.
+// instruction (BST, NXB, BND), and what the layout measures in it.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -14,12 +14,22 @@
 #include "elements/FlowElements.h"
 #include "rung/Branch.h"
 #include "rung/Rung.h"
+#include "layout/FolioPlan.h"
+#include "support/OneRung.h"
 #include "support/RungBuilder.h"
 #include "support/TestSupport.h"
 
 namespace {
 
+// The values of one of a plan's measures, to compare them whole.
+template <class T>
+std::vector<T> Values(LDPlanSpan<T> values) {
+    return std::vector<T>(values.begin(), values.end());
+}
+
+
 using ldtest::Build;
+using ldtest::OneRung;
 using ldtest::Rows;
 
 // One word per element, left to right: "rail", "C1".."C3" (connect and its type), "E1".."E3"
@@ -28,8 +38,10 @@ using ldtest::Rows;
 std::string Describe(CLDBranch& row) {
     std::ostringstream out;
     int index = 0;
-    for (CLDElt* e = row.GetFirst(); e != nullptr; e = e->GetNext(), ++index) {
-        if (row.GetElementAt(index) != e || e->GetColumn() != index)
+    for (; index < row.GetCount(); ++index) {
+        CLDElt* e = row.GetElementAt(index);
+        // A real element knows its column; a wiring cell is only a code in the row.
+        if (!row.GetCellAt(index)->IsWire() && e->GetColumn() != index)
             ADD_FAILURE() << "element " << index << " is out of line";
         if (index > 0)
             out << ' ';
@@ -203,7 +215,7 @@ TEST_F(RungTest, GetCurrentRowCreatesTheFirstRowWithTheRail) {
     EXPECT_EQ(rung.GetFirstRow(), row);
     EXPECT_EQ(rung.GetCurrentRowField(), row);
     EXPECT_EQ(Describe(*row), "rail");
-    EXPECT_EQ(row->GetFirst()->GetRung(), 6);
+    EXPECT_EQ(row->GetRungNumber(), 6); // the rail is a wiring cell: the row carries the number
     EXPECT_EQ(rung.GetCurrentRow(), row);
 }
 
@@ -213,7 +225,7 @@ TEST_F(RungTest, CreateFirstRowIsFirstAndCurrent) {
     CLDBranch* row = rung.CreateFirstRow();
     EXPECT_EQ(rung.GetFirstRow(), row);
     EXPECT_EQ(rung.GetCurrentRowField(), row);
-    EXPECT_EQ(row->GetFirst()->GetRung(), 2);
+    EXPECT_EQ(row->GetRungNumber(), 2); // the rail is a wiring cell: the row carries the number
 }
 
 TEST_F(RungTest, ClimbingPastTheTopLeavesNoCurrentRow) {
@@ -276,8 +288,10 @@ TEST_F(RungTest, OpenBranchCreatesTheRowsWhenTheRungHasNone) {
     EXPECT_EQ(rows[1]->IsOpen(), 1);
     EXPECT_EQ(rows[1]->IsWired(), 1);
     // The new row's elements carry the rung number like the first row's.
-    for (CLDElt* e = rows[1]->GetFirst(); e != nullptr; e = e->GetNext())
-        EXPECT_EQ(e->GetRung(), 4);
+    for (int c = 0; c < rows[1]->GetCount(); ++c)
+        if (CLDElt* e = rows[1]->GetCellAt(c)->Element()) {
+            EXPECT_EQ(e->GetRung(), 4);
+        }
 }
 
 TEST_F(RungTest, OpenBranchBelowAnOpenRowGoesToTheBottom) {
@@ -396,15 +410,14 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
 void CheckNestedBst(int depth, double bound) {
     auto start = std::chrono::steady_clock::now();
     {
-        CLDRung rung;
-        rung.SetNumber(1);
+        OneRung one;
+        CLDRung& rung = one.Rung();
         for (int i = 1; i <= depth; ++i) {
             rung.OpenBranch();
             if (i % 1000 == 0 && SecondsSince(start) > bound)
                 FAIL() << "only " << i << " nested BST built in " << SecondsSince(start) << " s";
         }
         Build(rung, {"XIC A", "NXB", "XIC B", "BND", "EOR"});
-        rung.Measure(LDDrawContext());
         std::vector<CLDBranch*> rows = Rows(rung);
         ASSERT_EQ(rows.size(), static_cast<std::size_t>(depth) + 1);
         EXPECT_EQ(Describe(*rows[0]), "rail C1 11:A E1 eor");
@@ -414,8 +427,11 @@ void CheckNestedBst(int depth, double bound) {
         EXPECT_EQ(rows.back()->GetParent(), rows[rows.size() - 2]);
         EXPECT_EQ(rung.GetColumnCount(), 5);
         // Three lines per row; the bottom row's blank filler does not count in column 0.
-        EXPECT_EQ(rung.GetColumnHeight(0, 0), 3 * depth);
-        EXPECT_EQ(rung.GetHeight(0), 3 * depth + 3);
+        one.Lay(LDDrawContext());
+        const RungMeasure& m = one.Measure();
+        EXPECT_EQ(m.lowest[0], depth - 1);
+        EXPECT_EQ(m.lowest[1], depth);
+        EXPECT_EQ(m.lines - m.header, 3 * depth + 3);
     }
     EXPECT_LT(SecondsSince(start), bound);
 }
@@ -430,222 +446,130 @@ TEST_F(RungTest, AHundredThousandNestedBstBuildInLinearTime) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Measures
+// Measures (taken by the layout)
 
 TEST_F(RungTest, MeasuresOfATwoRowGroup) {
-    CLDRung rung;
-    rung.SetNumber(1);
-    Build(rung, kTwoRowGroup);
-    rung.Measure(LDDrawContext());
-    std::vector<CLDBranch*> rows = Rows(rung);
-    ASSERT_EQ(rows.size(), 2u);
-
-    const int widths[] = {3, 3, 6, 3, 6, 6};
-    for (int c = 0; c < 6; ++c)
-        EXPECT_EQ(rung.GetColumnWidth(c), widths[c]) << "column " << c;
-    EXPECT_EQ(rung.GetColumnWidth(6), -1);
-    EXPECT_EQ(rung.GetColumnWidth(-1), -1);
-    EXPECT_EQ(rung.GetWidth(), 27);
-
-    // Each row: one text-1 line, one text-2 line, one symbol line (and one reference line).
-    // Column 0 of the bottom row holds a blank filler, which counts nothing.
-    const int heights[] = {3, 6, 6, 6, 3, 3};
-    for (int c = 0; c < 6; ++c) {
-        EXPECT_EQ(rung.GetColumnHeight(c, 0), heights[c]) << "column " << c;
-        EXPECT_EQ(rung.GetColumnHeight(c, 1), heights[c] / 3 * 4) << "column " << c;
+    OneRung one;
+    Build(one.Rung(), kTwoRowGroup);
+    ASSERT_EQ(Rows(one.Rung()).size(), 2u);
+    for (int reference : {0, 1}) {
+        SCOPED_TRACE(reference);
+        LDDrawContext ctx;
+        ctx.ShowReference = reference;
+        one.Lay(ctx);
+        const RungMeasure& m = one.Measure();
+        EXPECT_EQ(Values(m.width), (std::vector<int>{3, 3, 6, 3, 6, 6}));
+        EXPECT_EQ(m.widest, 27);
+        // Each row: one text-1 line, one text-2 line, one symbol line (and one reference line).
+        EXPECT_EQ(Values(m.text1), (std::vector<int>{1, 1}));
+        EXPECT_EQ(Values(m.text2), (std::vector<int>{1, 1}));
+        EXPECT_EQ(Values(m.symbol), (std::vector<int>{1, 1}));
+        EXPECT_EQ(Values(m.count), (std::vector<int>{6, 4}));
+        // Column 0 of the bottom row holds a blank filler, which is not drawn.
+        EXPECT_EQ(Values(m.lowest), (std::vector<int>{0, 1, 1, 1, 0, 0}));
+        EXPECT_EQ(m.lines - m.header, reference != 0 ? 8 : 6);
     }
-    EXPECT_EQ(rung.GetColumnHeight(6, 0), -1);
-    EXPECT_EQ(rung.GetColumnHeight(-1, 0), -1);
-    EXPECT_EQ(rung.GetHeight(0), 6);
-    EXPECT_EQ(rung.GetHeight(1), 8);
-    EXPECT_EQ(rung.GetTotalSymbolHeight(), 2);
 }
 
-TEST_F(RungTest, HeightBetweenRows) {
-    CLDRung rung;
-    rung.SetNumber(1);
-    Build(rung, kTwoRowGroup);
-    rung.Measure(LDDrawContext());
-    std::vector<CLDBranch*> rows = Rows(rung);
-    ASSERT_EQ(rows.size(), 2u);
+TEST_F(RungTest, HeightOfRowRanges) {
+    OneRung one;
+    Build(one.Rung(), kTwoRowGroup);
+    one.Lay(LDDrawContext());
+    const RungMeasure& m = one.Measure();
     const struct {
-        CLDBranch* from;
-        int allText1, allText2, showReference;
-        CLDBranch* until;
-        int height;
+        int first, end, showReference;
+        long long lines;
     } kCases[] = {
-        {rows[0], 1, 1, 0, nullptr, 6},
-        {rows[0], 1, 1, 1, nullptr, 8},
-        {rows[0], 1, 1, 0, rows[1], 3},
-        {rows[0], 1, 1, 1, rows[1], 4},
-        {rows[1], 1, 1, 0, nullptr, 3},
-        {rows[1], 1, 1, 1, nullptr, 4},
-        // Only blocks' text lines count: each row adds its symbol line alone.
-        {rows[0], 0, 0, 0, nullptr, 2},
-        {rows[0], 1, 0, 0, nullptr, 4},
+        {0, 2, 0, 6}, {0, 2, 1, 8}, {0, 1, 0, 3}, {0, 1, 1, 4}, {1, 2, 0, 3}, {1, 2, 1, 4},
     };
     for (const auto& c : kCases)
-        EXPECT_EQ(rung.GetHeightBetween(c.from, c.allText1, c.allText2, c.showReference, c.until),
-                  c.height)
-            << "from row " << (c.from == rows[0] ? 0 : 1) << ", until "
-            << (c.until == nullptr ? "the bottom" : "row 1") << ", texts " << c.allText1
-            << c.allText2 << ", reference " << c.showReference;
+        EXPECT_EQ(StackRows(m, c.first, c.end, c.showReference).lines, c.lines)
+            << "rows " << c.first << " to " << c.end << ", reference " << c.showReference;
 }
 
-TEST_F(RungTest, HeightBetweenCountsTextLinesOfRowsWithoutAnElementThere) {
+TEST_F(RungTest, RowsBelowADrawnElementAddTheirTextLinesToThePiece) {
     // Column 4 holds only a block 5 symbol lines high, after the group; the second row has no
-    // element there, yet adds its two text lines to that column, unlike GetColumnHeight.
-    CLDRung rung;
-    rung.SetNumber(1);
-    Build(rung, {"BST", "XIC A", "NXB", "XIC B", "BND", "FB", "EOR"}, [](CLDFBlock& fb) {
+    // element there. The rung measures its tallest column (the block's 7 lines); a piece of
+    // both rows is drawn down to the second row's text lines below the block too.
+    OneRung one;
+    Build(one.Rung(), {"BST", "XIC A", "NXB", "XIC B", "BND", "FB", "EOR"}, [](CLDFBlock& fb) {
         fb.AddInput();
         fb.SetPinLabel("IN1", 1);
         fb.AddInput();
         fb.SetPinLabel("IN2", 1);
     });
-    rung.Measure(LDDrawContext());
-    std::vector<CLDBranch*> rows = Rows(rung);
-    ASSERT_EQ(DescribeRows(rung),
+    ASSERT_EQ(DescribeRows(one.Rung()),
               (std::vector<std::string>{"rail C1 11:A E1 fb eor", "blank C2 11:B E2"}));
-    EXPECT_EQ(rung.GetColumnHeight(4, 0), 7);
-    EXPECT_EQ(rung.GetColumnHeight(4, 1), 8);
-    EXPECT_EQ(rung.GetHeight(0), 7);
-    EXPECT_EQ(rung.GetHeightBetween(rows[0], 1, 1, 0, nullptr), 9);
-    EXPECT_EQ(rung.GetHeightBetween(rows[0], 1, 1, 1, nullptr), 11);
+    for (int reference : {0, 1}) {
+        SCOPED_TRACE(reference);
+        LDDrawContext ctx;
+        ctx.ShowReference = reference;
+        const FolioPiece& piece = one.Lay(ctx);
+        const RungMeasure& m = one.Measure();
+        EXPECT_EQ(m.lines - m.header, reference != 0 ? 8 : 7);
+        EXPECT_EQ(piece.lines, reference != 0 ? 11 : 9);
+        const RowStack stack = StackRows(m, 0, 2, reference);
+        EXPECT_EQ(stack.lines, reference != 0 ? 11 : 9);
+        EXPECT_EQ(stack.columnLines, reference != 0 ? 8 : 7);
+    }
 }
 
 TEST_F(RungTest, MeasuresOfAGroupHoldingAFunctionBlock) {
-    CLDRung rung;
-    rung.SetNumber(1);
-    Build(rung, {"BST", "FB", "NXB", "XIC B", "BND", "OTE Y", "EOR"}, SmallBlock);
-    rung.Measure(BlockContext());
-    std::vector<CLDBranch*> rows = Rows(rung);
+    OneRung one;
+    Build(one.Rung(), {"BST", "FB", "NXB", "XIC B", "BND", "OTE Y", "EOR"}, SmallBlock);
+    std::vector<CLDBranch*> rows = Rows(one.Rung());
     ASSERT_EQ(rows.size(), 2u);
     ASSERT_EQ(Describe(*rows[0]), "rail C1 fb E1 5:Y eor");
-
-    const int widths[] = {3, 3, 15, 3, 6, 6};
-    for (int c = 0; c < 6; ++c)
-        EXPECT_EQ(rung.GetColumnWidth(c), widths[c]) << "column " << c;
-    EXPECT_EQ(rung.GetWidth(), 36);
-    // First row: 1 text-1 line, 2 text-2 lines (the block's), 3 symbol lines inside the group.
-    const int heights[] = {4, 9, 9, 9, 4, 4};
-    for (int c = 0; c < 6; ++c)
-        EXPECT_EQ(rung.GetColumnHeight(c, 0), heights[c]) << "column " << c;
-    EXPECT_EQ(rung.GetHeight(0), 9);
-    EXPECT_EQ(rung.GetHeightBetween(rows[0], 1, 1, 0, nullptr), 9);
-    // Counting the block's text lines only: the second row adds its symbol line alone.
-    EXPECT_EQ(rung.GetHeightBetween(rows[0], 0, 0, 0, nullptr), 7);
-    EXPECT_EQ(rung.GetTotalSymbolHeight(), 4);
-
-    int index = -1;
-    EXPECT_EQ(rung.GetRowMeasure(rows[0], 0, 0, &index), 1);
-    EXPECT_EQ(index, 0);
-    EXPECT_EQ(rung.GetRowMeasure(rows[0], 1, 0, &index), 2);
-    EXPECT_EQ(rung.GetRowMeasure(rows[0], 0, 1, &index), 1);
-    EXPECT_EQ(rung.GetRowMeasure(rows[0], 1, 1, &index), 2);
-    EXPECT_EQ(rung.GetRowMeasure(rows[1], 1, 1, &index), 0);
-    index = -1;
-    // The connect in column 1 was raised to the block's height and comes first.
-    EXPECT_EQ(rung.GetRowMeasure(rows[0], 2, 0, &index), 3);
-    EXPECT_EQ(index, 1);
-    EXPECT_EQ(rung.GetRowMeasure(rows[1], 2, 0, &index), 1);
-    EXPECT_EQ(index, 0);
-    index = -1;
-    EXPECT_EQ(rung.GetRowMeasure(nullptr, 2, 0, &index), 0);
-    EXPECT_EQ(index, 0);
-    index = -1;
-    EXPECT_EQ(rung.GetRowMeasure(nullptr, 0, 0, &index), 0);
-    EXPECT_EQ(index, 0);
-    EXPECT_EQ(rung.GetRowMeasure(rows[0], 3, 0, &index), 0);
-    EXPECT_EQ(rung.GetRowMeasure(rows[0], -1, 0, &index), 0);
+    one.Lay(BlockContext());
+    const RungMeasure& m = one.Measure();
+    EXPECT_EQ(Values(m.width), (std::vector<int>{3, 3, 15, 3, 6, 6}));
+    EXPECT_EQ(m.widest, 36);
+    // First row: 1 text-1 line, 2 text-2 lines (the block's), 3 symbol lines inside the group:
+    // the connect and the connect-end are raised to the block's height.
+    EXPECT_EQ(Values(m.text1), (std::vector<int>{1, 1}));
+    EXPECT_EQ(Values(m.text2), (std::vector<int>{2, 1}));
+    EXPECT_EQ(Values(m.symbol), (std::vector<int>{3, 1}));
+    const std::vector<int> top = {m.SymbolAt(0, 0), m.SymbolAt(0, 1), m.SymbolAt(0, 2),
+                                  m.SymbolAt(0, 3), m.SymbolAt(0, 4), m.SymbolAt(0, 5)};
+    EXPECT_EQ(top, (std::vector<int>{1, 3, 3, 3, 1, 1}));
+    // The bottom row has no row below: nothing in it is raised.
+    for (int c = 0; c < 4; ++c)
+        EXPECT_EQ(m.SymbolAt(1, c), 1) << "column " << c;
+    EXPECT_EQ(m.lines - m.header, 9);
+    // The tallest symbol of a row: the first of the tallest, the raised connect.
+    int height = -1;
+    EXPECT_EQ(rows[0]->GetMaxSymbolHeight(BlockContext(), &height), 1);
+    EXPECT_EQ(height, 3);
+    EXPECT_EQ(rows[1]->GetMaxSymbolHeight(BlockContext(), &height), 0);
+    EXPECT_EQ(height, 1);
+    EXPECT_EQ(rows[0]->GetMaxText1Lines(1), 1);
+    EXPECT_EQ(rows[0]->GetMaxText2Lines(1), 2);
+    EXPECT_EQ(rows[1]->GetMaxText2Lines(1), 0);
 }
 
-TEST_F(RungTest, ColumnWidthsFollowANewMeasure) {
-    CLDRung rung;
-    rung.SetNumber(1);
-    Build(rung, {"XIC A", "OTE Y", "EOR"});
-    rung.Measure(LDDrawContext());
-    EXPECT_EQ(rung.GetColumnWidth(1), 6);
-    rung.GetFirstRow()->GetElementAt(1)->SetText1("Longer");
-    rung.Measure(LDDrawContext());
-    EXPECT_EQ(rung.GetColumnWidth(1), 7);
-    EXPECT_EQ(rung.GetWidth(), 3 + 7 + 5 + 6 + 6);
+TEST_F(RungTest, ColumnWidthsFollowTheTexts) {
+    OneRung one;
+    Build(one.Rung(), {"XIC A", "OTE Y", "EOR"});
+    one.Lay(LDDrawContext());
+    EXPECT_EQ(one.Measure().width[1], 6);
+    one.Rung().GetFirstRow()->GetElementAt(1)->SetText1("Longer");
+    one.Lay(LDDrawContext());
+    EXPECT_EQ(one.Measure().width[1], 7);
+    EXPECT_EQ(one.Measure().widest, 3 + 7 + 5 + 6 + 6);
 }
 
 TEST_F(RungTest, RungWithoutRowsMeasuresZero) {
-    CLDRung rung;
-    rung.SetComment("only a comment");
-    rung.Measure(LDDrawContext());
-    EXPECT_EQ(rung.GetColumnCount(), 0);
-    EXPECT_EQ(rung.GetWidth(), 0);
-    EXPECT_EQ(rung.GetHeight(0), 0);
-    EXPECT_EQ(rung.GetHeight(1), 0);
-    EXPECT_EQ(rung.GetTotalSymbolHeight(), 0);
-    EXPECT_EQ(rung.GetColumnWidth(0), -1);
-    EXPECT_EQ(rung.GetColumnHeight(0, 0), -1);
-    EXPECT_EQ(rung.GetHeightBetween(rung.GetFirstRow(), 1, 1, 0, nullptr), 0);
-    EXPECT_EQ(rung.SetColumnFolio(1, 0), 0);
-    EXPECT_EQ(rung.GetFirstRow(), nullptr);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Folio bookkeeping
-
-TEST_F(RungTest, ColumnFoliosSetEveryRowOfTheColumn) {
-    CLDRung rung;
-    rung.SetNumber(1);
-    Build(rung, kTwoRowGroup);
-    std::vector<CLDBranch*> rows = Rows(rung);
-    ASSERT_EQ(rows.size(), 2u);
-    const int set[] = {2, 2, 2, 2, 1, 1};
-    for (int c = 0; c < 6; ++c)
-        EXPECT_EQ(rung.SetColumnFolio(c < 3 ? 1 : 2, c), set[c]) << "column " << c;
-    EXPECT_EQ(rung.SetColumnFolio(2, 6), 0);
-    EXPECT_EQ(rung.SetColumnFolio(2, -1), 0);
-    for (int c = 0; c < 6; ++c)
-        for (CLDBranch* row : rows) {
-            if (CLDElt* element = row->GetElementAt(c)) {
-                EXPECT_EQ(element->GetFolio(), c < 3 ? 1 : 2) << "column " << c;
-            }
-        }
-}
-
-TEST_F(RungTest, MarkerAndFollowFolios) {
-    CLDRung rung;
-    rung.SetNumber(1);
-    Build(rung, {"BST", "XIC A", "NXB", "XIC C", "XIC D", "BND", "OTE Y", "EOR"});
-    std::vector<CLDBranch*> rows = Rows(rung);
-    ASSERT_EQ(DescribeRows(rung), (std::vector<std::string>{"rail C1 11:A wired wired E1 5:Y eor",
-                                                            "blank C2 11:C link 11:D E2"}));
-    for (int c = 0; c < 8; ++c)
-        rung.SetColumnFolio(c + 1, c); // column c on folio c + 1
-    CLDBranch& top = *rows[0];
-    CLDBranch& low = *rows[1];
-    const struct {
-        const char* name;
-        CLDElt* element;
-        int marker, follow;
-    } kCases[] = {
-        {"none", nullptr, -1, -1},
-        {"rail", top.GetElementAt(0), 1, 2},
-        {"connect", top.GetElementAt(1), -1, 3},
-        {"contact", top.GetElementAt(2), 3, 4},
-        {"wired filler", top.GetElementAt(3), 4, 5},
-        {"connect-end", top.GetElementAt(5), 6, -1},
-        {"coil", top.GetElementAt(6), 7, 8},
-        {"end of rung, last of its row", top.GetElementAt(7), 8, -1},
-        {"blank filler", low.GetElementAt(0), -1, -1},
-        {"lower connect", low.GetElementAt(1), -1, 3},
-        {"link", low.GetElementAt(3), 4, 5},
-        {"lower connect-end", low.GetElementAt(5), 6, -1},
-    };
-    for (const auto& c : kCases) {
-        EXPECT_EQ(rung.GetMarkerFolio(c.element), c.marker) << c.name;
-        EXPECT_EQ(rung.GetFollowFolio(c.element), c.follow) << c.name;
-    }
-    // A next element on no folio gives its -1.
-    top.GetElementAt(7)->SetFolio(-1);
-    EXPECT_EQ(rung.GetFollowFolio(top.GetElementAt(6)), -1);
+    OneRung one;
+    one.Rung().SetComment("only a comment");
+    one.Lay(LDDrawContext());
+    const RungMeasure& m = one.Measure();
+    EXPECT_EQ(one.Rung().GetColumnCount(), 0);
+    EXPECT_TRUE(m.rows.empty());
+    EXPECT_TRUE(m.width.empty());
+    EXPECT_EQ(m.widest, 0);
+    EXPECT_EQ(m.lines, m.header);
+    EXPECT_EQ(StackRows(m, 0, 0, 1).lines, 0);
+    EXPECT_EQ(one.Rung().GetFirstRow(), nullptr);
 }
 
 TEST_F(RungTest, MinSymbolWidthOfAnElement) {
@@ -653,11 +577,10 @@ TEST_F(RungTest, MinSymbolWidthOfAnElement) {
     rung.SetNumber(1);
     Build(rung, {"BST", "XIC A", "NXB", "XIC B", "BND"});
     CLDBranch* top = rung.GetFirstRow();
-    EXPECT_EQ(rung.GetMinSymbolWidthOf(nullptr), 0);
-    EXPECT_EQ(rung.GetMinSymbolWidthOf(top->GetElementAt(0)), 2); // rail
-    EXPECT_EQ(rung.GetMinSymbolWidthOf(top->GetElementAt(1)), 1); // connect
-    EXPECT_EQ(rung.GetMinSymbolWidthOf(top->GetElementAt(2)), 5); // contact
-    EXPECT_EQ(rung.GetMinSymbolWidthOf(top->GetElementAt(3)), 2); // connect-end
+    EXPECT_EQ(top->GetElementAt(0)->GetMinSymbolWidth(), 2); // rail
+    EXPECT_EQ(top->GetElementAt(1)->GetMinSymbolWidth(), 1); // connect
+    EXPECT_EQ(top->GetElementAt(2)->GetMinSymbolWidth(), 5); // contact
+    EXPECT_EQ(top->GetElementAt(3)->GetMinSymbolWidth(), 2); // connect-end
 }
 
 TEST_F(RungTest, ClearListedClearsEveryRow) {
@@ -665,13 +588,14 @@ TEST_F(RungTest, ClearListedClearsEveryRow) {
     rung.SetNumber(1);
     Build(rung, kTwoRowGroup);
     for (CLDBranch* row : Rows(rung))
-        for (CLDElt* e = row->GetFirst(); e != nullptr; e = e->GetNext())
-            e->SetListed(1);
+        for (int c = 0; c < row->GetCount(); ++c)
+            if (CLDElt* e = row->GetCellAt(c)->Element())
+                e->SetListed(1);
     rung.WalkRows();
     rung.ClearListed();
     for (CLDBranch* row : Rows(rung))
-        for (CLDElt* e = row->GetFirst(); e != nullptr; e = e->GetNext())
-            EXPECT_EQ(e->IsListed(), 0);
+        for (int c = 0; c < row->GetCount(); ++c)
+            EXPECT_EQ(row->GetElementAt(c)->IsListed(), 0);
     EXPECT_EQ(DescribeRows(rung),
               (std::vector<std::string>{"rail C1 11:A E1 5:Y eor", "blank C2 11:B E2"}));
 }
@@ -702,6 +626,46 @@ TEST(RungTree, NextLegAndCloseAnswerWhetherAGroupIsOpen) {
     EXPECT_FALSE(rung.StartNextLeg());
 }
 
+TEST(RungTree, ACompletedRungKeepsItsRowsAndDropsTheTree) {
+    // Built and completed in an arena, as a program's rungs are: the rows take over the
+    // elements (the sanitizers see each destroyed exactly once), and nothing changes in them.
+    // The lower leg ends in a jump, so the group has no closing and the top row goes on.
+    LDArena arena;
+    std::vector<std::string> before;
+    {
+        CLDRung rung(&arena);
+        rung.SetNumber(2);
+        rung.UseBranchTree();
+        rung.OpenBranch();
+        rung.GetCurrentRow()->AddContact(11);
+        rung.GetCurrentRow()->GetLastElement()->SetText1("A");
+        rung.StartNextLeg();
+        rung.GetCurrentRow()->AddJump();
+        rung.GetCurrentRow()->GetLastElement()->SetText1("L");
+        rung.CloseGroup();
+        rung.GetCurrentRow()->AddFunctionBlock();
+        static_cast<CLDFBlock*>(rung.GetCurrentRow()->GetLastElement())->AddInput();
+        rung.GetCurrentRow()->AddCoil(5);
+        rung.GetCurrentRow()->GetLastElement()->SetText1("Y");
+        rung.CloseOpenGroups();
+        rung.GetCurrentRow()->AddEndOfRung();
+        rung.UpdateColumnCount();
+        before = DescribeRows(rung);
+        ASSERT_TRUE(rung.HasBranchTree());
+        rung.Complete();
+        EXPECT_FALSE(rung.HasBranchTree());
+        EXPECT_EQ(DescribeRows(rung), before);
+        EXPECT_EQ(rung.GetColumnCount(), 8);
+        EXPECT_EQ(rung.GetFirstRow()->GetElementAt(2)->GetRung(), 2);
+        // Completing again, or a group asked for afterwards, changes nothing.
+        rung.Complete();
+        EXPECT_FALSE(rung.StartNextLeg());
+        EXPECT_EQ(DescribeRows(rung), before);
+    }
+    EXPECT_EQ(before, (std::vector<std::string>{"rail C1 11:A link fb link 5:Y eor",
+                                                 "blank C2 jump"}));
+}
+
 TEST(RungTree, RowsAreLaidOutAgainAfterTheTreeChanged) {
     CLDRung rung;
     rung.SetNumber(3);
@@ -724,11 +688,11 @@ TEST(RungTree, RowsAreLaidOutAgainAfterTheTreeChanged) {
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0]->GetCount(), 6); // rail, A, connect, contact, connect-end, end of rung
     EXPECT_EQ(rows[0]->GetElementAt(1)->GetColumn(), 1);
-    EXPECT_EQ(rows[0]->GetElementAt(5)->GetRung(), 3);
+    EXPECT_EQ(rows[0]->GetElementAt(3)->GetRung(), 3);
     EXPECT_EQ(rows[1]->GetElementAt(3)->GetKind(), 12);
     EXPECT_EQ(rows[1]->GetElementAt(3)->GetColumn(), 3);
     EXPECT_EQ(rows[1]->GetElementAt(3)->GetRung(), 3);
-    EXPECT_EQ(rows[1]->GetLastElement()->GetNext(), nullptr);
+    EXPECT_EQ(rows[1]->GetElementAt(rows[1]->GetCount()), nullptr);
     EXPECT_EQ(rung.GetColumnCount(), 6);
 }
 

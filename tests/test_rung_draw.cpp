@@ -1,5 +1,6 @@
-// Drawing a rung cell by cell: whole rungs drawn line by line through DrawCell and compared byte
-// for byte, with the previous and follow markers where a rung is cut between folios.
+// Drawing a rung: whole rungs laid out on one folio and drawn line by line through the text
+// writer's piece drawing, compared byte for byte, with the previous and follow markers where a
+// piece of a rung is cut between folios.
 //
 // The expected drawings use the default glyphs. The defaults that are no printable character are
 // written with a stand-in, which Pic() turns into the glyph's byte before the comparison:
@@ -18,14 +19,18 @@
 #include <vector>
 
 #include "elements/FBlock.h"
+#include "layout/FolioPlan.h"
+#include "output/TextWriter.h"
 #include "rung/Branch.h"
 #include "rung/Rung.h"
+#include "support/OneRung.h"
 #include "support/RungBuilder.h"
 #include "support/TestSupport.h"
 
 namespace {
 
 using ldtest::Build;
+using ldtest::OneRung;
 using ldtest::Rows;
 
 std::string Pic(const std::string& picture) {
@@ -61,35 +66,39 @@ std::string Blanks(int n) {
     return std::string(static_cast<std::size_t>(n), ' ');
 }
 
-// Puts every column on folio 1.
-void OneFolio(CLDRung& rung) {
-    for (int c = 0; c < rung.GetColumnCount(); ++c)
-        rung.SetColumnFolio(1, c);
-}
-
-// Draws lines 0 to count - 1 from the given row, columns first to last, for the folio.
-std::vector<std::string> Draw(CLDRung& rung, CLDBranch* row, const LDDrawContext& ctx, int first,
-                              int last, int folio, std::size_t count) {
+// Lines 0 to count - 1 of a piece.
+std::vector<std::string> Draw(const FolioPlan& plan, const FolioPiece& piece, std::size_t count) {
     std::vector<std::string> lines;
-    for (std::size_t line = 0; line < count; ++line) {
-        std::string text;
-        for (int c = first; c <= last; ++c)
-            text += rung.DrawCell(row, ctx, first, c, last, static_cast<int>(line), folio);
-        lines.push_back(text);
-    }
+    for (std::size_t line = 0; line < count; ++line)
+        lines.push_back(DrawPieceLine(plan, piece, static_cast<int>(line)));
     return lines;
 }
 
-// The whole rung on folio 1, from its first row; also checks the rung's own line count.
-void ExpectDrawing(CLDRung& rung, const LDDrawContext& ctx,
+// The whole rung on folio 1, from its first row; also checks the piece's line count.
+void ExpectDrawing(OneRung& one, const LDDrawContext& ctx,
                    const std::vector<std::string>& pictures) {
     std::vector<std::string> expected = Pic(pictures);
-    EXPECT_EQ(rung.GetHeightBetween(rung.GetFirstRow(), 1, 1, ctx.ShowReference, nullptr),
-              static_cast<int>(expected.size()));
-    std::vector<std::string> drawn =
-        Draw(rung, rung.GetFirstRow(), ctx, 0, rung.GetColumnCount() - 1, 1, expected.size());
+    const FolioPiece& piece = one.Lay(ctx);
+    EXPECT_EQ(piece.lines, static_cast<int>(expected.size()));
+    std::vector<std::string> drawn = Draw(one.Plan(), piece, expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i)
         EXPECT_EQ(drawn[i], expected[i]) << "line " << i;
+}
+
+// The rows [firstRow, endRow) of a laid-out piece, as a folio that starts below its first rows
+// would print them; *tops keeps their row tops while the piece is drawn.
+FolioPiece RowsOf(const FolioPlan& plan, const FolioPiece& piece, int firstRow, int endRow,
+                  std::vector<long long>* tops) {
+    FolioPiece part = piece;
+    RowStack stack = StackRows(plan.GetRung(piece.rung), firstRow, endRow,
+                               plan.GetContext().ShowReference);
+    part.firstRow = firstRow;
+    part.endRow = endRow;
+    part.lines = static_cast<int>(stack.lines);
+    *tops = std::move(stack.tops);
+    part.rowTops = LDPlanSpan<long long>(tops->data(), tops->size());
+    part.markers = LDPlanSpan<FolioMarker>();
+    return part;
 }
 
 // The block of the drawings: first text TON, second text T4, input IN with first text A,
@@ -117,13 +126,11 @@ class RungDrawTest : public ::testing::Test {
 
 TEST_F(RungDrawTest, SeriesRung) {
     // Columns: rail 3, contact 7 (second text "Start" is 6 wide), link 5, coil 6, end 6.
-    CLDRung rung;
-    rung.SetNumber(1);
+    OneRung one;
+    CLDRung& rung = one.Rung();
     Build(rung, {"XIC A Start", "OTE Y", "EOR"});
     LDDrawContext ctx;
-    rung.Measure(ctx);
-    OneFolio(rung);
-    ExpectDrawing(rung, ctx,
+    ExpectDrawing(one, ctx,
                   {
                       "   A           Y           ",
                       "   Start                   ",
@@ -134,14 +141,12 @@ TEST_F(RungDrawTest, SeriesRung) {
 TEST_F(RungDrawTest, SeriesRungAtCharWidthTwo) {
     // Text characters take two positions (CodeText first); blanks, glyphs and the symbol line
     // keep one per cell.
-    CLDRung rung;
-    rung.SetNumber(1);
+    OneRung one;
+    CLDRung& rung = one.Rung();
     Build(rung, {"XIC A Start", "OTE Y", "EOR"});
     LDDrawContext ctx;
     ctx.CharWidth = 2;
-    rung.Measure(ctx);
-    OneFolio(rung);
-    ExpectDrawing(rung, ctx,
+    ExpectDrawing(one, ctx,
                   {
                       "   \"A           \"Y           ",
                       "   \"S\"t\"a\"r\"t                   ",
@@ -152,13 +157,11 @@ TEST_F(RungDrawTest, SeriesRungAtCharWidthTwo) {
 TEST_F(RungDrawTest, TextOfTwoLinesGivesTheRowTwoTextLines) {
     // A first text of 40 characters: the contact's column is 33 wide and the row has two
     // text-1 lines; the coil's one line leaves its second line blank.
-    CLDRung rung;
-    rung.SetNumber(1);
+    OneRung one;
+    CLDRung& rung = one.Rung();
     Build(rung, {"XIC abcdefghijklmnopqrstuvwxyz012345ABCDEFGH", "OTE Y", "EOR"});
     LDDrawContext ctx;
-    rung.Measure(ctx);
-    OneFolio(rung);
-    ExpectDrawing(rung, ctx,
+    ExpectDrawing(one, ctx,
                   {
                       "   abcdefghijklmnopqrstuvwxyz012345      Y           ",
                       "   ABCDEFGH                                          ",
@@ -170,13 +173,11 @@ TEST_F(RungDrawTest, TextOfTwoLinesGivesTheRowTwoTextLines) {
 TEST_F(RungDrawTest, TwoRowGroup) {
     // Columns 3, 3, 6, 3, 6, 6. The lower row's vertical line runs through its text lines to
     // its connect glyph; its connect-end has nothing after it, so no wire follows it.
-    CLDRung rung;
-    rung.SetNumber(1);
+    OneRung one;
+    CLDRung& rung = one.Rung();
     Build(rung, {"BST", "XIC A", "NXB", "XIC B", "BND", "OTE Y", "EOR"});
     LDDrawContext ctx;
-    rung.Measure(ctx);
-    OneFolio(rung);
-    ExpectDrawing(rung, ctx,
+    ExpectDrawing(one, ctx,
                   {
                       "      A        Y           ",
                       "                           ",
@@ -188,13 +189,11 @@ TEST_F(RungDrawTest, TwoRowGroup) {
 }
 
 TEST_F(RungDrawTest, NestedGroup) {
-    CLDRung rung;
-    rung.SetNumber(1);
+    OneRung one;
+    CLDRung& rung = one.Rung();
     Build(rung,
           {"BST", "XIC A", "NXB", "BST", "XIC B", "NXB", "XIC C", "BND", "BND", "OTE Y", "EOR"});
     LDDrawContext ctx;
-    rung.Measure(ctx);
-    OneFolio(rung);
     // clang-format off
     const std::vector<std::string> pictures = {
         "      A        Y           ",
@@ -208,27 +207,26 @@ TEST_F(RungDrawTest, NestedGroup) {
         "   %---| |--=              ",
     };
     // clang-format on
-    ExpectDrawing(rung, ctx, pictures);
+    ExpectDrawing(one, ctx, pictures);
 
     // A folio that starts at the middle row draws from that row's top line.
-    std::vector<CLDBranch*> rows = Rows(rung);
-    ASSERT_EQ(rows.size(), 3u);
+    ASSERT_EQ(Rows(rung).size(), 3u);
     std::vector<std::string> fromMiddle(pictures.begin() + 3, pictures.end());
-    EXPECT_EQ(rung.GetHeightBetween(rows[1], 1, 1, 0, nullptr), 6);
-    EXPECT_EQ(Draw(rung, rows[1], ctx, 0, 5, 1, fromMiddle.size()), Pic(fromMiddle));
+    std::vector<long long> tops;
+    const FolioPiece lower = RowsOf(one.Plan(), one.Plan().GetPieces(1).front(), 1, 3, &tops);
+    EXPECT_EQ(lower.lines, 6);
+    EXPECT_EQ(Draw(one.Plan(), lower, fromMiddle.size()), Pic(fromMiddle));
 }
 
 TEST_F(RungDrawTest, GroupHoldingAFunctionBlock) {
     // Columns 3, 3, 15, 3, 6, 6. The connect and connect-end of the group take the block's
     // three symbol lines, so the vertical lines run beside it down to the lower row.
-    CLDRung rung;
-    rung.SetNumber(1);
+    OneRung one;
+    CLDRung& rung = one.Rung();
     Build(rung, {"BST", "FB", "NXB", "XIC B", "BND", "OTE Y", "EOR"}, SmallBlock);
     LDDrawContext ctx;
     ctx.PinTextChoice = 0;
-    rung.Measure(ctx);
-    OneFolio(rung);
-    ExpectDrawing(rung, ctx,
+    ExpectDrawing(one, ctx,
                   {
                       "            T4          Y           ",
                       "          /!!!!!^                   ",
@@ -246,7 +244,8 @@ TEST_F(RungDrawTest, RungWithReferenceLines) {
     // Every row gets a reference line below its symbol lines. A names the rung of its next
     // use; the lower row's connect and connect-end carry their vertical line up through the
     // reference line of the row above.
-    CLDRung rung;
+    OneRung one;
+    CLDRung& rung = one.Rung();
     rung.SetNumber(3);
     Build(rung, {"BST", "XIC A", "NXB", "XIC B", "BND", "OTE Y", "EOR"});
     std::vector<CLDBranch*> rows = Rows(rung);
@@ -259,9 +258,7 @@ TEST_F(RungDrawTest, RungWithReferenceLines) {
     rows[1]->GetElementAt(2)->LinkSameOperand(&useOfB);
     LDDrawContext ctx;
     ctx.ShowReference = 1;
-    rung.Measure(ctx);
-    OneFolio(rung);
-    ExpectDrawing(rung, ctx,
+    ExpectDrawing(one, ctx,
                   {
                       "      A        Y           ",
                       "                           ",
@@ -277,15 +274,13 @@ TEST_F(RungDrawTest, RungWithReferenceLines) {
 TEST_F(RungDrawTest, NestedGroupWithReferenceLines) {
     // The vertical line reaches each lower row through the reference line above it, drawn by
     // the lower row's connect and connect-end; the bottom row's reference line stays blank.
-    CLDRung rung;
-    rung.SetNumber(1);
+    OneRung one;
+    CLDRung& rung = one.Rung();
     Build(rung,
           {"BST", "XIC A", "NXB", "BST", "XIC B", "NXB", "XIC C", "BND", "BND", "OTE Y", "EOR"});
     LDDrawContext ctx;
     ctx.ShowReference = 1;
-    rung.Measure(ctx);
-    OneFolio(rung);
-    ExpectDrawing(rung, ctx,
+    ExpectDrawing(one, ctx,
                   {
                       "      A        Y           ",
                       "                           ",
@@ -307,16 +302,14 @@ TEST_F(RungDrawTest, JumpAndReturnInBranches) {
     // either. The second BST reopens the lower row: a new connect follows the jump there.
     // Columns 3, 3, 7 (the jump: label LBL of 3, + 1, + 3), 3, 6, 6. The jump's label is drawn
     // on its wire line; its label line above stays blank.
-    CLDRung rung;
-    rung.SetNumber(1);
+    OneRung one;
+    CLDRung& rung = one.Rung();
     Build(rung,
           {"BST", "XIC A", "NXB", "JMP LBL", "BND", "BST", "XIC B", "NXB", "RET", "BND", "EOR"});
     ASSERT_EQ(Rows(rung).size(), 2u);
     ASSERT_EQ(rung.GetColumnCount(), 6);
     LDDrawContext ctx;
-    rung.Measure(ctx);
-    OneFolio(rung);
-    ExpectDrawing(rung, ctx,
+    ExpectDrawing(one, ctx,
                   {
                       "      A         B           ",
                       "                            ",
@@ -329,6 +322,19 @@ TEST_F(RungDrawTest, JumpAndReturnInBranches) {
 
 // ---------------------------------------------------------------------------------------------
 // Previous and follow markers
+
+constexpr int kNoMarker = FolioMarker::kNone;
+
+// The columns [first, end) of a laid-out piece, with the markers the layout gives such a piece
+// (rows top to bottom; kept by the caller while the piece is drawn).
+FolioPiece ColumnsOf(const FolioPiece& piece, int first, int end,
+                     const std::vector<FolioMarker>& markers) {
+    FolioPiece part = piece;
+    part.firstColumn = first;
+    part.endColumn = end;
+    part.markers = LDPlanSpan<FolioMarker>(markers.data(), markers.size());
+    return part;
+}
 
 TEST_F(RungDrawTest, SeriesRungCutBetweenTwoFolios) {
     // Columns: rail 3, A 6, link 5 on folio 1; B 6, link 5, Y 6, end 6 on folio 2. Where the
@@ -369,128 +375,114 @@ TEST_F(RungDrawTest, SeriesRungCutBetweenTwoFolios) {
             ldtest::UseDefaultGlyphs();
         else
             ldtest::UseGlyphsFromIni(c.ini);
-        CLDRung rung;
-        rung.SetNumber(1);
-        Build(rung, {"XIC A", "XIC B", "OTE Y", "EOR"});
-        ASSERT_EQ(rung.GetColumnCount(), 7);
+        OneRung one;
+        Build(one.Rung(), {"XIC A", "XIC B", "OTE Y", "EOR"});
+        ASSERT_EQ(one.Rung().GetColumnCount(), 7);
         LDDrawContext ctx;
         ctx.CharWidth = c.charWidth;
-        rung.Measure(ctx);
-        for (int col = 0; col < 7; ++col)
-            rung.SetColumnFolio(col < 3 ? 1 : 2, col);
-        EXPECT_EQ(Draw(rung, rung.GetFirstRow(), ctx, 0, 2, 1, 3), Pic(c.first));
-        EXPECT_EQ(Draw(rung, rung.GetFirstRow(), ctx, 3, 6, 2, 3), Pic(c.second));
+        const FolioPiece& piece = one.Lay(ctx);
+        EXPECT_EQ(Draw(one.Plan(), ColumnsOf(piece, 0, 3, {{0, kNoMarker, 2}}), 3), Pic(c.first));
+        EXPECT_EQ(Draw(one.Plan(), ColumnsOf(piece, 3, 7, {{0, 1, kNoMarker}}), 3), Pic(c.second));
     }
 }
 
 TEST_F(RungDrawTest, GroupCutAcrossThreeFolios) {
-    // Folio 1: column 0; folio 2: columns 1 to 3 (the group); folio 3: columns 4 and 5.
-    // A connect gets no previous marker and a connect-end or a blank filler no follow marker;
-    // columns where the lower row has no element stay blank, without the marker's room.
-    CLDRung rung;
-    rung.SetNumber(1);
-    Build(rung, {"BST", "XIC A", "NXB", "XIC B", "BND", "OTE Y", "EOR"});
+    // Folio 1: column 0; folio 2: columns 1 to 3 (the group); folio 3: columns 4 and 5. The
+    // layout gives the connect no previous marker and the connect-end no follow marker; the
+    // first column of a piece keeps the marker's room on the lines without one, and columns
+    // where the lower row has no element stay blank, without that room.
+    OneRung one;
+    Build(one.Rung(), {"BST", "XIC A", "NXB", "XIC B", "BND", "OTE Y", "EOR"});
     LDDrawContext ctx;
-    rung.Measure(ctx);
-    for (int col = 0; col < 6; ++col)
-        rung.SetColumnFolio(col == 0 ? 1 : col <= 3 ? 2 : 3, col);
-    CLDBranch* top = rung.GetFirstRow();
-
-    EXPECT_EQ(Draw(rung, top, ctx, 0, 0, 1, 6), Pic({
-                                                    "   ",
-                                                    "   ",
-                                                    "[--> 0002",
-                                                    "   ",
-                                                    "   ",
-                                                    "   ",
-                                                }));
-    EXPECT_EQ(Draw(rung, top, ctx, 1, 3, 2, 6), Pic({
-                                                    "        A        ",
-                                                    "                 ",
-                                                    "     +---| |--]--",
-                                                    "     ?  B     ?  ",
-                                                    "     ?        ?  ",
-                                                    "     %---| |--=  ",
-                                                }));
-    EXPECT_EQ(Draw(rung, top, ctx, 4, 5, 3, 6), Pic({
-                                                    "     Y           ",
-                                                    Blanks(17),
-                                                    "0002 <--( )--#     ",
-                                                    Blanks(12),
-                                                    Blanks(12),
-                                                    Blanks(12),
-                                                }));
+    const FolioPiece& piece = one.Lay(ctx);
+    EXPECT_EQ(Draw(one.Plan(), ColumnsOf(piece, 0, 1, {{0, kNoMarker, 2}}), 6), Pic({
+                                                                                 "   ",
+                                                                                 "   ",
+                                                                                 "[--> 0002",
+                                                                                 "   ",
+                                                                                 "   ",
+                                                                                 "   ",
+                                                                             }));
+    EXPECT_EQ(Draw(one.Plan(), ColumnsOf(piece, 1, 4, {}), 6), Pic({
+                                                                   "        A        ",
+                                                                   "                 ",
+                                                                   "     +---| |--]--",
+                                                                   "     ?  B     ?  ",
+                                                                   "     ?        ?  ",
+                                                                   "     %---| |--=  ",
+                                                               }));
+    EXPECT_EQ(Draw(one.Plan(), ColumnsOf(piece, 4, 6, {{0, 2, kNoMarker}}), 6), Pic({
+                                                                                  "     Y           ",
+                                                                                  Blanks(17),
+                                                                                  "0002 <--( )--#     ",
+                                                                                  Blanks(12),
+                                                                                  Blanks(12),
+                                                                                  Blanks(12),
+                                                                              }));
 }
 
 TEST_F(RungDrawTest, ConnectEndAtTheCutGetsThePreviousMarker) {
-    // Cut after the contacts: the connect-ends open the second piece. A connect-end is not a
-    // connect, so both rows get the previous marker on their symbol line.
-    CLDRung rung;
-    rung.SetNumber(1);
-    Build(rung, {"BST", "XIC A", "NXB", "XIC B", "BND", "OTE Y", "EOR"});
+    // Cut after the contacts: the connect-ends open the second piece, and both rows carry the
+    // markers on their symbol line.
+    OneRung one;
+    Build(one.Rung(), {"BST", "XIC A", "NXB", "XIC B", "BND", "OTE Y", "EOR"});
     LDDrawContext ctx;
-    rung.Measure(ctx);
-    for (int col = 0; col < 6; ++col)
-        rung.SetColumnFolio(col < 3 ? 1 : 2, col);
-    CLDBranch* top = rung.GetFirstRow();
-    EXPECT_EQ(Draw(rung, top, ctx, 0, 2, 1, 6), Pic({
-                                                    "      A     ",
-                                                    Blanks(12),
-                                                    "[--+---| |--> 0002",
-                                                    "   ?  B     ",
-                                                    "   ?        ",
-                                                    "   %---| |--> 0002",
-                                                }));
-    EXPECT_EQ(Draw(rung, top, ctx, 3, 5, 2, 6), Pic({
-                                                    "        Y           ",
-                                                    Blanks(20),
-                                                    "0001 <-]---( )--#     ",
-                                                    "     ?              ",
-                                                    "     ?              ",
-                                                    "0001 <-=              ",
-                                                }));
+    const FolioPiece& piece = one.Lay(ctx);
+    EXPECT_EQ(Draw(one.Plan(), ColumnsOf(piece, 0, 3, {{0, kNoMarker, 2}, {1, kNoMarker, 2}}), 6),
+              Pic({
+                  "      A     ",
+                  Blanks(12),
+                  "[--+---| |--> 0002",
+                  "   ?  B     ",
+                  "   ?        ",
+                  "   %---| |--> 0002",
+              }));
+    EXPECT_EQ(Draw(one.Plan(), ColumnsOf(piece, 3, 6, {{0, 1, kNoMarker}, {1, 1, kNoMarker}}), 6),
+              Pic({
+                  "        Y           ",
+                  Blanks(20),
+                  "0001 <-]---( )--#     ",
+                  "     ?              ",
+                  "     ?              ",
+                  "0001 <-=              ",
+              }));
 }
 
 // ---------------------------------------------------------------------------------------------
-// Single cells
+// Lines that stay blank
 
 TEST_F(RungDrawTest, CellsThatStayBlank) {
-    CLDRung rung;
-    rung.SetNumber(1);
-    Build(rung, {"BST", "XIC A", "NXB", "XIC B", "BND", "OTE Y", "EOR"});
+    OneRung one;
+    Build(one.Rung(), {"BST", "XIC A", "NXB", "XIC B", "BND", "OTE Y", "EOR"});
     for (int charWidth : {1, 2}) {
         SCOPED_TRACE(charWidth);
         LDDrawContext ctx;
         ctx.CharWidth = charWidth;
-        rung.Measure(ctx);
-        OneFolio(rung);
-        CLDBranch* top = rung.GetFirstRow();
-        // An element on another folio: one blank per cell of the column, whatever CharWidth.
-        EXPECT_EQ(rung.DrawCell(top, ctx, 0, 2, 5, 0, 2), Blanks(6));
-        EXPECT_EQ(rung.DrawCell(top, ctx, 0, 2, 5, 2, 2), Blanks(6));
-        // Below the rung's lines.
-        EXPECT_EQ(rung.DrawCell(top, ctx, 0, 4, 5, 6, 1), Blanks(6));
-        EXPECT_EQ(rung.DrawCell(top, ctx, 0, 1, 5, 100, 1), Blanks(3));
-        // The symbol line of a row without element in the column.
-        EXPECT_EQ(rung.DrawCell(top, ctx, 0, 4, 5, 5, 1), Blanks(6));
+        const FolioPiece& piece = one.Lay(ctx);
+        ASSERT_EQ(piece.lines, 6);
+        // Below the rung's lines: one blank per cell, whatever CharWidth.
+        EXPECT_EQ(DrawPieceLine(one.Plan(), piece, 6), Blanks(27));
+        EXPECT_EQ(DrawPieceLine(one.Plan(), piece, 100), Blanks(27));
         // A blank cell at the first column of a piece gets no marker room.
-        EXPECT_EQ(rung.DrawCell(top, ctx, 4, 4, 5, 3, 1), Blanks(6));
+        EXPECT_EQ(DrawPieceLine(one.Plan(), ColumnsOf(piece, 4, 6, {}), 3), Blanks(12));
     }
 }
 
 TEST_F(RungDrawTest, RungWithoutRowsDrawsNothing) {
-    CLDRung rung;
+    OneRung one;
     LDDrawContext ctx;
-    rung.Measure(ctx);
-    EXPECT_EQ(rung.DrawCell(rung.GetFirstRow(), ctx, 0, 0, 0, 0, 1), "");
+    const FolioPiece& piece = one.Lay(ctx);
+    EXPECT_EQ(one.Plan().GetFolioCount(), 0);
+    EXPECT_EQ(piece.firstColumn, -1);
+    EXPECT_EQ(DrawPieceLine(one.Plan(), piece, 0), "");
 }
 
 TEST_F(RungDrawTest, WideRungDrawsInTimeProportionalToItsCells) {
     // 20,000 contacts in series: 40,001 columns on one row.
     const int contacts = 20000;
     auto start = std::chrono::steady_clock::now();
-    CLDRung rung;
-    rung.SetNumber(1);
+    OneRung one;
+    CLDRung& rung = one.Rung();
     CLDBranch* row = rung.GetCurrentRow();
     for (int i = 0; i < contacts; ++i) {
         row->AddContact(11);
@@ -500,12 +492,10 @@ TEST_F(RungDrawTest, WideRungDrawsInTimeProportionalToItsCells) {
     rung.UpdateColumnCount();
     ASSERT_EQ(rung.GetColumnCount(), 2 * contacts + 1);
     LDDrawContext ctx;
-    rung.Measure(ctx);
-    OneFolio(rung);
+    const FolioPiece& piece = one.Lay(ctx);
     const std::size_t width = 3 + 6 * contacts + 5 * (contacts - 1) + 6;
-    EXPECT_EQ(rung.GetWidth(), static_cast<int>(width));
-    std::vector<std::string> lines =
-        Draw(rung, rung.GetFirstRow(), ctx, 0, rung.GetColumnCount() - 1, 1, 3);
+    EXPECT_EQ(one.Plan().GetRung(0).widest, static_cast<int>(width));
+    std::vector<std::string> lines = Draw(one.Plan(), piece, 3);
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     for (const std::string& line : lines)

@@ -1,6 +1,5 @@
 #include "elements/ConnectElements.h"
 
-#include "elements/FlowElements.h"
 #include "settings/GlyphSettings.h"
 
 namespace {
@@ -30,7 +29,7 @@ bool HasLineFromAbove(int type) {
 
 // The blank run of an opening or closing point: where a line arrives from above, the vertical
 // line runs through it.
-void DrawPointBlank(CLDElt& point, int type, LDDrawContext ctx, std::string* line) {
+void DrawPointBlank(int type, LDDrawContext ctx, std::string* line) {
     if (line == nullptr)
         return;
     int blanks = ctx.CellWidth;
@@ -38,20 +37,20 @@ void DrawPointBlank(CLDElt& point, int type, LDDrawContext ctx, std::string* lin
         AppendGlyph(line, g_Glyphs.ConnectVertical);
         blanks -= 1;
     }
-    point.AppendCells(line, nullptr, ctx.CharWidth, SpanOf(ctx.CharWidth, blanks));
+    CLDElt::AppendCells(line, nullptr, ctx.CharWidth, SpanOf(ctx.CharWidth, blanks));
 }
 
 // The symbol lines of an opening or closing point below its wire, where the branch has made it as
 // tall as its group: the vertical line goes on down to the lower legs from the top row and from a
 // row between; the lowest row of the group (type 2) has none below it, so its lines stay blank
 // (else a vertical would hang below the corner into rows of other groups).
-void DrawPointBelowWire(CLDElt& point, int type, LDDrawContext ctx, std::string* line) {
+void DrawPointBelowWire(int type, LDDrawContext ctx, std::string* line) {
     int blanks = ctx.CellWidth;
     if (type != 2) {
         AppendGlyph(line, g_Glyphs.ConnectVertical);
         blanks -= 1;
     }
-    point.AppendCells(line, nullptr, ctx.CharWidth, SpanOf(ctx.CharWidth, blanks));
+    CLDElt::AppendCells(line, nullptr, ctx.CharWidth, SpanOf(ctx.CharWidth, blanks));
 }
 
 // The piece of the vertical line that an opening or closing point draws in the reference line
@@ -63,22 +62,12 @@ int DrawPointVerticalLink(int type, std::string* line) {
     return 1;
 }
 
-// The text sizes shared by the opening and closing points and the vertical run.
-void SetPointSizes(int* text1Lines, int* text1Width, int* text2Lines, int* text2Width) {
-    *text1Lines = 1;
-    *text1Width = 2;
-    *text2Lines = 1;
-    *text2Width = 2;
-}
-
 } // namespace
 
 // ---- CLDEltConnect
 
 CLDEltConnect::CLDEltConnect(int type) : m_nConnectType(type) {
     m_nKind = kKindConnect;
-    SetPointSizes(&m_nText1Lines, &m_nText1Width, &m_nText2Lines, &m_nText2Width);
-    m_nSymbolWidth = 1;
 }
 
 void CLDEltConnect::DrawText1Line(LDDrawContext ctx, std::string* line) {
@@ -89,7 +78,7 @@ void CLDEltConnect::DrawText2Line(LDDrawContext ctx, std::string* line) {
 }
 
 void CLDEltConnect::DrawBlank(LDDrawContext ctx, std::string* line) {
-    DrawPointBlank(*this, m_nConnectType, ctx, line);
+    DrawPointBlank(m_nConnectType, ctx, line);
 }
 
 int CLDEltConnect::DrawSymbolLine(LDDrawContext ctx, std::string* line) {
@@ -99,7 +88,7 @@ int CLDEltConnect::DrawSymbolLine(LDDrawContext ctx, std::string* line) {
         AppendGlyph(line, ConnectGlyph(m_nConnectType));
         AppendGlyphs(line, ctx.CellWidth - 1, g_Glyphs.Link);
     } else {
-        DrawPointBelowWire(*this, m_nConnectType, ctx, line);
+        DrawPointBelowWire(m_nConnectType, ctx, line);
     }
     return 0;
 }
@@ -108,7 +97,7 @@ int CLDEltConnect::DrawVerticalLink(std::string* line) {
     return DrawPointVerticalLink(m_nConnectType, line);
 }
 
-int CLDEltConnect::GetMinSymbolWidth() {
+int CLDEltConnect::GetMinSymbolWidth() const {
     return 1;
 }
 
@@ -120,8 +109,6 @@ void CLDEltConnect::SetConnectType(int type) {
 
 CLDEltConnectEnd::CLDEltConnectEnd(int type) : m_nConnectType(type) {
     m_nKind = kKindConnectEnd;
-    SetPointSizes(&m_nText1Lines, &m_nText1Width, &m_nText2Lines, &m_nText2Width);
-    m_nSymbolWidth = 1;
 }
 
 void CLDEltConnectEnd::DrawText1Line(LDDrawContext ctx, std::string* line) {
@@ -132,7 +119,7 @@ void CLDEltConnectEnd::DrawText2Line(LDDrawContext ctx, std::string* line) {
 }
 
 void CLDEltConnectEnd::DrawBlank(LDDrawContext ctx, std::string* line) {
-    DrawPointBlank(*this, m_nConnectType, ctx, line);
+    DrawPointBlank(m_nConnectType, ctx, line);
 }
 
 int CLDEltConnectEnd::DrawSymbolLine(LDDrawContext ctx, std::string* line) {
@@ -141,12 +128,12 @@ int CLDEltConnectEnd::DrawSymbolLine(LDDrawContext ctx, std::string* line) {
     if (ctx.LineIndex == 0) {
         AppendGlyph(line, ConnectEndGlyph(m_nConnectType));
         // The wire goes on to the right only where the row does.
-        if (m_pNext != nullptr && !IsBlankSynchro(m_pNext))
+        if (ctx.FollowedBy != kFollowNone && ctx.FollowedBy != kFollowBlank)
             AppendGlyphs(line, ctx.CellWidth - 1, g_Glyphs.Link);
         else
             AppendBlanks(line, ctx, ctx.CellWidth - 1);
     } else {
-        DrawPointBelowWire(*this, m_nConnectType, ctx, line);
+        DrawPointBelowWire(m_nConnectType, ctx, line);
     }
     return 0;
 }
@@ -155,7 +142,7 @@ int CLDEltConnectEnd::DrawVerticalLink(std::string* line) {
     return DrawPointVerticalLink(m_nConnectType, line);
 }
 
-int CLDEltConnectEnd::GetMinSymbolWidth() {
+int CLDEltConnectEnd::GetMinSymbolWidth() const {
     return 2;
 }
 
@@ -171,11 +158,6 @@ int CLDEltConnectEnd::GetConnectType() {
 
 CLDEltConnectHor::CLDEltConnectHor() {
     m_nKind = kKindConnectHor;
-    m_nText1Lines = 1;
-    m_nText1Width = 0;
-    m_nText2Lines = 1;
-    m_nText2Width = 0;
-    m_nSymbolWidth = 1;
 }
 
 int CLDEltConnectHor::DrawSymbolLine(LDDrawContext ctx, std::string* line) {
@@ -188,7 +170,7 @@ int CLDEltConnectHor::DrawSymbolLine(LDDrawContext ctx, std::string* line) {
     return 0;
 }
 
-int CLDEltConnectHor::GetMinSymbolWidth() {
+int CLDEltConnectHor::GetMinSymbolWidth() const {
     return 4;
 }
 
@@ -196,8 +178,6 @@ int CLDEltConnectHor::GetMinSymbolWidth() {
 
 CLDEltConnectVert::CLDEltConnectVert() {
     m_nKind = kKindConnectVert;
-    SetPointSizes(&m_nText1Lines, &m_nText1Width, &m_nText2Lines, &m_nText2Width);
-    m_nSymbolWidth = 1;
 }
 
 void CLDEltConnectVert::DrawText1Line(LDDrawContext ctx, std::string* line) {
@@ -219,7 +199,7 @@ int CLDEltConnectVert::DrawSymbolLine(LDDrawContext ctx, std::string* line) {
         return 0;
     AppendGlyph(line, g_Glyphs.ConnectVertical);
     // On the wire line the vertical run branches into the row's wire when an element follows.
-    if (ctx.LineIndex == 0 && m_pNext != nullptr && m_pNext->GetKind() != kKindSynchro)
+    if (ctx.LineIndex == 0 && ctx.FollowedBy == kFollowOther)
         AppendGlyphs(line, ctx.CellWidth - 1, g_Glyphs.Link);
     else
         AppendBlanks(line, ctx, ctx.CellWidth - 1);

@@ -11,8 +11,14 @@ struct LDDrawContext {
     int CharWidth = 1;     // output positions per text character: 1, or 2 with CodeText first
     int LineIndex = 0;     // which line of the current line kind is drawn
     int CellWidth = 0;     // width in cells of the column being drawn
+    int SymbolHeight = 0;  // symbol lines the layout gave the element drawn; 0: its own height
+    int FollowedBy = 0;    // what follows the element in its row (LDFollower)
     int PinTextChoice = 1; // pin label shown: 0 after its last colon, 1 before it, else whole
 };
+
+// What follows an element in its row: a closing point or a vertical run draws its wire on to
+// the right only where the row goes on.
+enum LDFollower { kFollowNone = 0, kFollowBlank = 1, kFollowFiller = 2, kFollowOther = 3 };
 
 // Line kinds of one row's band of lines, top to bottom.
 enum LDLineKind { kLineText1 = 0, kLineText2 = 1, kLineSymbol = 2, kLineReference = 3 };

@@ -68,13 +68,13 @@ void CLDElt::AppendBlanks(std::string* line, LDDrawContext ctx, int n) {
 void CLDElt::DrawText1Line(LDDrawContext ctx, std::string* line) {
     const LDTextLine shown = ShownLine(m_pszText1, ctx.ShowText1, ctx);
     AppendCells(line, shown.empty() ? nullptr : shown.c_str(), ctx.CharWidth,
-                std::max(ctx.CharWidth * ctx.CellWidth, m_nText1Span));
+                std::max(ctx.CharWidth * ctx.CellWidth, GetText1Span(ctx.CharWidth)));
 }
 
 void CLDElt::DrawText2Line(LDDrawContext ctx, std::string* line) {
     const LDTextLine shown = ShownLine(m_pszText2, ctx.ShowText2, ctx);
     AppendCells(line, shown.empty() ? nullptr : shown.c_str(), ctx.CharWidth,
-                std::max(ctx.CharWidth * ctx.CellWidth, m_nText2Span));
+                std::max(ctx.CharWidth * ctx.CellWidth, GetText2Span(ctx.CharWidth)));
 }
 
 int CLDElt::DrawSymbolLine(LDDrawContext ctx, std::string* line) {
@@ -163,84 +163,47 @@ int CLDElt::DrawLine(LDDrawContext ctx, std::string* line, int lineKind) {
     return lineKind;
 }
 
-int CLDElt::GetSymbolHeight() {
-    return m_nSymbolHeight;
-}
-int CLDElt::GetText2Lines() {
-    return m_nText2Lines;
-}
-int CLDElt::GetText1Lines() {
-    return m_nText1Lines;
-}
-int CLDElt::GetHeight() {
-    return GetText2Lines() + GetText1Lines() + GetSymbolHeight();
+int CLDElt::GetSymbolHeight(LDDrawContext) const {
+    return 1;
 }
 
-int CLDElt::GetWidth() {
-    return std::max({m_nText1Width, m_nText2Width, GetMinSymbolWidth()}) + 1;
+int CLDElt::GetText1Lines() const {
+    return m_pszText1 ? TextLinesOf(m_pszText1->size()) : 0;
 }
 
-int CLDElt::GetMinSymbolWidth() {
-    if (m_nKind != -1)
-        m_nSymbolWidth = 5;
-    return m_nSymbolWidth;
+int CLDElt::GetText2Lines() const {
+    return m_pszText2 ? TextLinesOf(m_pszText2->size()) : 0;
 }
 
-int CLDElt::GetText1Span() {
-    return m_nText1Span;
+int CLDElt::GetText1Width() const {
+    if (!m_pszText1)
+        return 0;
+    const std::size_t length = m_pszText1->size();
+    return std::max(length <= 32 ? static_cast<int>(length) : 32, GetMinSymbolWidth());
 }
-int CLDElt::GetText2Span() {
-    return m_nText2Span;
+
+int CLDElt::GetText2Width() const {
+    if (!m_pszText2)
+        return 0;
+    const std::size_t length = m_pszText2->size();
+    return std::max(length <= 32 ? static_cast<int>(length) + 1 : 32, GetMinSymbolWidth());
 }
-int CLDElt::GetMeasuredSymbolWidth() {
-    return m_nMeasuredSymbolWidth;
+
+int CLDElt::GetWidth(LDDrawContext) const {
+    return std::max({GetText1Width(), GetText2Width(), GetMinSymbolWidth()}) + 1;
 }
+
+// A contact or a coil is five cells wide; an element of no kind yet has no symbol.
+int CLDElt::GetMinSymbolWidth() const {
+    return m_nKind != -1 ? 5 : 0;
+}
+
 int CLDElt::SetText1(const char* text) {
     return StoreNonEmpty(&m_pszText1, text);
 }
-const char* CLDElt::GetText1() {
-    return TextOrNull(m_pszText1);
-}
-void CLDElt::SetSymbolHeight(int lines) {
-    m_nSymbolHeight = lines;
-}
+
 int CLDElt::SetText2(const char* text) {
     return StoreNonEmpty(&m_pszText2, text);
-}
-const char* CLDElt::GetText2() {
-    return TextOrNull(m_pszText2);
-}
-
-int CLDElt::Measure(LDDrawContext ctx) {
-    if (m_pszText1) {
-        const std::size_t length = m_pszText1->size();
-        m_nText1Lines = TextLinesOf(length);
-        m_nText1Width = length <= 32 ? static_cast<int>(length) : 32;
-        const int minimum = GetMinSymbolWidth();
-        if (m_nText1Width < minimum)
-            m_nText1Width = minimum;
-    }
-    m_nText1Span = SpanOf(ctx.CharWidth, m_nText1Width);
-    if (m_pszText2) {
-        const std::size_t length = m_pszText2->size();
-        m_nText2Lines = TextLinesOf(length);
-        m_nText2Width = length <= 32 ? static_cast<int>(length) + 1 : 32;
-        const int minimum = GetMinSymbolWidth();
-        if (m_nText2Width < minimum)
-            m_nText2Width = minimum;
-    }
-    m_nText2Span = SpanOf(ctx.CharWidth, m_nText2Width);
-    m_nMeasuredSymbolWidth = m_nSymbolWidth;
-    return 1;
-}
-
-int CLDElt::Append(CLDElt* next) {
-    if (m_pNext == nullptr && next != nullptr) {
-        m_pNext = next;
-        next->m_nColumn = m_nColumn + 1;
-        next->m_nRung = m_nRung;
-    }
-    return 1;
 }
 
 int CLDElt::SetKind(int kind) {

@@ -37,37 +37,39 @@ class CLDElt {
     virtual void DrawReference(LDDrawContext ctx, std::string* line);
     virtual int DrawSymbol(std::string* line);
     virtual int DrawLine(LDDrawContext ctx, std::string* line, int lineKind);
-    virtual int GetSymbolHeight();
-    virtual int GetText2Lines();
-    virtual int GetText1Lines();
-    virtual int GetHeight();
-    virtual int GetWidth();
-    virtual int GetMinSymbolWidth();
-    virtual int GetText1Span();
-    virtual int GetText2Span();
-    virtual int GetMeasuredSymbolWidth();
+
+    // The measures follow from the kind and the texts alone (a text keeps its length), so they
+    // are computed when asked for and nothing is kept. A block's also depend on the context.
+    // The symbol lines of the element alone; a row raises the elements of a parallel group to
+    // the group's tallest (CLDBranch::GetSymbolHeights).
+    virtual int GetSymbolHeight(LDDrawContext ctx) const;
+    int GetSymbolHeight() const { return GetSymbolHeight(LDDrawContext()); }
+    virtual int GetText2Lines() const;
+    virtual int GetText1Lines() const;
+    virtual int GetText1Width() const;
+    virtual int GetText2Width() const;
+    int GetHeight() const { return GetText2Lines() + GetText1Lines() + GetSymbolHeight(); }
+    // Cells of the element's column: its widest text or symbol, and one cell after it.
+    virtual int GetWidth(LDDrawContext ctx) const;
+    int GetWidth() const { return GetWidth(LDDrawContext()); }
+    virtual int GetMinSymbolWidth() const;
+    // Output positions of the texts' widths at a character width.
+    int GetText1Span(int charWidth) const { return SpanOf(charWidth, GetText1Width()); }
+    int GetText2Span(int charWidth) const { return SpanOf(charWidth, GetText2Width()); }
     virtual int SetText1(const char* text);
-    virtual const char* GetText1();
-    virtual void SetSymbolHeight(int lines);
+    const char* GetText1() const { return TextOrNull(m_pszText1); }
     virtual int SetText2(const char* text);
-    virtual const char* GetText2();
-    virtual int Measure(LDDrawContext ctx);
+    const char* GetText2() const { return TextOrNull(m_pszText2); }
     // The generic cell writer: span output positions; text characters take charWidth positions
     // each (CodeText glyphs first), blanks one Space glyph each (worth two positions at width 2).
-    virtual int AppendCells(std::string* line, const char* text, int charWidth, int span);
+    static int AppendCells(std::string* line, const char* text, int charWidth, int span);
 
-    int Append(CLDElt* next);
-    // Forgets the next element, so that the element can be placed in a row again.
-    void Unlink() { m_pNext = nullptr; }
     int SetKind(int kind);
     void SetColumn(int column) { m_nColumn = column; }
     void SetRung(int rung) { m_nRung = rung; }
-    void SetFolio(int folio) { m_nFolio = folio; }
     int SetOperandNumbers(int first, int second);
-    CLDElt* GetNext() const { return m_pNext; }
     int GetKind() const { return m_nKind; }
     int GetColumn() const { return m_nColumn; }
-    int GetFolio() const { return m_nFolio; }
     int GetRung() const { return m_nRung; }
     std::pair<int, int> GetOperandNumbers() const { return {m_nOperand1, m_nOperand2}; }
     CLDElt* GetSameOperand() const { return m_pSameOperand; }
@@ -78,9 +80,8 @@ class CLDElt {
 
   protected:
     // Blank run of n cells: AppendCells with no text, span charWidth x n.
-    void AppendBlanks(std::string* line, LDDrawContext ctx, int n);
+    static void AppendBlanks(std::string* line, LDDrawContext ctx, int n);
 
-    CLDElt* m_pNext = nullptr;
     CLDElt* m_pSameOperand = nullptr;
     int m_nColumn = 0;
     int m_nKind = -1;
@@ -88,16 +89,6 @@ class CLDElt {
     LDText m_pszText2;
     int m_nOperand1 = 0;
     int m_nOperand2 = 0;
-    int m_nFolio = -1;
-    int m_nText2Lines = 0;
-    int m_nText2Width = 0;
-    int m_nSymbolHeight = 1;
-    int m_nSymbolWidth = 0;
-    int m_nText1Lines = 0;
-    int m_nText1Width = 0;
-    int m_nText2Span = 0;
-    int m_nText1Span = 0;
-    int m_nMeasuredSymbolWidth = 0;
     int m_nRung = -1;
     int m_bListed = 0;
 };

@@ -28,30 +28,6 @@ bool InBand(CLDInputOutput* pin, int index, int top, int row, PinAtRow* found) {
     return false;
 }
 
-PinAtRow LocatePin(CLDInputOutput* pin, int row) {
-    PinAtRow found;
-    int top = 0;
-    for (int index = 0; pin != nullptr; pin = pin->GetNext(), ++index) {
-        const int labelRows = std::max(pin->GetText1Lines(), pin->GetLabelLines());
-        const int secondRows = pin->GetText2Lines();
-        if (row >= top && row < top + labelRows) {
-            found.index = index;
-            found.part = 1;
-            found.offset = row - top;
-            return found;
-        }
-        top += labelRows;
-        if (row >= top && row < top + secondRows) {
-            found.index = index;
-            found.part = 0;
-            found.offset = row - top;
-            return found;
-        }
-        top += secondRows;
-    }
-    return found;
-}
-
 // The outside text of a pin on a pin row, or an empty line when none is shown there.
 LDTextLine OuterText(CLDInputOutput* pin, const PinAtRow& at, LDDrawContext ctx) {
     if (pin == nullptr || (at.part == 1 ? ctx.ShowText1 : ctx.ShowText2) == 0)
@@ -67,97 +43,123 @@ CLDFBlock::CLDFBlock() {
 
 CLDFBlock::~CLDFBlock() = default;
 
-int CLDFBlock::GetMaxInputLabelLength(int choice) {
-    int longest = 0;
-    for (const auto& pin : m_Inputs)
-        longest = std::max(longest, LengthOf(pin->GetLabel(choice)));
-    return longest;
+static int LabelIndex(int choice) {
+    return choice == 0 ? 0 : choice == 1 ? 1 : 2;
 }
 
-int CLDFBlock::GetMaxOutputLabelLength(int choice) {
-    int longest = 0;
-    for (const auto& pin : m_Outputs)
-        longest = std::max(longest, LengthOf(pin->GetLabel(choice)));
-    return longest;
+int CLDFBlock::MaxLabel(const Side& side, int choice) {
+    const int longest = side.before.label[LabelIndex(choice)];
+    return side.pins.empty() ? longest
+                             : std::max(longest, LengthOf(side.pins.back()->GetLabel(choice)));
 }
 
-int CLDFBlock::GetMaxInputText1Width() {
-    int widest = 0;
-    for (const auto& pin : m_Inputs)
-        widest = std::max(widest, pin->GetText1Width());
-    return widest;
+int CLDFBlock::MaxText1(const Side& side) {
+    return side.pins.empty() ? side.before.text1
+                             : std::max(side.before.text1, side.pins.back()->GetText1Width());
 }
 
-int CLDFBlock::GetMaxOutputText1Width() {
-    int widest = 0;
-    for (const auto& pin : m_Outputs)
-        widest = std::max(widest, pin->GetText1Width());
-    return widest;
+int CLDFBlock::MaxText2(const Side& side) {
+    return side.pins.empty() ? side.before.text2
+                             : std::max(side.before.text2, side.pins.back()->GetText2Width());
 }
 
-int CLDFBlock::GetMaxInputText2Width() {
-    int widest = 0;
-    for (const auto& pin : m_Inputs)
-        widest = std::max(widest, pin->GetText2Width());
-    return widest;
+int CLDFBlock::GetMaxInputLabelLength(int choice) const {
+    return MaxLabel(m_Inputs, choice);
 }
 
-int CLDFBlock::GetMaxOutputText2Width() {
-    int widest = 0;
-    for (const auto& pin : m_Outputs)
-        widest = std::max(widest, pin->GetText2Width());
-    return widest;
+int CLDFBlock::GetMaxOutputLabelLength(int choice) const {
+    return MaxLabel(m_Outputs, choice);
 }
 
-int CLDFBlock::GetInputSideWidth() {
+int CLDFBlock::GetMaxInputText1Width() const {
+    return MaxText1(m_Inputs);
+}
+
+int CLDFBlock::GetMaxOutputText1Width() const {
+    return MaxText1(m_Outputs);
+}
+
+int CLDFBlock::GetMaxInputText2Width() const {
+    return MaxText2(m_Inputs);
+}
+
+int CLDFBlock::GetMaxOutputText2Width() const {
+    return MaxText2(m_Outputs);
+}
+
+int CLDFBlock::GetInputSideWidth() const {
     return std::max(GetMaxInputText1Width(), GetMaxInputText2Width());
 }
 
-int CLDFBlock::GetOutputSideWidth() {
+int CLDFBlock::GetOutputSideWidth() const {
     return std::max(GetMaxOutputText1Width(), GetMaxOutputText2Width());
 }
 
-void CLDFBlock::AddPin(Pins& pins, CLDInputOutput*& first) {
+// Pin `index` joins the maxima, and the band after it starts below its own.
+void CLDFBlock::Fold(Side& side, std::size_t index) {
+    CLDInputOutput* pin = side.pins[index].get();
+    Widest& w = side.before;
+    w.text1 = std::max(w.text1, pin->GetText1Width());
+    w.text2 = std::max(w.text2, pin->GetText2Width());
+    for (int choice = 0; choice < 3; ++choice)
+        w.label[choice] = std::max(w.label[choice], LengthOf(pin->GetLabel(choice)));
+    if (index + 1 < side.tops.size())
+        side.tops[index + 1] = side.tops[index] +
+                               std::max(pin->GetText1Lines(), pin->GetLabelLines()) +
+                               pin->GetText2Lines();
+}
+
+void CLDFBlock::Rebuild(Side& side) {
+    side.before = Widest();
+    for (std::size_t i = 0; i + 1 < side.pins.size(); ++i)
+        Fold(side, i);
+}
+
+void CLDFBlock::PinChanged(const CLDInputOutput* pin) {
+    for (Side* side : {&m_Inputs, &m_Outputs})
+        if (!side->pins.empty() && side->pins.back().get() == pin)
+            return;
+    for (Side* side : {&m_Inputs, &m_Outputs})
+        for (const auto& held : side->pins)
+            if (held.get() == pin) {
+                Rebuild(*side);
+                return;
+            }
+}
+
+void CLDFBlock::AddPin(Side& side, CLDInputOutput*& first) {
+    // Room and the pin first, so that a failed allocation leaves the pins as they were.
+    if (side.pins.size() == side.pins.capacity())
+        side.pins.reserve(2 * side.pins.size() + 4);
+    if (side.tops.size() == side.tops.capacity())
+        side.tops.reserve(2 * side.tops.size() + 4);
     auto pin = std::make_unique<CLDInputOutput>();
-    CLDInputOutput* added = pin.get();
-    if (pins.empty())
+    side.tops.push_back(0);
+    side.pins.push_back(std::move(pin));
+    CLDInputOutput* added = side.pins.back().get();
+    added->SetOwner(this);
+    const std::size_t count = side.pins.size();
+    if (count == 1) {
         first = added;
-    else
-        pins.back()->Append(added);
-    pins.push_back(std::move(pin));
+        return;
+    }
+    side.pins[count - 2]->Append(added);
+    // The pin before is final from now on: it joins the maxima and its band the tops.
+    Fold(side, count - 2);
 }
 
 void CLDFBlock::AddInput() {
     AddPin(m_Inputs, m_pFirstInput);
-    m_bPinTopsKept = false;
 }
 
 void CLDFBlock::AddOutput() {
     AddPin(m_Outputs, m_pFirstOutput);
-    m_bPinTopsKept = false;
 }
 
-void CLDFBlock::KeepPinTops() {
-    // The first row of each pin's band, side by side, so that a row's pin is found by a binary
-    // search instead of a walk over the pins for every line drawn.
-    for (int side = 0; side < 2; ++side) {
-        const Pins& pins = side == 1 ? m_Inputs : m_Outputs;
-        std::vector<int>& tops = side == 1 ? m_InputTops : m_OutputTops;
-        tops.clear();
-        int top = 0;
-        for (const auto& pin : pins) {
-            tops.push_back(top);
-            top += std::max(pin->GetText1Lines(), pin->GetLabelLines()) + pin->GetText2Lines();
-        }
-    }
-    m_bPinTopsKept = true;
-}
-
-PinAtRow CLDFBlock::FindPin(int input, int row) {
-    if (!m_bPinTopsKept)
-        return LocatePin(input != 0 ? m_pFirstInput : m_pFirstOutput, row);
-    const Pins& pins = input != 0 ? m_Inputs : m_Outputs;
-    const std::vector<int>& tops = input != 0 ? m_InputTops : m_OutputTops;
+PinAtRow CLDFBlock::FindPin(int input, int row) const {
+    const Side& side = input != 0 ? m_Inputs : m_Outputs;
+    const Pins& pins = side.pins;
+    const std::vector<int>& tops = side.tops;
     PinAtRow found;
     auto after = std::upper_bound(tops.begin(), tops.end(), row);
     // Bands of no rows share their top with the next pin: the first band holding the row wins.
@@ -172,8 +174,8 @@ PinAtRow CLDFBlock::FindPin(int input, int row) {
     return PinAtRow{};
 }
 
-CLDInputOutput* CLDFBlock::LastPin(int input) {
-    const Pins& pins = input != 0 ? m_Inputs : m_Outputs;
+CLDInputOutput* CLDFBlock::LastPin(int input) const {
+    const Pins& pins = input != 0 ? m_Inputs.pins : m_Outputs.pins;
     return pins.empty() ? nullptr : pins.back().get();
 }
 
@@ -182,7 +184,6 @@ int CLDFBlock::SetPinText1(const char* text, int input) {
     if (text == nullptr || pin == nullptr)
         return 0;
     pin->SetText1(text);
-    m_bPinTopsKept = false;
     return 1;
 }
 
@@ -191,7 +192,6 @@ int CLDFBlock::SetPinLabel(const char* text, int input) {
     if (text == nullptr || pin == nullptr)
         return 0;
     pin->SetLabel(text);
-    m_bPinTopsKept = false;
     return 1;
 }
 
@@ -200,7 +200,6 @@ int CLDFBlock::SetPinText2(const char* text, int input) {
     if (text == nullptr || pin == nullptr)
         return 0;
     pin->SetText2(text);
-    m_bPinTopsKept = false;
     return 1;
 }
 
@@ -211,19 +210,19 @@ CLDInputOutput* CLDFBlock::GetLastOutput() {
     return LastPin(0);
 }
 int CLDFBlock::GetInputCount() {
-    return static_cast<int>(m_Inputs.size());
+    return static_cast<int>(m_Inputs.pins.size());
 }
 int CLDFBlock::GetOutputCount() {
-    return static_cast<int>(m_Outputs.size());
+    return static_cast<int>(m_Outputs.pins.size());
 }
 
 CLDInputOutput* CLDFBlock::GetInput(int index) {
-    return index >= 0 && index < GetInputCount() ? m_Inputs[static_cast<std::size_t>(index)].get()
+    return index >= 0 && index < GetInputCount() ? m_Inputs.pins[static_cast<std::size_t>(index)].get()
                                                  : nullptr;
 }
 
 CLDInputOutput* CLDFBlock::GetOutput(int index) {
-    return index >= 0 && index < GetOutputCount() ? m_Outputs[static_cast<std::size_t>(index)].get()
+    return index >= 0 && index < GetOutputCount() ? m_Outputs.pins[static_cast<std::size_t>(index)].get()
                                                   : nullptr;
 }
 
@@ -245,7 +244,7 @@ int CLDFBlock::GetPinsHeight(LDDrawContext ctx, CLDInputOutput* firstPin) {
     return std::max(rows, banded);
 }
 
-int CLDFBlock::FindPinAtRow(LDDrawContext ctx, int input, int* index, int* part) {
+int CLDFBlock::FindPinAtRow(LDDrawContext ctx, int input, int* index, int* part) const {
     const PinAtRow at = FindPin(input, ctx.LineIndex);
     if (index != nullptr)
         *index = at.index;
@@ -254,43 +253,46 @@ int CLDFBlock::FindPinAtRow(LDDrawContext ctx, int input, int* index, int* part)
     return at.index != -1 ? 1 : 0;
 }
 
-int CLDFBlock::Measure(LDDrawContext ctx) {
-    if (m_pszText2)
-        m_nText1Lines = TextLinesOf(m_pszText2->size());
-    m_nText2Lines = TextLinesOf(m_pszText1 ? m_pszText1->size() : 0) + 1;
-    m_nMaxInputLabel = GetMaxInputLabelLength(ctx.PinTextChoice);
-    m_nMaxOutputLabel = GetMaxOutputLabelLength(ctx.PinTextChoice);
-    m_nMeasuredSymbolWidth = m_nSymbolWidth;
-    // There is always one line above the box.
-    if (m_nText1Lines == 0)
-        m_nText1Lines = 1;
-    m_nSymbolHeight =
-        std::max(GetPinsHeight(ctx, m_pFirstInput), GetPinsHeight(ctx, m_pFirstOutput)) + 1;
-    m_nWidth = -1;
-    KeepPinTops();
-    return 1;
+int CLDFBlock::GetText1Lines() const {
+    return m_pszText2 ? std::max(1, TextLinesOf(m_pszText2->size())) : 1;
 }
 
-int CLDFBlock::GetWidth() {
-    if (m_nWidth != -1)
-        return m_nWidth;
-    int box = m_nMaxInputLabel + m_nMaxOutputLabel + 1;
+int CLDFBlock::GetText2Lines() const {
+    return TextLinesOf(m_pszText1 ? m_pszText1->size() : 0) + 1;
+}
+
+int CLDFBlock::GetSymbolHeight(LDDrawContext ctx) const {
+    return std::max(GetPinsHeight(ctx, m_pFirstInput), GetPinsHeight(ctx, m_pFirstOutput)) + 1;
+}
+
+int CLDFBlock::GetBoxWidth(int pinTextChoice) const {
+    int box = GetMaxInputLabelLength(pinTextChoice) + GetMaxOutputLabelLength(pinTextChoice) + 1;
     if (m_pszText1)
         box = std::max(box, static_cast<int>(m_pszText1->size()) + 2);
     if (m_pszText2)
         box = std::max(box, static_cast<int>(m_pszText2->size()) + 2);
-    m_nBoxWidth = box;
-    m_nInputSide = GetInputSideWidth();
-    m_nOutputSide = GetOutputSideWidth();
-    m_nWidth = box + 2 + (m_nInputSide + 2) + (m_nOutputSide + 2);
-    return m_nWidth;
+    return box;
 }
 
-void CLDFBlock::AppendCentred(std::string* line, LDDrawContext ctx, const LDText& text, int slice) {
+CLDFBlock::Frame CLDFBlock::FrameOf(int pinTextChoice) const {
+    Frame frame;
+    frame.box = GetBoxWidth(pinTextChoice);
+    frame.inputSide = GetInputSideWidth();
+    frame.outputSide = GetOutputSideWidth();
+    frame.width = frame.box + 2 + (frame.inputSide + 2) + (frame.outputSide + 2);
+    return frame;
+}
+
+int CLDFBlock::GetWidth(LDDrawContext ctx) const {
+    return FrameOf(ctx.PinTextChoice).width;
+}
+
+void CLDFBlock::AppendCentred(std::string* line, LDDrawContext ctx, const LDText& text, int slice,
+                              int box) {
     const LDTextLine part(*text, slice);
-    const int left = (m_nBoxWidth - static_cast<int>(part.size())) / 2;
+    const int left = (box - static_cast<int>(part.size())) / 2;
     AppendBlanks(line, ctx, left);
-    AppendCells(line, part.c_str(), ctx.CharWidth, ctx.CharWidth * (m_nBoxWidth - left));
+    AppendCells(line, part.c_str(), ctx.CharWidth, ctx.CharWidth * (box - left));
 }
 
 int CLDFBlock::DrawLine(LDDrawContext ctx, std::string* line, int lineKind) {
@@ -311,68 +313,71 @@ int CLDFBlock::DrawLine(LDDrawContext ctx, std::string* line, int lineKind) {
 void CLDFBlock::DrawText1Line(LDDrawContext ctx, std::string* line) {
     if (line == nullptr)
         return;
-    GetWidth();
+    const Frame f = FrameOf(ctx.PinTextChoice);
     const int w = ctx.CellWidth;
     const int r = ctx.LineIndex;
     // The block's lines above the box carry the second text's slices, one each, from the top; the
     // row's further first-text lines are blank.
-    if (r < 0 || r >= m_nText1Lines) {
+    if (r < 0 || r >= GetText1Lines()) {
         AppendBlanks(line, ctx, w);
         return;
     }
-    AppendBlanks(line, ctx, m_nInputSide + 3);
+    AppendBlanks(line, ctx, f.inputSide + 3);
     // A second text that begins with a digit is not shown above the box.
     if (ctx.ShowText2 != 0 && m_pszText2 && !m_pszText2->empty() &&
         !std::isdigit(static_cast<unsigned char>((*m_pszText2)[0])))
-        AppendCentred(line, ctx, m_pszText2, r);
+        AppendCentred(line, ctx, m_pszText2, r, f.box);
     else
-        AppendBlanks(line, ctx, m_nBoxWidth);
-    AppendBlanks(line, ctx, m_nOutputSide + 3);
-    AppendBlanks(line, ctx, w - m_nWidth);
+        AppendBlanks(line, ctx, f.box);
+    AppendBlanks(line, ctx, f.outputSide + 3);
+    AppendBlanks(line, ctx, w - f.width);
 }
 
 void CLDFBlock::DrawText2Line(LDDrawContext ctx, std::string* line) {
     if (line == nullptr)
         return;
-    GetWidth();
+    const Frame f = FrameOf(ctx.PinTextChoice);
     const int w = ctx.CellWidth;
     const int r = ctx.LineIndex;
-    AppendBlanks(line, ctx, m_nInputSide + 2);
+    AppendBlanks(line, ctx, f.inputSide + 2);
     if (r == 0) {
         AppendGlyph(line, g_Glyphs.CornerLeftTop);
-        AppendGlyphs(line, m_nBoxWidth, g_Glyphs.BorderTop);
+        AppendGlyphs(line, f.box, g_Glyphs.BorderTop);
         AppendGlyph(line, g_Glyphs.CornerRightTop);
     } else {
         AppendGlyph(line, g_Glyphs.BorderLeft);
         const int slice = r - 1;
         if (ctx.ShowText1 != 0 && m_pszText1 &&
             static_cast<long long>(slice) * 32 < static_cast<long long>(m_pszText1->size()))
-            AppendCentred(line, ctx, m_pszText1, slice);
+            AppendCentred(line, ctx, m_pszText1, slice, f.box);
         else
-            AppendBlanks(line, ctx, m_nBoxWidth);
+            AppendBlanks(line, ctx, f.box);
         AppendGlyph(line, g_Glyphs.BorderRight);
     }
-    AppendBlanks(line, ctx, m_nOutputSide + 2);
-    AppendBlanks(line, ctx, w - m_nWidth);
+    AppendBlanks(line, ctx, f.outputSide + 2);
+    AppendBlanks(line, ctx, w - f.width);
 }
 
 int CLDFBlock::DrawSymbolLine(LDDrawContext ctx, std::string* line) {
     if (line == nullptr)
         return 0;
-    GetWidth();
+    const Frame f = FrameOf(ctx.PinTextChoice);
     const int w = ctx.CellWidth;
     const int r = ctx.LineIndex;
-    const int h = m_nSymbolHeight;
-    const int inSide = m_nInputSide;
-    const int outSide = m_nOutputSide;
+    // A block in a parallel group is drawn as tall as the group's tallest element.
+    const int h = ctx.SymbolHeight > 0 ? ctx.SymbolHeight : GetSymbolHeight(ctx);
+    const int inSide = f.inputSide;
+    const int outSide = f.outputSide;
+    const int box = f.box;
+    const int width = f.width;
     const LDGlyphTable& g = g_Glyphs;
     if (r == h - 1) {
         AppendBlanks(line, ctx, inSide + 2);
         AppendGlyph(line, g.CornerLeftBottom);
-        AppendGlyphs(line, m_nBoxWidth, g.BorderBottom);
+        AppendGlyphs(line, box, g.BorderBottom);
         AppendGlyph(line, g.CornerRightBottom);
         AppendBlanks(line, ctx, outSide + 2);
-        AppendBlanks(line, ctx, w - m_nWidth);
+        AppendBlanks(line, ctx, w - width);
         return 0;
     }
     if (r >= h) {
@@ -411,7 +416,7 @@ int CLDFBlock::DrawSymbolLine(LDDrawContext ctx, std::string* line) {
     const char* outLabel =
         output != nullptr && outAt.part == 1 ? output->GetLabel(ctx.PinTextChoice) : nullptr;
     const int nOut = LengthOf(outLabel);
-    AppendBlanks(line, ctx, m_nBoxWidth - nOut - nIn);
+    AppendBlanks(line, ctx, box - nOut - nIn);
     if (outLabel != nullptr)
         AppendCells(line, outLabel, ctx.CharWidth, ctx.CharWidth * nOut);
     AppendGlyph(line, g.BorderRight);
@@ -427,10 +432,10 @@ int CLDFBlock::DrawSymbolLine(LDDrawContext ctx, std::string* line) {
     AppendCells(line, outText.c_str(), ctx.CharWidth, ctx.CharWidth * no);
     if (wire) {
         AppendGlyphs(line, outSide - no, g.Link);
-        AppendGlyphs(line, w - m_nWidth, g.Link);
+        AppendGlyphs(line, w - width, g.Link);
     } else {
         AppendBlanks(line, ctx, outSide - no);
-        AppendBlanks(line, ctx, w - m_nWidth);
+        AppendBlanks(line, ctx, w - width);
     }
     return 0;
 }

@@ -24,17 +24,27 @@ class CLDFBlock : public CLDElt {
     void DrawText2Line(LDDrawContext ctx, std::string* line) override;
     int DrawSymbolLine(LDDrawContext ctx, std::string* line) override;
     int DrawLine(LDDrawContext ctx, std::string* line, int lineKind) override;
-    int GetWidth() override;
-    int Measure(LDDrawContext ctx) override;
+    using CLDElt::GetWidth;
+    // The box with both sides of pins; the labels shown depend on ctx.PinTextChoice.
+    int GetWidth(LDDrawContext ctx) const override;
+    using CLDElt::GetSymbolHeight;
+    // The pin rows of the taller side and the bottom border.
+    int GetSymbolHeight(LDDrawContext ctx) const override;
+    // The lines above the box: one per slice of the second text, at least one.
+    int GetText1Lines() const override;
+    // The top border and the slices of the first text.
+    int GetText2Lines() const override;
+    // Cells between the box's borders.
+    int GetBoxWidth(int pinTextChoice) const;
 
-    virtual int GetMaxInputLabelLength(int choice);
-    virtual int GetMaxOutputLabelLength(int choice);
-    virtual int GetMaxInputText1Width();
-    virtual int GetMaxOutputText1Width();
-    virtual int GetMaxInputText2Width();
-    virtual int GetMaxOutputText2Width();
-    virtual int GetInputSideWidth();
-    virtual int GetOutputSideWidth();
+    int GetMaxInputLabelLength(int choice) const;
+    int GetMaxOutputLabelLength(int choice) const;
+    int GetMaxInputText1Width() const;
+    int GetMaxOutputText1Width() const;
+    int GetMaxInputText2Width() const;
+    int GetMaxOutputText2Width() const;
+    int GetInputSideWidth() const;
+    int GetOutputSideWidth() const;
     virtual void AddInput();
     virtual void AddOutput();
     virtual int SetPinText1(const char* text, int input);
@@ -47,37 +57,54 @@ class CLDFBlock : public CLDElt {
     virtual CLDInputOutput* GetInput(int index);
     virtual CLDInputOutput* GetOutput(int index);
     // Rows that the pins of one side need; firstPin is the first pin of that side (may be null).
-    virtual int GetPinsHeight(LDDrawContext ctx, CLDInputOutput* firstPin);
+    static int GetPinsHeight(LDDrawContext ctx, CLDInputOutput* firstPin);
     // Which pin of a side covers symbol line LineIndex: index (-1 none) and part (1 label part,
     // 0 second-text part); returns 1 when a pin covers it, else 0.
-    virtual int FindPinAtRow(LDDrawContext ctx, int input, int* index, int* part);
+    int FindPinAtRow(LDDrawContext ctx, int input, int* index, int* part) const;
 
     CLDInputOutput* GetFirstInput() const { return m_pFirstInput; }
     CLDInputOutput* GetFirstOutput() const { return m_pFirstOutput; }
-    int GetBoxWidth() const { return m_nBoxWidth; }
+    // A pin of this block changed: the maxima over the pins before the last are made again
+    // when the pin is not the last of its side (the reader only ever changes the last).
+    void PinChanged(const CLDInputOutput* pin);
 
   private:
     using Pins = std::vector<std::unique_ptr<CLDInputOutput>>;
-    void KeepPinTops();
-    LDPinAtRow FindPin(int input, int row);
-    void AddPin(Pins& pins, CLDInputOutput*& first);
-    CLDInputOutput* LastPin(int input);
-    // Appends the slice of a text that starts at character 32 x slice, centred in B cells.
-    void AppendCentred(std::string* line, LDDrawContext ctx, const LDText& text, int slice);
+    // The widest texts and labels of the pins of one side before its last pin: pins are only
+    // ever changed while they are the last, so these stay right, and a maximum over a side is
+    // these and the last pin's own.
+    struct Widest {
+        int text1 = 0;
+        int text2 = 0;
+        int label[3] = {0, 0, 0}; // by label choice: tail, head, whole
+    };
+    struct Side {
+        Pins pins;
+        // The first row of each pin's band, so that a row's pin is found by a binary search.
+        std::vector<int> tops;
+        Widest before;
+    };
+    struct Frame {
+        int box;
+        int width;
+        int inputSide;
+        int outputSide;
+    };
+    Frame FrameOf(int pinTextChoice) const;
+    LDPinAtRow FindPin(int input, int row) const;
+    void AddPin(Side& side, CLDInputOutput*& first);
+    static void Fold(Side& side, std::size_t index);
+    static void Rebuild(Side& side);
+    CLDInputOutput* LastPin(int input) const;
+    static int MaxLabel(const Side& side, int choice);
+    static int MaxText1(const Side& side);
+    static int MaxText2(const Side& side);
+    // Appends the slice of a text that starts at character 32 x slice, centred in box cells.
+    static void AppendCentred(std::string* line, LDDrawContext ctx, const LDText& text, int slice,
+                              int box);
 
     CLDInputOutput* m_pFirstInput = nullptr;
     CLDInputOutput* m_pFirstOutput = nullptr;
-    int m_nWidth = -1;
-    int m_nBoxWidth = 0;
-    int m_nMaxOutputLabel = 0;
-    int m_nMaxInputLabel = 0;
-    // The side widths, kept with m_nWidth for the drawing of every line.
-    int m_nInputSide = 0;
-    int m_nOutputSide = 0;
-    Pins m_Inputs;  // owns the inputs, in order
-    Pins m_Outputs; // owns the outputs, in order
-    // First row of each pin's band per side, kept by Measure until a pin changes.
-    std::vector<int> m_InputTops;
-    std::vector<int> m_OutputTops;
-    bool m_bPinTopsKept = false;
+    Side m_Inputs;
+    Side m_Outputs;
 };

@@ -8,44 +8,39 @@ namespace {
 
 // A mark at the head of the wire line, then the rest of the cell as wire or as blanks; the symbol
 // lines below it (a height raised inside a group) stay blank.
-int DrawMark(CLDElt& element, char mark, bool wire, LDDrawContext ctx, std::string* line) {
+int DrawMark(char mark, bool wire, LDDrawContext ctx, std::string* line) {
     if (line == nullptr)
         return 0;
     if (ctx.LineIndex != 0) {
-        element.AppendCells(line, nullptr, ctx.CharWidth, SpanOf(ctx.CharWidth, ctx.CellWidth));
+        CLDElt::AppendCells(line, nullptr, ctx.CharWidth, SpanOf(ctx.CharWidth, ctx.CellWidth));
         return 0;
     }
     AppendGlyph(line, mark);
     if (wire)
         AppendGlyphs(line, ctx.CellWidth - 1, g_Glyphs.Link);
     else
-        element.AppendCells(line, nullptr, ctx.CharWidth, SpanOf(ctx.CharWidth, ctx.CellWidth - 1));
+        CLDElt::AppendCells(line, nullptr, ctx.CharWidth, SpanOf(ctx.CharWidth, ctx.CellWidth - 1));
     return 0;
 }
 
 } // namespace
 
-bool IsBlankSynchro(CLDElt* element) {
+bool IsBlankSynchro(const CLDElt* element) {
     return element != nullptr && element->GetKind() == kKindSynchro &&
-           static_cast<CLDEltSynchro*>(element)->IsBlank() != 0;
+           static_cast<const CLDEltSynchro*>(element)->IsBlank() != 0;
 }
 
 // ---- CLDEltPowerLeft
 
 CLDEltPowerLeft::CLDEltPowerLeft() {
     m_nKind = kKindPowerLeft;
-    m_nText1Lines = 1;
-    m_nText1Width = 2;
-    m_nText2Lines = 1;
-    m_nText2Width = 2;
-    m_nSymbolWidth = 1;
 }
 
 int CLDEltPowerLeft::DrawSymbolLine(LDDrawContext ctx, std::string* line) {
-    return DrawMark(*this, g_Glyphs.PowerLeft, true, ctx, line);
+    return DrawMark(g_Glyphs.PowerLeft, true, ctx, line);
 }
 
-int CLDEltPowerLeft::GetMinSymbolWidth() {
+int CLDEltPowerLeft::GetMinSymbolWidth() const {
     return 2;
 }
 
@@ -53,41 +48,26 @@ int CLDEltPowerLeft::GetMinSymbolWidth() {
 
 CLDEndOfRung::CLDEndOfRung() {
     m_nKind = kKindEndOfRung;
-    m_nText1Lines = 1;
-    m_nText1Width = 1;
-    m_nText2Lines = 1;
-    m_nText2Width = 0;
-    m_nSymbolWidth = 1;
 }
 
 int CLDEndOfRung::DrawSymbolLine(LDDrawContext ctx, std::string* line) {
-    return DrawMark(*this, g_Glyphs.EndOfRung, false, ctx, line);
+    return DrawMark(g_Glyphs.EndOfRung, false, ctx, line);
 }
 
 // ---- CLDEltReturn
 
 CLDEltReturn::CLDEltReturn() {
     m_nKind = kKindReturn;
-    m_nText1Lines = 1;
-    m_nText1Width = 1;
-    m_nText2Lines = 1;
-    m_nText2Width = 1;
-    m_nSymbolWidth = 0;
 }
 
 int CLDEltReturn::DrawSymbolLine(LDDrawContext ctx, std::string* line) {
-    return DrawMark(*this, g_Glyphs.Return, false, ctx, line);
+    return DrawMark(g_Glyphs.Return, false, ctx, line);
 }
 
 // ---- CLDEltSynchro
 
 CLDEltSynchro::CLDEltSynchro(int wired) : m_bBlank(wired == 0 ? 1 : 0) {
     m_nKind = kKindSynchro;
-    m_nText1Lines = 1;
-    m_nText1Width = 2;
-    m_nText2Lines = 1;
-    m_nText2Width = 1;
-    m_nSymbolWidth = 1;
 }
 
 int CLDEltSynchro::DrawSymbolLine(LDDrawContext ctx, std::string* line) {
@@ -100,23 +80,14 @@ int CLDEltSynchro::DrawSymbolLine(LDDrawContext ctx, std::string* line) {
     return 0;
 }
 
-int CLDEltSynchro::GetMinSymbolWidth() {
+int CLDEltSynchro::GetMinSymbolWidth() const {
     return 2;
-}
-
-int CLDEltSynchro::IsBlank() {
-    return m_bBlank;
 }
 
 // ---- CLDEltJump
 
 CLDEltJump::CLDEltJump() {
     m_nKind = kKindJump;
-    m_nText1Lines = 1;
-    m_nText1Width = 1;
-    m_nText2Lines = 1;
-    m_nText2Width = 0;
-    m_nSymbolWidth = 1;
 }
 
 void CLDEltJump::DrawText1Line(LDDrawContext ctx, std::string* line) {
@@ -134,7 +105,8 @@ int CLDEltJump::DrawSymbolLine(LDDrawContext ctx, std::string* line) {
     AppendGlyph(line, g_Glyphs.Jump);
     AppendGlyph(line, g_Glyphs.Space);
     if (m_pszText1) {
-        const int span = std::max(m_nText1Span, ctx.CharWidth * ctx.CellWidth) - 2 * ctx.CharWidth;
+        const int span =
+            std::max(GetText1Span(ctx.CharWidth), ctx.CharWidth * ctx.CellWidth) - 2 * ctx.CharWidth;
         AppendCells(line, m_pszText1->c_str(), ctx.CharWidth, span);
     } else {
         AppendBlanks(line, ctx, ctx.CellWidth - 2);
@@ -142,11 +114,11 @@ int CLDEltJump::DrawSymbolLine(LDDrawContext ctx, std::string* line) {
     return 0;
 }
 
-int CLDEltJump::GetWidth() {
-    return GetMinSymbolWidth() + m_nText1Width + 1;
+int CLDEltJump::GetWidth(LDDrawContext) const {
+    return GetMinSymbolWidth() + GetText1Width() + 1;
 }
 
-int CLDEltJump::GetMinSymbolWidth() {
+int CLDEltJump::GetMinSymbolWidth() const {
     return 2;
 }
 
@@ -157,14 +129,13 @@ int CLDEltJump::SetText1(const char* text) {
     return 1;
 }
 
-int CLDEltJump::Measure(LDDrawContext ctx) {
-    if (m_pszText1) {
-        const std::size_t length = m_pszText1->size() + 1;
-        m_nText1Lines = TextLinesOf(length);
-        m_nText1Width = length <= 32 ? static_cast<int>(length) : 32;
-        if (m_nText1Width < GetMinSymbolWidth())
-            m_nText1Width = GetMinSymbolWidth();
-    }
-    m_nText1Span = SpanOf(ctx.CharWidth, m_nText1Width);
-    return 1;
+int CLDEltJump::GetText1Lines() const {
+    return m_pszText1 ? TextLinesOf(m_pszText1->size() + 1) : 1;
+}
+
+int CLDEltJump::GetText1Width() const {
+    if (!m_pszText1)
+        return 1;
+    const std::size_t length = m_pszText1->size() + 1;
+    return std::max(length <= 32 ? static_cast<int>(length) : 32, GetMinSymbolWidth());
 }

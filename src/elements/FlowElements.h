@@ -4,17 +4,25 @@
 
 #include "elements/Element.h"
 
-class CLDEltPowerLeft : public CLDElt {
+class CLDEltPowerLeft final : public CLDElt {
   public:
     CLDEltPowerLeft();
     int DrawSymbolLine(LDDrawContext ctx, std::string* line) override;
-    int GetMinSymbolWidth() override;
+    int GetMinSymbolWidth() const override;
+    int GetText1Lines() const override { return 1; }
+    int GetText2Lines() const override { return 1; }
+    int GetText1Width() const override { return 2; }
+    int GetText2Width() const override { return 2; }
 };
 
-class CLDEndOfRung : public CLDElt {
+class CLDEndOfRung final : public CLDElt {
   public:
     CLDEndOfRung();
     int DrawSymbolLine(LDDrawContext ctx, std::string* line) override;
+    int GetText1Lines() const override { return 1; }
+    int GetText2Lines() const override { return 1; }
+    int GetText1Width() const override { return 1; }
+    int GetText2Width() const override { return 0; }
 };
 
 // A jump, drawn with its label (its first text) on the wire line.
@@ -23,29 +31,42 @@ class CLDEltJump : public CLDElt {
     CLDEltJump();
     void DrawText1Line(LDDrawContext ctx, std::string* line) override;
     int DrawSymbolLine(LDDrawContext ctx, std::string* line) override;
-    int GetWidth() override;
-    int GetMinSymbolWidth() override;
+    using CLDElt::GetWidth;
+    int GetWidth(LDDrawContext ctx) const override;
+    int GetMinSymbolWidth() const override;
+    // The label's lines and width count the blank before it.
+    int GetText1Lines() const override;
+    int GetText1Width() const override;
+    int GetText2Lines() const override { return 1; }
+    int GetText2Width() const override { return 0; }
     int SetText1(const char* text) override;
-    int Measure(LDDrawContext ctx) override;
 };
 
 class CLDEltReturn : public CLDElt {
   public:
     CLDEltReturn();
     int DrawSymbolLine(LDDrawContext ctx, std::string* line) override;
+    int GetText1Lines() const override { return 1; }
+    int GetText2Lines() const override { return 1; }
+    int GetText1Width() const override { return 1; }
+    int GetText2Width() const override { return 1; }
 };
 
 // Filler: wired (draws the wire through its cell) or blank (draws nothing).
-class CLDEltSynchro : public CLDElt {
+class CLDEltSynchro final : public CLDElt {
   public:
     explicit CLDEltSynchro(int wired);
     int DrawSymbolLine(LDDrawContext ctx, std::string* line) override;
-    int GetMinSymbolWidth() override;
-    virtual int IsBlank();
+    int GetMinSymbolWidth() const override;
+    int GetText1Lines() const override { return 1; }
+    int GetText2Lines() const override { return 1; }
+    int GetText1Width() const override { return 2; }
+    int GetText2Width() const override { return 1; }
+    int IsBlank() const { return m_bBlank; }
 
   private:
     int m_bBlank;
 };
 
 // True for a filler that draws nothing.
-bool IsBlankSynchro(CLDElt* element);
+bool IsBlankSynchro(const CLDElt* element);

@@ -1,5 +1,7 @@
 #include "elements/InputOutput.h"
 
+#include "elements/FBlock.h"
+
 int CLDInputOutput::Append(CLDInputOutput* pin) {
     if (m_pNext == nullptr)
         m_pNext = pin;
@@ -16,6 +18,7 @@ void CLDInputOutput::SetText1(const char* text) {
         // One cell more than the text, between it and the neighbouring column.
         m_nText1Width = length < 32 ? static_cast<int>(length) + 1 : 32;
     }
+    Changed();
 }
 
 void CLDInputOutput::SetText2(const char* text) {
@@ -27,6 +30,7 @@ void CLDInputOutput::SetText2(const char* text) {
         m_nText2Lines = TextLinesOf(length);
         m_nText2Width = length < 32 ? static_cast<int>(length) : 32;
     }
+    Changed();
 }
 
 void CLDInputOutput::SetLabel(const char* text) {
@@ -44,6 +48,22 @@ void CLDInputOutput::SetLabel(const char* text) {
     const std::size_t length = m_pszLabelTail->size();
     m_nLabelLines = TextLinesOf(length);
     m_nLabelWidth = length < 32 ? static_cast<int>(length) : 32;
+    Changed();
+}
+
+void CLDInputOutput::SetText1Lines(int lines) {
+    m_nText1Lines = lines;
+    Changed();
+}
+
+void CLDInputOutput::SetText2Lines(int lines) {
+    m_nText2Lines = lines;
+    Changed();
+}
+
+void CLDInputOutput::Changed() {
+    if (m_pOwner != nullptr)
+        m_pOwner->PinChanged(this);
 }
 
 const char* CLDInputOutput::GetLabel(int choice) const {

@@ -4,6 +4,8 @@
 
 #include "elements/Element.h"
 
+class CLDFBlock;
+
 class CLDInputOutput {
   public:
     CLDInputOutput() = default;
@@ -24,8 +26,10 @@ class CLDInputOutput {
     virtual int GetText2Width() { return m_nText2Width; }
     virtual int GetLabelLines() { return m_nLabelLines; }
     virtual int GetLabelWidth() { return m_nLabelWidth; }
-    virtual void SetText1Lines(int lines) { m_nText1Lines = lines; }
-    virtual void SetText2Lines(int lines) { m_nText2Lines = lines; }
+    virtual void SetText1Lines(int lines);
+    virtual void SetText2Lines(int lines);
+    // The block told of every change, so that it keeps its maxima over its pins right.
+    void SetOwner(CLDFBlock* owner) { m_pOwner = owner; }
 
     // The outside texts with their kept lengths (empty when absent), for drawing their lines.
     std::string_view GetText1View() const { return *m_pszText1; }
@@ -34,7 +38,10 @@ class CLDInputOutput {
     const char* GetLabel(int choice) const;
 
   private:
+    void Changed();
+
     CLDInputOutput* m_pNext = nullptr;
+    CLDFBlock* m_pOwner = nullptr;
     LDText m_pszText1;
     LDText m_pszText2;
     LDText m_pszLabelHead;

@@ -83,6 +83,10 @@ struct RungMeasure {
     LDPlanSpan<int> text2;       // per row: its largest text-2 lines
     LDPlanSpan<int> symbol;      // per row: its tallest symbol
     LDPlanSpan<int> count;       // per row: its element count
+    // The symbol lines of every element, row by row: an element of a parallel group is as tall
+    // as the group's tallest. rowStart gives each row's first element in heights.
+    LDPlanSpan<int> heights;
+    LDPlanSpan<std::size_t> rowStart;
     LDPlanSpan<long long> right; // right edge of each column, in cells
     LDPlanSpan<int> width;       // width of each column, in cells
     // Per column: the lowest row whose element there is drawn (a blank filler in the bottom row
@@ -91,6 +95,11 @@ struct RungMeasure {
     long long lines = 0; // rung lines: its height and its header lines
     int header = 0;      // header lines
     int widest = 0;      // its widest row, in cells
+
+    // The symbol lines of the element at (row, column), which must exist.
+    int SymbolAt(int row, int column) const {
+        return heights[rowStart[static_cast<std::size_t>(row)] + static_cast<std::size_t>(column)];
+    }
 };
 
 class FolioPlan {
@@ -143,6 +152,8 @@ class FolioPlan {
         CLDRung* rung;
         std::size_t firstRow;
         std::size_t firstColumn;
+        std::size_t firstCell; // of its first row in m_Heights
+        std::size_t cells;
         int rows;
         int columns;
         long long lines;
@@ -160,6 +171,9 @@ class FolioPlan {
     std::vector<int> m_Text2;
     std::vector<int> m_Symbol;
     std::vector<int> m_Count;
+    std::vector<std::size_t> m_RowStart; // each row's first cell in m_Heights, from the rung's
+    // Per cell of every row, rows in order.
+    std::vector<int> m_Heights;
     // Per column of every rung, rungs in order.
     std::vector<long long> m_Right;
     std::vector<int> m_Width;

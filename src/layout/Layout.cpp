@@ -73,7 +73,7 @@ RowStack StackRows(const RungMeasure& m, int first, int end, int showReference) 
                 skipped[c] += lineTexts;
                 continue;
             }
-            bottom[c] = start + lineTexts + element->GetSymbolHeight();
+            bottom[c] = start + lineTexts + m.SymbolAt(r, static_cast<int>(c));
             if (IsCounted(m, r, element)) {
                 drawn[c] = bottom[c];
                 textsAtDrawn[c] = texts;
@@ -111,6 +111,8 @@ RungMeasure FolioPlan::GetRung(int rung) const {
     m.text2 = LDPlanSpan<int>(m_Text2.data() + k.firstRow, rows);
     m.symbol = LDPlanSpan<int>(m_Symbol.data() + k.firstRow, rows);
     m.count = LDPlanSpan<int>(m_Count.data() + k.firstRow, rows);
+    m.rowStart = LDPlanSpan<std::size_t>(m_RowStart.data() + k.firstRow, rows);
+    m.heights = LDPlanSpan<int>(m_Heights.data() + k.firstCell, k.cells);
     m.right = LDPlanSpan<long long>(m_Right.data() + k.firstColumn, columns);
     m.width = LDPlanSpan<int>(m_Width.data() + k.firstColumn, columns);
     m.lowest = LDPlanSpan<int>(m_Lowest.data() + k.firstColumn, columns);
@@ -194,6 +196,7 @@ class FolioPlanBuilder {
     std::vector<int> m_PlacedRung;     // the rung of each placement, band by band
     std::vector<std::size_t> m_SpanAt; // each placement's span in the plan's spans
     std::vector<int> m_PieceFolio;     // the folio of each piece made
+    std::vector<int> m_RowHeights;     // the symbol lines of a row's cells, while measuring
     // The measures of a rung, appended to the plan's arrays.
     void MeasureRung(CLDRung* rung, LDDrawContext ctx, int showComment, int showReference);
     // The row tops and lines of rows [firstRow, endRow) of a rung, stacked once for every piece
@@ -218,18 +221,23 @@ class FolioPlanBuilder {
 void FolioPlanBuilder::MeasureRung(CLDRung* rung, LDDrawContext ctx, int showComment,
                                    int showReference) {
     FolioPlan& plan = m_Plan;
-    FolioPlan::RungRecord record{rung, plan.m_RowOf.size(), plan.m_Right.size(), 0, 0, 0, 0, 0};
+    FolioPlan::RungRecord record{rung, plan.m_RowOf.size(), plan.m_Right.size(),
+                                 plan.m_Heights.size(), 0, 0, 0, 0, 0, 0};
     int columns = 0;
     for (CLDBranch* row = rung->GetFirstRow(); row != nullptr; row = row->GetNext()) {
-        row->Measure(ctx);
+        row->GetSymbolHeights(ctx, &m_RowHeights);
         plan.m_RowOf.push_back(row);
-        plan.m_Text1.push_back(row->MeasuredText1Lines());
-        plan.m_Text2.push_back(row->MeasuredText2Lines());
-        plan.m_Symbol.push_back(row->MeasuredSymbolHeight());
+        plan.m_Text1.push_back(row->GetMaxText1Lines(0));
+        plan.m_Text2.push_back(row->GetMaxText2Lines(0));
+        plan.m_Symbol.push_back(
+            m_RowHeights.empty() ? 0 : *std::max_element(m_RowHeights.begin(), m_RowHeights.end()));
         plan.m_Count.push_back(row->GetCount());
+        plan.m_RowStart.push_back(plan.m_Heights.size() - record.firstCell);
+        plan.m_Heights.insert(plan.m_Heights.end(), m_RowHeights.begin(), m_RowHeights.end());
         columns = std::max(columns, row->GetCount());
         record.rows += 1;
     }
+    record.cells = plan.m_Heights.size() - record.firstCell;
     record.columns = columns;
     plan.m_Width.resize(plan.m_Width.size() + static_cast<std::size_t>(columns), -1);
     plan.m_Lowest.resize(plan.m_Lowest.size() + static_cast<std::size_t>(columns), -1);
@@ -246,9 +254,10 @@ void FolioPlanBuilder::MeasureRung(CLDRung* rung, LDDrawContext ctx, int showCom
         long long total = 0;
         for (int c = 0; c < m.count[static_cast<std::size_t>(r)]; ++c) {
             CLDElt* element = row->GetElementAt(c);
+            const int cells = element->GetWidth(ctx);
             int& w = width[c];
-            w = std::max(w, element->GetWidth());
-            total += element->GetWidth();
+            w = std::max(w, cells);
+            total += cells;
             if (IsCounted(m, r, element))
                 lowest[c] = r;
         }
@@ -344,10 +353,8 @@ int FolioPlanBuilder::PlaceRungByRows(int rung, long long start, long long end, 
             for (int c = lo; c < columnEnd; ++c)
                 used[static_cast<std::size_t>(c - lo)] += g + a + b;
         } else {
-            CLDBranch* row = m.rows[static_cast<std::size_t>(r)];
             for (int c = lo; c < columnEnd; ++c)
-                used[static_cast<std::size_t>(c - lo)] +=
-                    row->GetElementAt(c)->GetSymbolHeight() + a + b;
+                used[static_cast<std::size_t>(c - lo)] += m.SymbolAt(r, c) + a + b;
         }
         count += columnEnd - lo;
     }
@@ -401,7 +408,7 @@ void FolioPlanBuilder::AddMarkers(FolioPiece* piece, std::size_t* first, std::si
         // The wire goes on where the row does: not past a blank filler, nor from a closing point
         // whose next element is one.
         CLDElt* right = row->GetElementAt(last);
-        CLDElt* next = right != nullptr ? right->GetNext() : nullptr;
+        CLDElt* next = right != nullptr ? row->GetElementAt(last + 1) : nullptr;
         if (next != nullptr && !IsBlankSynchro(right) &&
             !(right->GetKind() == kKindConnectEnd && IsBlankSynchro(next)))
             marker.follow = m_Plan.FolioOf(piece->rung, r, last + 1);

@@ -19,7 +19,6 @@ void AppendUse(std::string* record, CLDElt* use) {
     record->append("\tOn rung R");
     record->append(number);
     record->push_back(' ');
-    use->GetMinSymbolWidth();
     use->DrawSymbol(record);
     record->push_back('\n');
 }
@@ -53,8 +52,10 @@ void WriteListing(CLDProg& program, LDSink* sink) {
     program.ClearListed();
     for (CLDRung* rung = program.GetFirstRung(); rung != nullptr; rung = rung->GetNext())
         for (CLDBranch* row = rung->GetFirstRow(); row != nullptr; row = row->GetNext())
-            for (CLDElt* element = row->GetFirst(); element != nullptr;
-                 element = element->GetNext()) {
+            for (int column = 0; column < row->GetCount(); ++column) {
+                CLDElt* element = row->GetCellAt(column)->Element();
+                if (element == nullptr)
+                    continue; // wiring: no operand
                 if (element->GetSameOperand() != nullptr && element->IsListed() == 0)
                     WriteOperandUses(element, sink);
                 element->SetListed(1);

@@ -83,12 +83,16 @@ class CrossReference {
         for (int i = 0; i < plan.GetRungCount(); ++i) {
             const RungMeasure& rung = plan.GetRung(i);
             for (std::size_t r = 0; r < rung.rows.size(); ++r) {
-                for (CLDElt* e = rung.rows[r]->GetFirst(); e != nullptr; e = e->GetNext()) {
+                CLDBranch* row = rung.rows[r];
+                for (int column = 0; column < row->GetCount(); ++column) {
+                    // Wiring cells have no operand to list.
+                    CLDElt* e = row->GetCellAt(column)->Element();
+                    if (e == nullptr)
+                        continue;
                     const int folio = plan.FolioOf(i, static_cast<int>(r), e->GetColumn());
                     if (e->GetSameOperand() != nullptr)
                         m_folioOf.emplace(e, folio);
                     Use use{e->GetRung(), folio, std::string()};
-                    e->GetMinSymbolWidth();
                     e->DrawSymbol(&use.what);
                     add(e->GetText1(), e->GetText2(), use);
                     if (e->GetKind() != kKindFBlock)

@@ -41,8 +41,7 @@ class LDPieceColumn {
         if (AtEnd())
             return;
         const auto r = static_cast<std::size_t>(row);
-        CLDElt* element = m_Rung.rows[r]->GetElementAt(m_nColumn);
-        m_nSymbol = element != nullptr ? element->GetSymbolHeight() : m_Rung.symbol[r];
+        m_nSymbol = m_nColumn < m_Rung.count[r] ? m_Rung.SymbolAt(row, m_nColumn) : m_Rung.symbol[r];
         m_nBottom = start + m_Rung.text1[r] + m_Rung.text2[r] + m_nSymbol + m_nReference;
     }
 

@@ -12,6 +12,7 @@
 #include "elements/ConnectElements.h"
 #include "elements/FBlock.h"
 #include "elements/FlowElements.h"
+#include "elements/Wiring.h"
 #include "output/PieceColumn.h"
 #include "rung/Branch.h"
 #include "rung/Rung.h"
@@ -299,7 +300,7 @@ class PieceDrawer {
         if (wire)
             Markers(e, r, column, x0, w, line);
         if (code == kKindFBlock) {
-            Block(static_cast<CLDFBlock*>(e), kind, index, x0, w, line);
+            Block(static_cast<CLDFBlock*>(e), kind, index, x0, w, line, m_rung.SymbolAt(r, column));
             return;
         }
         switch (kind) {
@@ -363,7 +364,7 @@ class PieceDrawer {
             return;
         case kKindJump: {
             Printf("<path class=\"jmp\" d=\"M%g %gl6 5l-6 5z\"/>", px, yc - 5);
-            const int span = std::max(e->GetText1Span(), w) - 2;
+            const int span = std::max(e->GetText1Span(m_ctx.CharWidth), w) - 2;
             const std::string label = e->GetText1() != nullptr ? e->GetText1() : "";
             const std::string href = m_links.LabelHref(e->GetText1());
             if (!href.empty())
@@ -392,7 +393,8 @@ class PieceDrawer {
                     HLine(px, xc, yc, "w");
             } else {
                 HLine(px, xc, yc, "w");
-                onward = e->GetNext() != nullptr && !IsBlankSynchro(e->GetNext());
+                const int next = FollowerOf(m_rung.rows[static_cast<std::size_t>(r)]->GetCellAt(column + 1));
+                onward = next != kFollowNone && next != kFollowBlank;
             }
             if (onward)
                 HLine(xc, right, yc, "w");
@@ -401,7 +403,8 @@ class PieceDrawer {
         }
         case kKindConnectVert:
             VLine(xc, y, y + LH, "w");
-            if (e->GetNext() != nullptr && e->GetNext()->GetKind() != kKindSynchro)
+            if (FollowerOf(m_rung.rows[static_cast<std::size_t>(r)]->GetCellAt(column + 1)) ==
+                kFollowOther)
                 HLine(xc, right, yc, "w");
             return;
         default: break;
@@ -485,12 +488,11 @@ class PieceDrawer {
     // A function block: the line above the box with its second text, the top border, the first
     // text inside, the pin rows with their labels inside and their texts outside, the bottom
     // border; the wire passes through on the first pin row.
-    void Block(CLDFBlock* fb, int kind, int r, int x0, int w, int line) {
-        fb->GetWidth();
+    void Block(CLDFBlock* fb, int kind, int r, int x0, int w, int line, int h) {
         const int inSide = fb->GetInputSideWidth();
         const int outSide = fb->GetOutputSideWidth();
-        const int box = fb->GetBoxWidth();
-        const int width = fb->GetWidth();
+        const int box = fb->GetBoxWidth(m_ctx.PinTextChoice);
+        const int width = fb->GetWidth(m_ctx);
         const double y = Y(line);
         const double yc = y + LH / 2.0;
         const double bl = (x0 + inSide + 2 + 0.5) * CW;       // left border, middle of its cell
@@ -530,7 +532,6 @@ class PieceDrawer {
             return;
         default: break;
         }
-        const int h = fb->GetSymbolHeight();
         if (r >= h)
             return;
         if (r == h - 1) {

@@ -7,6 +7,7 @@
 
 #include "elements/ConnectElements.h"
 #include "elements/FlowElements.h"
+#include "elements/Wiring.h"
 #include "output/PieceColumn.h"
 #include "output/Sink.h"
 #include "rung/Rung.h"
@@ -97,16 +98,17 @@ void AppendCell(const FolioPlan& plan, const FolioPiece& piece, const LinePlace&
     LDDrawContext ctx = plan.GetContext();
     const int digits = g_Glyphs.DigitForFollowPrevious;
     const int width = m.width[static_cast<std::size_t>(column)];
-    CLDElt* element =
-        at.row >= 0 ? m.rows[static_cast<std::size_t>(at.row)]->GetElementAt(column) : nullptr;
+    CLDBranch* row = at.row >= 0 ? m.rows[static_cast<std::size_t>(at.row)] : nullptr;
+    CLDElt* element = row != nullptr ? row->GetElementAt(column) : nullptr;
     if (element == nullptr) {
-        CLDElt* writer = m.rows.empty() ? nullptr : m.rows.front()->GetFirst();
-        if (writer != nullptr)
-            writer->AppendCells(cell, nullptr, ctx.CharWidth, ctx.CharWidth * width);
+        if (!m.rows.empty() && m.rows.front()->GetFirst() != nullptr)
+            CLDElt::AppendCells(cell, nullptr, ctx.CharWidth, ctx.CharWidth * width);
         return;
     }
     ctx.LineIndex = at.index;
     ctx.CellWidth = width;
+    ctx.SymbolHeight = m.SymbolAt(at.row, column);
+    ctx.FollowedBy = FollowerOf(row->GetCellAt(column + 1));
     const bool wireLine = at.kind == kLineSymbol && at.index == 0;
     const FolioMarker* markers = wireLine ? piece.MarkersOf(at.row) : nullptr;
     bool marked = false;
@@ -133,7 +135,11 @@ void AppendCell(const FolioPlan& plan, const FolioPiece& piece, const LinePlace&
     }
     if (!marked && at.kind == kLineReference)
         ctx.CellWidth -= DrawLinkFromBelow(under, cell);
-    element->DrawLine(ctx, cell, at.kind);
+    const LDCell here = *row->GetCellAt(column);
+    if (here.IsWire())
+        DrawWireLine(here.Wire(), ctx, cell, at.kind);
+    else
+        element->DrawLine(ctx, cell, at.kind);
     if (markers != nullptr && column + 1 == piece.endColumn && markers->follow >= 0) {
         AppendGlyph(cell, g_Glyphs.Follow);
         *cell += FormatFolio(" %%0%dd", digits, markers->follow);

@@ -120,7 +120,8 @@ void CLDProg::AddRung(const char* comment) {
     CLDRung* added = rung.get();
     added->SetComment(comment);
     if (m_pLastRung != nullptr) {
-        // The last rung is complete: link its operands now.
+        // The last rung is complete: it keeps only its rows, and its operands are linked now.
+        m_pLastRung->Complete();
         if (!m_bRingHeadsKept) {
             LinkRungOperands(m_pLastRung);
             m_pLinkedRung = m_pLastRung;
@@ -143,7 +144,11 @@ void CLDProg::LinkRungOperands(CLDRung* rung) {
     // the lookups in scan order: rows from the top, elements from the left.
     index.pending.clear();
     for (CLDBranch* row = rung->GetFirstRow(); row != nullptr; row = row->GetNext()) {
-        for (CLDElt* element = row->GetFirst(); element != nullptr; element = element->GetNext()) {
+        for (int column = 0; column < row->GetCount(); ++column) {
+            // Only real elements have operands; wiring cells have no texts.
+            CLDElt* element = row->GetCellAt(column)->Element();
+            if (element == nullptr)
+                continue;
             const char* text1 = element->GetText1();
             const char* text2 = element->GetText2();
             if (text1 == nullptr || text2 == nullptr)
@@ -173,6 +178,7 @@ void CLDProg::LinkOperands() {
     // rung), while they are still fresh in memory; this pass links the rest and closes the rings.
     for (CLDRung* rung = m_pLinkedRung != nullptr ? m_pLinkedRung->GetNext() : m_pFirstRung;
          rung != nullptr; rung = rung->GetNext()) {
+        rung->Complete();
         LinkRungOperands(rung);
         m_pLinkedRung = rung;
     }

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "elements/ConnectElements.h"
 #include "elements/FBlock.h"
 #include "elements/FlowElements.h"
+#include "elements/Wiring.h"
 
 namespace {
 
@@ -18,14 +18,14 @@ bool IsJumpOrReturn(const CLDElt* element) {
 CLDBranch::CLDBranch(int rungNumber, LDArena* arena) : m_pArena(arena) {
     if (rungNumber != -1) {
         m_nRung = rungNumber;
-        AppendElement<CLDEltPowerLeft>();
+        AppendWire(LDWire::kRail);
     }
 }
 
 CLDBranch::~CLDBranch() {
-    for (std::size_t i = 0; i < m_Elements.size(); ++i) {
-        CLDElt* element = m_Elements[i];
-        if (!m_Kept.empty() && m_Kept[i])
+    for (std::size_t i = 0; i < m_Cells.size(); ++i) {
+        CLDElt* element = m_Cells[i].Element();
+        if (element == nullptr || m_bKeeps)
             continue;
         if (m_pArena != nullptr)
             LDArena::Destroy(element);
@@ -34,83 +34,91 @@ CLDBranch::~CLDBranch() {
     }
 }
 
-CLDElt* CLDBranch::GetLastElement() const {
-    return m_Elements.empty() ? nullptr : m_Elements.back();
+CLDElt* CLDBranch::GetFirst() const {
+    return m_Cells.empty() ? nullptr : ElementOf(m_Cells.front());
 }
 
-template <class T, class... Args>
-T* CLDBranch::AppendElement(Args&&... args) {
-    // Room first, so that the element is owned as soon as it exists.
-    if (m_Elements.size() == m_Elements.capacity())
-        m_Elements.reserve(m_Elements.empty() ? 4 : 2 * m_Elements.size());
-    T* added = m_pArena != nullptr ? m_pArena->Create<T>(std::forward<Args>(args)...)
-                                   : new T(std::forward<Args>(args)...);
-    if (m_bHolding) {
-        added->SetRung(m_nRung);
-        if (m_pFirst == nullptr)
-            m_pFirst = added;
-    } else if (CLDElt* last = GetLastElement()) {
-        last->Append(added);
-    } else {
-        m_pFirst = added;
-        added->SetRung(m_nRung);
-    }
-    m_Elements.push_back(added);
-    if (!m_Kept.empty())
-        m_Kept.push_back(false);
+CLDElt* CLDBranch::GetLastElement() const {
+    return m_Cells.empty() ? nullptr : ElementOf(m_Cells.back());
+}
+
+void CLDBranch::Reserve() {
+    if (m_Cells.size() == m_Cells.capacity())
+        m_Cells.reserve(m_Cells.empty() ? 4 : 2 * m_Cells.size());
+}
+
+template <class T>
+T* CLDBranch::AppendElement() {
+    if (m_bKeeps)
+        return nullptr;
+    Reserve();
+    T* added = m_pArena != nullptr ? m_pArena->Create<T>() : new T();
+    added->SetRung(m_nRung);
+    if (!m_bHolding)
+        added->SetColumn(static_cast<int>(m_Cells.size()));
+    m_Cells.push_back(LDCell::Of(added));
     m_nCount += 1;
-    m_bMeasured = false;
     return added;
+}
+
+void CLDBranch::AppendWire(LDWire wire) {
+    Reserve();
+    m_Cells.push_back(LDCell::Of(wire));
+    m_nCount += 1;
 }
 
 template <class T>
 T* CLDBranch::AppendLinked() {
+    if (m_bKeeps)
+        return nullptr;
     // Two symbols in series are separated by one horizontal link.
     if (!m_bHolding && NeedsLink(GetLastElement()) != 0)
-        AppendElement<CLDEltConnectHor>();
+        AppendWire(LDWire::kLink);
     return AppendElement<T>();
 }
 
 void CLDBranch::AppendSynchro(int wired) {
-    AppendElement<CLDEltSynchro>(wired);
+    AppendWire(wired == 0 ? LDWire::kFillerBlank : LDWire::kFillerWired);
 }
 
 void CLDBranch::AppendKept(CLDElt* element) {
     if (element == nullptr)
         return;
-    if (m_Elements.size() == m_Elements.capacity())
-        m_Elements.reserve(m_Elements.empty() ? 4 : 2 * m_Elements.size());
-    if (m_Kept.size() != m_Elements.size())
-        m_Kept.assign(m_Elements.size(), false);
-    m_Kept.reserve(m_Elements.capacity());
-    element->Unlink();
-    if (CLDElt* last = GetLastElement()) {
-        last->Append(element);
-    } else {
-        m_pFirst = element;
-        element->SetColumn(0);
-        element->SetRung(m_nRung);
+    // A row that owns elements of its own keeps none of another row's.
+    if (!m_bKeeps) {
+        for (LDCell cell : m_Cells)
+            if (!cell.IsWire())
+                return;
+        m_bKeeps = true;
     }
-    m_Elements.push_back(element);
-    m_Kept.push_back(true);
+    Reserve();
+    element->SetColumn(static_cast<int>(m_Cells.size()));
+    element->SetRung(m_nRung);
+    m_Cells.push_back(LDCell::Of(element));
     m_nCount += 1;
-    m_bMeasured = false;
+}
+
+void CLDBranch::AppendKept(LDCell cell) {
+    if (cell.IsWire())
+        AppendWire(cell.Wire());
+    else
+        AppendKept(cell.Element());
 }
 
 void CLDBranch::AppendFiller(int wired) {
-    AppendElement<CLDEltSynchro>(wired);
+    AppendSynchro(wired);
 }
 
 void CLDBranch::AppendLink() {
-    AppendElement<CLDEltConnectHor>();
+    AppendWire(LDWire::kLink);
 }
 
 void CLDBranch::AppendConnect(int type) {
-    AppendElement<CLDEltConnect>(type);
+    AppendWire(ConnectWire(type));
 }
 
 void CLDBranch::AppendConnectEnd(int type) {
-    AppendElement<CLDEltConnectEnd>(type);
+    AppendWire(ConnectEndWire(type));
 }
 
 int CLDBranch::NeedsLink(CLDElt* element) {
@@ -121,7 +129,8 @@ int CLDBranch::NeedsLink(CLDElt* element) {
 }
 
 void CLDBranch::AddContact(int kind) {
-    AppendLinked<CLDElt>()->SetKind(kind);
+    if (CLDElt* added = AppendLinked<CLDElt>())
+        added->SetKind(kind);
 }
 
 void CLDBranch::AddCoil(int kind) {
@@ -141,13 +150,13 @@ void CLDBranch::AddReturn() {
 }
 
 void CLDBranch::AddConnectVert() {
-    AppendElement<CLDEltConnectVert>();
+    AppendWire(LDWire::kVertical);
 }
 
 void CLDBranch::AddEndOfRung() {
     if (!m_bHolding && IsJumpOrReturn(GetLastElement()))
         return;
-    AppendElement<CLDEndOfRung>();
+    AppendWire(LDWire::kEndOfRung);
 }
 
 void CLDBranch::AddConnect(int type) {
@@ -155,19 +164,19 @@ void CLDBranch::AddConnect(int type) {
     if (type == 2 && m_pParent != nullptr) {
         CLDElt* parentLast = m_pParent->GetLastElement();
         if (parentLast != nullptr && parentLast->GetKind() == kKindConnect)
-            static_cast<CLDEltConnect*>(parentLast)->SetConnectType(3);
+            m_pParent->m_Cells.back() = LDCell::Of(LDWire::kConnect3);
     }
     CLDElt* last = GetLastElement();
     if (last == nullptr) {
-        AppendElement<CLDEltConnect>(type);
+        AppendConnect(type);
         m_bWired = 1;
         return;
     }
     const int kind = last->GetKind();
     if (kind != kKindConnect && kind != kKindConnectEnd && kind != kKindConnectVert) {
         if (type == 3 && NeedsLink(last) != 0)
-            AppendElement<CLDEltConnectHor>();
-        AppendElement<CLDEltConnect>(type);
+            AppendLink();
+        AppendConnect(type);
     }
     m_bWired = kind == kKindConnectVert ? 0 : 1;
 }
@@ -186,14 +195,14 @@ void CLDBranch::AddConnectEnd(int flag) {
     const int type = m_pParent == nullptr ? 1 : (flag == 0 ? 3 : 2);
     CLDElt* last = GetLastElement();
     if (last == nullptr) {
-        AppendElement<CLDEltConnectEnd>(2);
+        AppendConnectEnd(2);
         return;
     }
     const int kind = last->GetKind();
     if (kind == kKindConnectEnd || IsJumpOrReturn(last) || IsBlankSynchro(last))
         return;
     if (wanted)
-        AppendElement<CLDEltConnectEnd>(type);
+        AppendConnectEnd(type);
 }
 
 void CLDBranch::AddSynchro() {
@@ -255,8 +264,8 @@ void CLDBranch::SetOpen(int open) {
 }
 
 int CLDBranch::HasFunctionBlock() {
-    for (const auto& element : m_Elements)
-        if (element->GetKind() == kKindFBlock)
+    for (LDCell cell : m_Cells)
+        if (cell.Element() != nullptr && cell.Element()->GetKind() == kKindFBlock)
             return 1;
     return 0;
 }
@@ -271,87 +280,72 @@ int CLDBranch::CountRange(int from, int to) {
     return present - 1;
 }
 
-int CLDBranch::Measure(LDDrawContext ctx) {
-    for (const auto& element : m_Elements)
-        element->Measure(ctx);
-    if (m_pNext != nullptr) {
-        // Inside a parallel group every element gets the height of the group's tallest one, so
-        // the vertical lines reach the bottom of the row's band.
-        int groupStart = -1;
-        int tallest = 0;
-        const int count = static_cast<int>(m_Elements.size());
-        for (int i = 0; i < count; ++i) {
-            CLDElt* element = m_Elements[static_cast<std::size_t>(i)];
-            const int kind = element->GetKind();
-            if (kind == kKindConnect)
-                groupStart = i;
-            if (groupStart != -1 || kind == kKindConnectEnd)
-                tallest = std::max(tallest, element->GetSymbolHeight());
-            if (kind == kKindConnectEnd) {
-                if (groupStart != -1)
-                    for (int k = groupStart; k <= i; ++k)
-                        m_Elements[static_cast<std::size_t>(k)]->SetSymbolHeight(tallest);
-                groupStart = -1;
-                tallest = 0;
-            }
+void CLDBranch::GetSymbolHeights(LDDrawContext ctx, std::vector<int>* heights) const {
+    heights->clear();
+    heights->reserve(m_Cells.size());
+    for (LDCell cell : m_Cells)
+        heights->push_back(cell.IsWire() ? 1 : cell.Element()->GetSymbolHeight(ctx));
+    if (m_pNext == nullptr)
+        return;
+    int groupStart = -1;
+    int tallest = 0;
+    const int count = static_cast<int>(m_Cells.size());
+    for (int i = 0; i < count; ++i) {
+        const int kind = ElementOf(m_Cells[static_cast<std::size_t>(i)])->GetKind();
+        if (kind == kKindConnect)
+            groupStart = i;
+        if (groupStart != -1 || kind == kKindConnectEnd)
+            tallest = std::max(tallest, (*heights)[static_cast<std::size_t>(i)]);
+        if (kind == kKindConnectEnd) {
+            if (groupStart != -1)
+                for (int k = groupStart; k <= i; ++k)
+                    (*heights)[static_cast<std::size_t>(k)] = tallest;
+            groupStart = -1;
+            tallest = 0;
         }
     }
-    ComputeMeasures();
-    return 1;
-}
-
-void CLDBranch::ComputeMeasures() {
-    m_nMaxText1 = 0;
-    m_nMaxText2 = 0;
-    m_nMaxSymbol = 0;
-    m_nMaxSymbolIndex = 0;
-    for (std::size_t i = 0; i < m_Elements.size(); ++i) {
-        CLDElt* element = m_Elements[i];
-        m_nMaxText1 = std::max(m_nMaxText1, element->GetText1Lines());
-        m_nMaxText2 = std::max(m_nMaxText2, element->GetText2Lines());
-        const int height = element->GetSymbolHeight();
-        if (height > m_nMaxSymbol) {
-            m_nMaxSymbol = height;
-            m_nMaxSymbolIndex = static_cast<int>(i);
-        }
-    }
-    m_bMeasured = true;
 }
 
 void CLDBranch::ClearListed() {
-    for (const auto& element : m_Elements)
-        element->ClearListed();
+    for (LDCell cell : m_Cells)
+        if (CLDElt* element = cell.Element())
+            element->ClearListed();
 }
 
 CLDElt* CLDBranch::GetElementAt(int index) {
-    return index >= 0 && index < static_cast<int>(m_Elements.size())
-               ? m_Elements[static_cast<std::size_t>(index)]
+    return index >= 0 && index < static_cast<int>(m_Cells.size())
+               ? ElementOf(m_Cells[static_cast<std::size_t>(index)])
                : nullptr;
 }
 
-int CLDBranch::GetMaxText1Lines(int blocksOnly) {
+int CLDBranch::GetMaxText1Lines(int blocksOnly) const {
     int lines = 0;
-    for (const auto& element : m_Elements)
+    for (LDCell cell : m_Cells) {
+        const CLDElt* element = ElementOf(cell);
         if (blocksOnly == 0 || element->GetKind() == kKindFBlock)
             lines = std::max(lines, element->GetText1Lines());
+    }
     return lines;
 }
 
-int CLDBranch::GetMaxText2Lines(int blocksOnly) {
+int CLDBranch::GetMaxText2Lines(int blocksOnly) const {
     int lines = 0;
-    for (const auto& element : m_Elements)
+    for (LDCell cell : m_Cells) {
+        const CLDElt* element = ElementOf(cell);
         if (blocksOnly == 0 || element->GetKind() == kKindFBlock)
             lines = std::max(lines, element->GetText2Lines());
+    }
     return lines;
 }
 
-int CLDBranch::GetMaxSymbolHeight(int* height) {
+int CLDBranch::GetMaxSymbolHeight(LDDrawContext ctx, int* height) const {
+    std::vector<int> heights;
+    GetSymbolHeights(ctx, &heights);
     int tallest = 0;
     int index = 0;
-    for (std::size_t i = 0; i < m_Elements.size(); ++i) {
-        const int h = m_Elements[i]->GetSymbolHeight();
-        if (h > tallest) {
-            tallest = h;
+    for (std::size_t i = 0; i < heights.size(); ++i) {
+        if (heights[i] > tallest) {
+            tallest = heights[i];
             index = static_cast<int>(i);
         }
     }
@@ -360,31 +354,9 @@ int CLDBranch::GetMaxSymbolHeight(int* height) {
     return index;
 }
 
-int CLDBranch::MeasuredText1Lines() {
-    if (!m_bMeasured)
-        ComputeMeasures();
-    return m_nMaxText1;
-}
-
-int CLDBranch::MeasuredText2Lines() {
-    if (!m_bMeasured)
-        ComputeMeasures();
-    return m_nMaxText2;
-}
-
-int CLDBranch::MeasuredSymbolHeight() {
-    if (!m_bMeasured)
-        ComputeMeasures();
-    return m_nMaxSymbol;
-}
-
-int CLDBranch::GetTotalWidth() {
+int CLDBranch::GetTotalWidth(LDDrawContext ctx) const {
     int width = 0;
-    for (const auto& element : m_Elements)
-        width += element->GetWidth();
+    for (LDCell cell : m_Cells)
+        width += ElementOf(cell)->GetWidth(ctx);
     return width;
-}
-
-int CLDBranch::GetHeight() {
-    return MeasuredText2Lines() + MeasuredText1Lines() + MeasuredSymbolHeight();
 }

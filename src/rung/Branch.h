@@ -1,11 +1,13 @@
-// CLDBranch: one row of a rung, its elements from left to right. An element's column is its index
+// CLDBranch: one row of a rung, its cells from left to right. An element's column is its index
 // in its row, the same in every row, so fillers and connection elements keep parallel rows aligned.
+// A cell is a word (LDCell): a real element is held by pointer, the wiring and padding as a code.
 #pragma once
 
 #include <memory>
 #include <vector>
 
 #include "elements/Arena.h"
+#include "elements/Cell.h"
 #include "elements/DrawContext.h"
 #include "elements/Element.h"
 
@@ -41,15 +43,28 @@ class CLDBranch {
     virtual void SetOpen(int open);
     virtual int IsWired() { return m_bWired; }
     virtual void SetWired(int wired) { m_bWired = wired; }
-    virtual int Measure(LDDrawContext ctx);
+    // The symbol lines of each element of the row, left to right: inside a parallel group
+    // every element takes the height of the group's tallest one, so that the vertical lines
+    // reach the bottom of the row's band.
+    void GetSymbolHeights(LDDrawContext ctx, std::vector<int>* heights) const;
     virtual void ClearListed();
+    // The element of a column: a real one, or the shared element of a wiring cell.
     virtual CLDElt* GetElementAt(int index);
+    // The cell of a column; null past the row's end.
+    const LDCell* GetCellAt(int index) const {
+        return index >= 0 && index < static_cast<int>(m_Cells.size())
+                   ? &m_Cells[static_cast<std::size_t>(index)]
+                   : nullptr;
+    }
 
     // Rows laid out from a rung's branch tree (LDBranchTree) are filled cell by cell: the layout
     // has decided every cell, so these append exactly what they say, with no link rule and no
     // lengthening of other rows.
-    // An element kept by another row (the tree's input row), not owned by this one.
+    // An element kept by another row (the tree's input row), not owned by this one; a wiring
+    // cell is appended as it is. A row either owns all its elements or keeps all of them: once
+    // one is kept, those it created itself are not appended any more.
     void AppendKept(CLDElt* element);
+    void AppendKept(LDCell cell);
     void AppendFiller(int wired);
     void AppendLink();
     void AppendConnect(int type);
@@ -58,8 +73,16 @@ class CLDBranch {
     // elements are not linked to each other, and neither the link rule nor the end-of-rung rule
     // applies.
     void SetHolding() { m_bHolding = true; }
+    // A row laid out whole at once takes room for exactly its cells.
+    void ReserveCells(std::size_t cells) { m_Cells.reserve(cells); }
+    // Gives back the room kept for more cells.
+    void ShrinkToFit() { m_Cells.shrink_to_fit(); }
+    // Hands the row's real elements over: another row destroys them from now on (Release), or
+    // this row takes over the elements it kept (Take). Each element has exactly one owner.
+    void ReleaseElements() { m_bKeeps = true; }
+    void TakeElements() { m_bKeeps = false; }
 
-    CLDElt* GetFirst() const { return m_pFirst; }
+    CLDElt* GetFirst() const;
     CLDElt* GetLastElement() const;
     void SetParent(CLDBranch* parent) { m_pParent = parent; }
     void InsertBelow(CLDBranch* row);
@@ -68,32 +91,25 @@ class CLDBranch {
     // Keeps a count of the closed rows of a rung up to date as this row opens and closes, so that
     // the rung knows without a walk whether it has a closed row to reuse.
     void TrackClosedRows(int* closedRows) { m_pClosedRows = closedRows; }
-    int GetMaxText1Lines(int blocksOnly);
-    int GetMaxText2Lines(int blocksOnly);
-    int GetMaxSymbolHeight(int* height);
-    int GetTotalWidth();
-    // Text-2 lines + text-1 lines + the largest symbol height, as measured.
-    int GetHeight();
-
-    // The largest text-1 lines, text-2 lines and symbol height of the row's elements, kept from
-    // the last Measure (recomputed once an element has been appended since). The drawing asks for
-    // them for every cell, so they are not recounted each time.
-    int MeasuredText1Lines();
-    int MeasuredText2Lines();
-    int MeasuredSymbolHeight();
+    int GetMaxText1Lines(int blocksOnly) const;
+    int GetMaxText2Lines(int blocksOnly) const;
+    // The column of the tallest symbol (the first of equals), its height in *height.
+    int GetMaxSymbolHeight(LDDrawContext ctx, int* height) const;
+    int GetTotalWidth(LDDrawContext ctx) const;
 
   private:
     // Creates an element of type T and appends it to the row.
-    template <class T, class... Args>
-    T* AppendElement(Args&&... args);
+    template <class T>
+    T* AppendElement();
+    void AppendWire(LDWire wire);
+    // Room for one more cell, so that an element is owned as soon as it exists.
+    void Reserve();
     // Appends a filler built with the given wiring state, without lengthening the ancestors.
     void AppendSynchro(int wired);
     // Applies the link rule, then appends.
     template <class T>
     T* AppendLinked();
-    void ComputeMeasures();
 
-    CLDElt* m_pFirst = nullptr;
     CLDBranch* m_pNext = nullptr;
     CLDBranch* m_pParent = nullptr;
     int m_bOpen = 1;
@@ -103,16 +119,9 @@ class CLDBranch {
     int* m_pClosedRows = nullptr;
     bool m_bHolding = false;
 
-    // Owns the elements (in the arena, or each on the heap); index k holds the element of column
-    // k, so column lookups are direct.
-    std::vector<CLDElt*> m_Elements;
-    // Index k is true when the element of column k is kept by another row (empty: all owned).
-    std::vector<bool> m_Kept;
+    // Index k holds the cell of column k, so column lookups are direct. Owns its real elements
+    // (in the arena, or each on the heap) unless they are kept by another row.
+    std::vector<LDCell> m_Cells;
+    bool m_bKeeps = false; // the elements are kept by another row
     LDArena* m_pArena = nullptr;
-    // Largest text and symbol measures, kept from the last Measure until an element is appended.
-    bool m_bMeasured = false;
-    int m_nMaxText1 = 0;
-    int m_nMaxText2 = 0;
-    int m_nMaxSymbol = 0;
-    int m_nMaxSymbolIndex = 0;
 };

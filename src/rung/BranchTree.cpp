@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "elements/ConnectElements.h"
-#include "elements/FlowElements.h"
+#include "elements/Wiring.h"
 
 namespace {
 
@@ -16,7 +15,8 @@ constexpr unsigned char kUp = 1;
 constexpr unsigned char kDown = 2;
 
 struct Cell {
-    CLDElt* element;
+    CLDElt* element; // a real element, or the shared element of a wiring cell of the input
+    LDCell source;   // elements: the input row's cell
     CellKind kind;
     signed char type;    // connections: 1, 2 or 3
     unsigned char wired; // fillers
@@ -63,11 +63,11 @@ bool EndsOpen(const GridRow& row) {
 }
 
 Cell Filler(int wired) {
-    return {nullptr, CellKind::kFiller, 0, static_cast<unsigned char>(wired), 0};
+    return {nullptr, LDCell(), CellKind::kFiller, 0, static_cast<unsigned char>(wired), 0};
 }
 
 Cell Connection(CellKind kind, int type) {
-    return {nullptr, kind, static_cast<signed char>(type), 0, 0};
+    return {nullptr, LDCell(), kind, static_cast<signed char>(type), 0, 0};
 }
 
 void PadTo(GridRow* row, std::size_t column, int wired) {
@@ -142,9 +142,10 @@ std::vector<std::unique_ptr<CLDBranch>> LDBranchTree::LayOut(int rungNumber) {
         return {};
     // A rung is laid out once it is read: it keeps no room for more items.
     m_Events.shrink_to_fit();
+    m_pInput->ShrinkToFit();
 
     std::vector<GridRow> grid(1);
-    grid[0].push_back({nullptr, CellKind::kRail, 0, 0, 0});
+    grid[0].push_back({nullptr, LDCell(), CellKind::kRail, 0, 0, 0});
     std::vector<Vertical> verticals;
     std::vector<GroupFrame> groups; // the open groups, innermost last
     std::size_t current = 0;        // the row of the series being laid out
@@ -155,7 +156,8 @@ std::vector<std::unique_ptr<CLDBranch>> LDBranchTree::LayOut(int rungNumber) {
         return grid[row];
     };
 
-    auto place = [&](std::size_t rowIndex, CLDElt* element) {
+    auto place = [&](std::size_t rowIndex, LDCell source) {
+        CLDElt* element = ElementOf(source);
         GridRow& row = rowAt(rowIndex);
         if (element->GetKind() == kKindEndOfRung) {
             if (!row.empty() && row.back().kind == CellKind::kElement &&
@@ -164,7 +166,7 @@ std::vector<std::unique_ptr<CLDBranch>> LDBranchTree::LayOut(int rungNumber) {
         } else if (TakesLink(element) && !row.empty() && WantsLinkAfter(row.back())) {
             row.push_back(Connection(CellKind::kLink, 0));
         }
-        row.push_back({element, CellKind::kElement, 0, 0, 0});
+        row.push_back({element, source, CellKind::kElement, 0, 0, 0});
     };
 
     auto open = [&](std::size_t rowIndex) {
@@ -258,7 +260,7 @@ std::vector<std::unique_ptr<CLDBranch>> LDBranchTree::LayOut(int rungNumber) {
             if (!groups.empty())
                 closeInnermost();
             break;
-        default: place(current, m_pInput->GetElementAt(event)); break;
+        default: place(current, *m_pInput->GetCellAt(event)); break;
         }
     }
     // Groups still open close at the end.
@@ -300,12 +302,13 @@ std::vector<std::unique_ptr<CLDBranch>> LDBranchTree::LayOut(int rungNumber) {
     for (std::size_t r = 0; r < grid.size(); ++r) {
         rows.push_back(std::make_unique<CLDBranch>(r == 0 ? rungNumber : -1, m_pArena));
         CLDBranch& row = *rows.back();
+        row.ReserveCells(grid[r].size());
         if (r != 0)
             row.SetRungNumber(rungNumber);
         for (const Cell& cell : grid[r]) {
             switch (cell.kind) {
             case CellKind::kRail: break; // the first row's constructor gave it the rail
-            case CellKind::kElement: row.AppendKept(cell.element); break;
+            case CellKind::kElement: row.AppendKept(cell.source); break;
             case CellKind::kLink: row.AppendLink(); break;
             case CellKind::kFiller: row.AppendFiller(cell.wired); break;
             case CellKind::kVert: row.AddConnectVert(); break;

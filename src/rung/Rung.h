@@ -1,6 +1,5 @@
 // CLDRung: one rung of a program: its number, comment, label and rows. It chooses the row that
-// receives each instruction, measures itself for the folio layout and draws itself one cell at a
-// time, with the previous and follow markers at the edges of a folio.
+// receives each instruction; the layout measures its rows and the writers draw them.
 #pragma once
 
 #include <memory>
@@ -27,27 +26,11 @@ class CLDRung {
     virtual void SelectParentRow();
     virtual void SelectOpenRow();
     virtual void SelectNextOpenRow();
-    virtual int GetColumnWidth(int column);
-    virtual int GetHeight(int showReference);
-    virtual int GetRowMeasure(CLDBranch* row, int what, int blocksOnly, int* index);
-    virtual int GetHeightBetween(CLDBranch* from, int allText1, int allText2, int showReference,
-                                 CLDBranch* until);
-    virtual int GetColumnHeight(int column, int showReference);
     virtual int GetCommentHeaderLines();
     virtual int GetHeaderLines();
-    virtual int GetTotalSymbolHeight();
-    virtual int GetWidth();
     virtual int GetColumnCount() { return m_nColumnCount; }
     virtual CLDRung* GetPrev() { return m_pPrev; }
     virtual void SetPrev(CLDRung* prev) { m_pPrev = prev; }
-    virtual int GetMinSymbolWidthOf(CLDElt* element);
-    virtual int GetFollowFolio(CLDElt* element);
-    virtual int GetMarkerFolio(CLDElt* element);
-    // One cell of a drawing line: line counts from the top line of row; the cell is the column's
-    // part of it, with the previous marker at firstColumn (unless it is column 0) and the follow
-    // marker at lastColumn.
-    virtual std::string DrawCell(CLDBranch* row, LDDrawContext ctx, int firstColumn, int column,
-                                 int lastColumn, int line, int folio);
     virtual CLDRung* GetNext() { return m_pNext; }
     virtual void SetLabel(const char* text);
     // Null when the rung has no label; else each character preceded by charWidth - 1 CodeText.
@@ -59,7 +42,6 @@ class CLDRung {
     virtual void WalkRows();
     virtual CLDBranch* GetFirstRow();
     virtual void UpdateColumnCount();
-    virtual int SetColumnFolio(int folio, int column);
     virtual void ClearListed();
 
     std::pair<int, int> GetOperandNumbers() const { return {m_nOperand1, m_nOperand2}; }
@@ -80,15 +62,13 @@ class CLDRung {
     bool CloseGroup();
     // Closes every group still open: EOR and SOR end them.
     void CloseOpenGroups();
-
-    // Measures every row for the context, then keeps the column widths for the drawing.
-    void Measure(LDDrawContext ctx);
+    // The rung is read to its end: its rows are laid out from the tree a last time and take
+    // over its elements, and the tree, only needed to lay them out again, goes.
+    void Complete();
 
   private:
     CLDBranch* NewRow(int rungNumber);
     CLDBranch* BottomRow();
-    void InvalidateWidths() { m_bWidthsKept = false; }
-    int ComputeColumnWidth(int column);
     // Builds the rows from the tree when it changed since the last layout.
     void LayOutTree();
 
@@ -112,7 +92,4 @@ class CLDRung {
     CLDBranch* m_pLowRow = nullptr;
     // Number of closed rows: a BST looks for one to reuse only when there is one.
     int m_nClosedRows = 0;
-    // Column widths kept by Measure; recomputed on demand once the rung has changed.
-    bool m_bWidthsKept = false;
-    std::vector<int> m_ColumnWidths;
 };

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "support/RoundTrip.h"
 
 #include <cstdint>
@@ -35,11 +36,12 @@ std::vector<std::string> LinesOf(const std::string& text) {
 } // namespace
 
 bool NeedsRowHeightDrawing(CLDRung& rung) {
+    std::vector<int> heights;
     for (CLDBranch* row = rung.GetFirstRow(); row != nullptr; row = row->GetNext()) {
-        const int tallest = row->MeasuredSymbolHeight();
+        row->GetSymbolHeights(LDDrawContext(), &heights);
+        const int tallest = heights.empty() ? 0 : *std::max_element(heights.begin(), heights.end());
         for (int column = 0; column < row->GetCount(); ++column) {
-            CLDElt* element = row->GetElementAt(column);
-            if (element->GetSymbolHeight() >= tallest)
+            if (heights[static_cast<std::size_t>(column)] >= tallest)
                 continue;
             for (CLDBranch* below = row->GetNext(); below != nullptr; below = below->GetNext())
                 if (DrawsSomething(below->GetElementAt(column)))

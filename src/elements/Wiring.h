@@ -1,0 +1,23 @@
+// The wiring cells of rows as elements: one shared, unchanging element per wiring code, so that
+// whatever asks a row for the element at a column gets one, while a row holds only the code.
+#pragma once
+
+#include "elements/Cell.h"
+#include "elements/DrawContext.h"
+#include "elements/Element.h"
+
+// The shared element of a wiring code. It has no rung, column or texts of its own and must not
+// be changed.
+CLDElt* WireElement(LDWire wire);
+
+// The element of a cell: its own, or the shared one of its wiring code.
+inline CLDElt* ElementOf(LDCell cell) {
+    return cell.IsWire() ? WireElement(cell.Wire()) : cell.Element();
+}
+
+// Draws one line of a wiring cell, as the element of its code does (CLDElt::DrawLine), chosen
+// by a switch on the code: the calls are bound at compile time, not looked up per cell.
+int DrawWireLine(LDWire wire, LDDrawContext ctx, std::string* line, int lineKind);
+
+// What a cell is to the element before it in its row (LDFollower); a null cell is none.
+int FollowerOf(const LDCell* next);
