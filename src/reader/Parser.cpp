@@ -195,7 +195,9 @@ int CLDParser::ReadProgramOrThrow(std::FILE* file) {
         std::size_t capacity = kWindowSize;
         std::vector<char> window(capacity + 1, '\0');
         std::size_t carried = 0;
-        std::string token;
+        // A token is handed over where it stands in the window, ended by a zero written over
+        // the character after it while it is interpreted; only a joined word is copied.
+        std::string joined;
         for (;;) {
             if (carried == capacity) {
                 capacity *= 2;
@@ -207,17 +209,33 @@ int CLDParser::ReadProgramOrThrow(std::FILE* file) {
             const std::size_t length =
                 carried + m_Place.DropZeroBytes(window.data(), carried, got, Diagnostics());
             window[length] = '\0';
-            m_pWindow = window.data();
+            char* text = window.data();
+            m_pWindow = text;
             int position = 0;
             while (state != kStateEnd) {
-                m_nTokenFrom = position;
-                if (GetToken(window.data(), &position, static_cast<int>(length), &token) != 2)
+                LDTokenCut cut;
+                if (CutToken(text, &position, static_cast<int>(length), &cut) != 2)
                     break;
-                m_nTokenTo = position;
+                m_nTokenStart = cut.start;
+                const char* token;
+                std::size_t size;
+                char after = '\0';
+                if (cut.joined) {
+                    JoinWord(text, cut, &joined);
+                    token = joined.c_str();
+                    size = joined.size();
+                } else {
+                    token = text + cut.begin;
+                    size = static_cast<std::size_t>(cut.end - cut.begin);
+                    after = text[cut.end];
+                    text[cut.end] = '\0';
+                }
                 if (m_Notes.flags != 0)
-                    ReportTokenNotes(token);
-                state = state == kStateNeutral ? ParseInstruction(token.c_str())
-                                               : ParseOperand(token.c_str(), state);
+                    ReportTokenNotes(token, size);
+                state = state == kStateNeutral ? ParseInstruction(token)
+                                               : ParseOperand(token, state);
+                if (!cut.joined)
+                    text[cut.end] = after;
             }
             carried = length - static_cast<std::size_t>(position);
             MoveWindowOn(position);
@@ -247,72 +265,112 @@ int CLDParser::ReadProgramOrThrow(std::FILE* file) {
 }
 
 int CLDParser::GetToken(const char* text, int* pos, int len, std::string* token) {
-    if (text == nullptr || pos == nullptr || token == nullptr || *pos >= len)
+    if (text == nullptr || pos == nullptr || token == nullptr)
         return 3;
-    // The token is collected in place; what it holds when no token is complete means nothing.
-    std::string& work = *token;
-    work.clear();
+    LDTokenCut cut;
+    if (CutToken(text, pos, len, &cut) != 2)
+        return 3;
+    if (cut.joined)
+        JoinWord(text, cut, token);
+    else
+        token->assign(text + cut.begin, static_cast<std::size_t>(cut.end - cut.begin));
+    return 2;
+}
+
+void CLDParser::JoinWord(const char* text, const LDTokenCut& cut, std::string* word) {
+    word->clear();
+    for (int i = cut.begin; i < cut.end; ++i) {
+        const char ch = text[i];
+        if (ch != '\t' && ch != '\n' && ch != '\r')
+            word->push_back(ch);
+    }
+}
+
+int CLDParser::CutToken(const char* text, int* pos, int len, LDTokenCut* cut) {
     m_Notes.flags = 0;
-    bool comment = false;
-    // A tab or line end was dropped after the word began: the word may run on past it.
-    bool droppedInWord = false;
-    for (int i = *pos; i < len; ++i) {
-        // Ordinary characters are taken in runs: outside a comment anything but a blank, a tab,
-        // a line end or '('; inside one anything but '(' and '*'. The rules below treat every
-        // one of them the same way: it is collected.
-        const unsigned char stop = comment ? kStopInComment : kStopOutside;
+    if (*pos >= len)
+        return 3;
+    int i = *pos;
+    // Outside a comment: blanks, tabs and line ends before the word are skipped; tabs and line
+    // ends inside it are dropped (the word runs on past them); a blank after it ends it.
+    int word = -1;        // the word's first character, -1 while none was collected
+    bool dropped = false; // a tab or line end was dropped after the word began
+    int opener = -1;      // the "(*" of a comment
+    for (;;) {
+        // Ordinary characters are taken in runs: anything but a blank, a tab, a line end or '('.
         int run = i;
-        while (run < len && (kCharClass[static_cast<unsigned char>(text[run])] & stop) == 0)
+        while (run < len && (kCharClass[static_cast<unsigned char>(text[run])] & kStopOutside) == 0)
             ++run;
         if (run > i) {
-            work.append(text + i, static_cast<std::size_t>(run - i));
+            if (word < 0)
+                word = i;
             i = run;
-            if (i >= len)
+        }
+        if (i >= len)
+            return 3;
+        const char ch = text[i];
+        if (ch == '(') {
+            if (i + 1 < len && text[i + 1] == '*') {
+                // "(*" starts a comment, discarding whatever was collected.
+                if (word >= 0) {
+                    std::string work;
+                    JoinWord(text, LDTokenCut{word, word, i, true}, &work);
+                    NoteDropped(text, false, *pos, i, work);
+                }
+                opener = i;
                 break;
-        }
-        bool done = false;
-        // "(*" starts a comment, discarding whatever was collected.
-        if (i + 1 < len && text[i] == '(' && text[i + 1] == '*') {
-            if (!work.empty())
-                NoteDropped(text, comment, *pos, i, work);
-            comment = true;
-            work.clear();
-            droppedInWord = false;
-        }
-        if (comment && i + 1 < len && text[i] == '*' && text[i + 1] == ')') {
-            i += 1;
-            done = true;
-        } else {
-            const char ch = text[i];
-            if (ch == ' ' && !work.empty() && !comment) {
-                done = true;
-            } else if (comment) {
-                const bool opener = ch == '(' && i + 1 < len && text[i + 1] == '*';
-                const bool closer = ch == '*' && ((i + 1 < len && text[i + 1] == ')') ||
-                                                  (i > 0 && text[i - 1] == '('));
-                if (!opener && !closer)
-                    work.push_back(ch);
-            } else if (ch != ' ' && ch != '\t' && ch != '\n' && ch != '\r') {
-                work.push_back(ch);
-            } else if (ch != ' ') {
-                // A tab or line end outside a comment is dropped.
-                if (ch == '\r' && !(i + 1 < len && text[i + 1] == '\n'))
-                    NoteLoneCr(i);
-                droppedInWord = droppedInWord || !work.empty();
             }
+            if (word < 0)
+                word = i;
+            ++i;
+            continue;
         }
-        if (done) {
-            // A token is complete only when a character follows its terminator in the window.
-            if (i + 1 < len) {
-                if (droppedInWord)
+        if (ch == ' ') {
+            if (word >= 0) {
+                // A token is complete only when a character follows its terminator.
+                if (i + 1 >= len)
+                    return 3;
+                if (dropped)
                     NoteJoined(text, *pos, i);
+                *cut = LDTokenCut{word, word, i, dropped};
                 *pos = i + 1;
                 return 2;
             }
+        } else {
+            // A tab or line end outside a comment is dropped.
+            if (ch == '\r' && !(i + 1 < len && text[i + 1] == '\n'))
+                NoteLoneCr(i);
+            dropped = dropped || word >= 0;
+        }
+        ++i;
+    }
+    // Inside a comment: its text runs from after the "(*" to the first '*' followed by ')' (the
+    // '*' of the "(*" counts, so "(*)" is empty); a further "(*" starts it again.
+    int j = opener + 1;
+    for (;;) {
+        if (text[j] == '*' && j + 1 < len && text[j + 1] == ')')
+            break;
+        ++j;
+        while (j < len && (kCharClass[static_cast<unsigned char>(text[j])] & kStopInComment) == 0)
+            ++j;
+        if (j >= len)
             return 3;
+        if (text[j] == '(' && j + 1 < len && text[j + 1] == '*') {
+            if (j > opener + 2) {
+                const std::string work(text + opener + 2, static_cast<std::size_t>(j - opener - 2));
+                NoteDropped(text, true, *pos, j, work);
+            }
+            opener = j;
+            j = opener + 1;
         }
     }
-    return 3;
+    // j is the '*' of the closing "*)"; the token is complete when a character follows the ')'.
+    if (j + 2 >= len)
+        return 3;
+    const int begin = j > opener + 1 ? opener + 2 : j;
+    *cut = LDTokenCut{opener, begin, j, false};
+    *pos = j + 2;
+    return 2;
 }
 
 void CLDParser::GetNumbers(const char* token, int values[2]) {

@@ -1,0 +1,197 @@
+// The tokenizer and the reading window against a reference that applies the token rules one
+// character at a time, over random bytes: every token, its end and the tokens a whole file gives,
+// wherever the window's edges fall.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "reader/Parser.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+// The rules of a token, character by character: "(*" starts a comment and discards what was
+// collected, a comment ends at the first '*' followed by ')', a word at a blank; outside a
+// comment tabs and line ends are dropped; a token is complete only when a character follows its
+// terminator.
+int ReferenceToken(const std::string& text, int pos, int len, std::string* token, int* end) {
+    if (pos >= len)
+        return 3;
+    std::string work;
+    bool comment = false;
+    for (int i = pos; i < len; ++i) {
+        bool done = false;
+        if (i + 1 < len && text[i] == '(' && text[i + 1] == '*') {
+            comment = true;
+            work.clear();
+        }
+        if (comment && i + 1 < len && text[i] == '*' && text[i + 1] == ')') {
+            ++i;
+            done = true;
+        } else {
+            const char ch = text[i];
+            if (ch == ' ' && !work.empty() && !comment) {
+                done = true;
+            } else if (comment) {
+                const bool opener = ch == '(' && i + 1 < len && text[i + 1] == '*';
+                const bool closer = ch == '*' && ((i + 1 < len && text[i + 1] == ')') ||
+                                                  (i > pos && text[i - 1] == '('));
+                if (!opener && !closer)
+                    work.push_back(ch);
+            } else if (ch != ' ' && ch != '\t' && ch != '\n' && ch != '\r') {
+                work.push_back(ch);
+            }
+        }
+        if (done) {
+            if (i + 1 >= len)
+                return 3;
+            *token = work;
+            *end = i + 1;
+            return 2;
+        }
+    }
+    return 3;
+}
+
+// All tokens of a text read whole.
+std::vector<std::string> ReferenceTokens(const std::string& text) {
+    std::vector<std::string> tokens;
+    std::string token;
+    int pos = 0;
+    int end = 0;
+    while (ReferenceToken(text, pos, static_cast<int>(text.size()), &token, &end) == 2) {
+        tokens.push_back(token);
+        pos = end;
+    }
+    return tokens;
+}
+
+// Random bytes weighted towards the characters the rules tell apart, with runs long enough to
+// make tokens longer than the window.
+std::string RandomText(std::mt19937& random, std::size_t length) {
+    static const char kBytes[] = {' ', ' ', ' ', '\t', '\n', '\r', '(', '(', '*', '*', ')',
+                                  'a', 'b', 'X', ',', ';', '\0', '\x80', '\xff'};
+    std::string text;
+    while (text.size() < length) {
+        const unsigned pick = random() % 40;
+        if (pick == 0) {
+            // A long word or a long comment.
+            const std::size_t run = 200 + random() % 1400;
+            const bool comment = random() % 2 == 0;
+            if (comment)
+                text += "(*";
+            for (std::size_t i = 0; i < run; ++i)
+                text.push_back(comment && random() % 7 == 0 ? ' ' : 'w');
+            text += comment ? "*) " : " ";
+        } else if (pick < 6) {
+            text += "ab ";
+        } else if (pick < 12) {
+            static const char* const kPieces[] = {"(*", "*)", "(*x*)", "(*)", "\r\n"};
+            text += kPieces[random() % 5];
+        } else {
+            text.push_back(kBytes[random() % sizeof kBytes]);
+        }
+    }
+    text.resize(length);
+    return text;
+}
+
+TEST(TokenReference, GetTokenFollowsTheRulesFromEveryPosition) {
+    std::mt19937 random(20270102);
+    CLDParser parser;
+    for (int round = 0; round < 400; ++round) {
+        const std::string text = RandomText(random, random() % 160);
+        const int size = static_cast<int>(text.size());
+        // Cut windows too, so that tokens end at and just before the window's end.
+        const int len = size == 0 ? 0 : size - static_cast<int>(random() % 4 % (size + 1));
+        for (int pos = 0; pos <= len; ++pos) {
+            std::string expected;
+            int expectedEnd = pos;
+            const int want = ReferenceToken(text, pos, len, &expected, &expectedEnd);
+            std::string token = "stale";
+            int at = pos;
+            const int got = parser.GetToken(text.c_str(), &at, len, &token);
+            ASSERT_EQ(got, want) << "round " << round << " pos " << pos;
+            if (want == 2) {
+                ASSERT_EQ(token, expected) << "round " << round << " pos " << pos;
+                ASSERT_EQ(at, expectedEnd) << "round " << round << " pos " << pos;
+            } else {
+                ASSERT_EQ(at, pos) << "round " << round << " pos " << pos;
+            }
+        }
+    }
+}
+
+// A reader that records the tokens handed to the interpreter.
+class LDRecordingParser : public CLDParser {
+  public:
+    int ParseInstruction(const char* token) override {
+        m_Tokens.emplace_back(token);
+        return CLDParser::ParseInstruction(token);
+    }
+    int ParseOperand(const char* token, int state) override {
+        m_Tokens.emplace_back(token);
+        return CLDParser::ParseOperand(token, state);
+    }
+    std::vector<std::string> m_Tokens;
+};
+
+std::vector<std::string> ReadBody(const std::string& body, const std::string& name) {
+    LDRecordingParser parser;
+    const std::string path = ldtest::WriteTempFile(name, "BOF\n" + body);
+    std::FILE* file = nullptr;
+    EXPECT_EQ(parser.OpenProgramFile(path.c_str(), &file), 1);
+    if (file != nullptr) {
+        // No "EOF" can be read: the file is read to its end.
+        EXPECT_EQ(parser.ReadProgram(file), 65535);
+        parser.CloseProgramFile(file);
+    }
+    std::remove(path.c_str());
+    return parser.m_Tokens;
+}
+
+std::string WithoutZeroBytes(const std::string& text) {
+    std::string kept;
+    for (char c : text)
+        if (c != '\0')
+            kept.push_back(c);
+    return kept;
+}
+
+TEST(TokenReference, AFileGivesTheTokensOfItsTextReadWhole) {
+    ldtest::UseDefaultGlyphs();
+    std::mt19937 random(20270103);
+    for (int round = 0; round < 150; ++round) {
+        const std::string body = RandomText(random, random() % 5000);
+        ASSERT_EQ(ReadBody(body, "random.lad"), ReferenceTokens(WithoutZeroBytes(body)))
+            << "round " << round;
+    }
+}
+
+// Tokens placed so that their characters, their terminator or the character after it fall at
+// the window's edges (the first read is 511 bytes; the body starts after "BOF\n").
+TEST(TokenReference, TokensAtTheWindowsEdges) {
+    ldtest::UseDefaultGlyphs();
+    const std::vector<std::string> shapes = {
+        "WORD ",         "W\nORD ",       "WO\r\nRD ",      "W\tO\nR\nD ",  "(*c o\nm*) ",
+        "(*)x ",         "(**) ",         "ab(*c*) ",       "(*a(*b*) ",    std::string("x\0y ", 4),
+        std::string("(*c\0d*) ", 8),     "A\r B ",        std::string(700, 'L') + " ",
+        "(*" + std::string(1100, 'C') + "*) ", "L" + std::string(600, '\n') + "M "};
+    for (const std::string& shape : shapes) {
+        for (int offset = 490; offset <= 530; ++offset) {
+            std::string body;
+            while (static_cast<int>(body.size()) + 2 <= offset)
+                body += "z ";
+            if (static_cast<int>(body.size()) < offset)
+                body += " ";
+            body += shape + "tail \n";
+            ASSERT_EQ(ReadBody(body, "edges.lad"), ReferenceTokens(WithoutZeroBytes(body)))
+                << "offset " << offset << " shape " << shape.substr(0, 12);
+        }
+    }
+}
+
+} // namespace
