@@ -171,6 +171,18 @@ TEST(TokenReference, AFileGivesTheTokensOfItsTextReadWhole) {
     }
 }
 
+// Files of several of the blocks the file is read in, so that the blocks' edges fall inside
+// tokens of every kind too.
+TEST(TokenReference, ALargeFileGivesTheTokensOfItsTextReadWhole) {
+    ldtest::UseDefaultGlyphs();
+    std::mt19937 random(20270104);
+    for (int round = 0; round < 4; ++round) {
+        const std::string body = RandomText(random, 150000 + random() % 150000);
+        ASSERT_EQ(ReadBody(body, "large.lad"), ReferenceTokens(WithoutZeroBytes(body)))
+            << "round " << round;
+    }
+}
+
 // Tokens placed so that their characters, their terminator or the character after it fall at
 // the window's edges (the first read is 511 bytes; the body starts after "BOF\n").
 TEST(TokenReference, TokensAtTheWindowsEdges) {

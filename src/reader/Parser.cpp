@@ -2,10 +2,15 @@
 // the sliding window over the file and the tokenizer.
 #include "reader/Parser.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
 #include <vector>
+
+#if defined(__SSE2__) && defined(__GNUC__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -27,6 +32,138 @@ struct CharClassTable {
 };
 
 constexpr CharClassTable kCharClass;
+
+// The reading window keeps this many characters after its end, so that it can be searched
+// sixteen at a time.
+constexpr std::size_t kWindowPadding = 16;
+
+// The first index from i on, below end, of a character that ends a run of ordinary characters of
+// a word (a blank, a tab, a line end or '('); end when there is none. text has the window's
+// padding after end.
+int WordRunEnd(const char* text, int i, int end) {
+#if defined(__SSE2__) && defined(__GNUC__)
+    const __m128i blank = _mm_set1_epi8(' ');
+    const __m128i tab = _mm_set1_epi8('\t');
+    const __m128i lineFeed = _mm_set1_epi8('\n');
+    const __m128i carriageReturn = _mm_set1_epi8('\r');
+    const __m128i paren = _mm_set1_epi8('(');
+    for (; i < end; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+        const __m128i stops = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, blank), _mm_cmpeq_epi8(bytes, paren)),
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, lineFeed),
+                         _mm_or_si128(_mm_cmpeq_epi8(bytes, tab),
+                                      _mm_cmpeq_epi8(bytes, carriageReturn))));
+        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(stops));
+        if (mask != 0)
+            return std::min(i + __builtin_ctz(mask), end);
+    }
+    return end;
+#else
+    while (i < end && (kCharClass[static_cast<unsigned char>(text[i])] & kStopOutside) == 0)
+        ++i;
+    return i;
+#endif
+}
+
+// The same inside a comment, where only '(' and '*' may end it.
+int CommentRunEnd(const char* text, int i, int end) {
+#if defined(__SSE2__) && defined(__GNUC__)
+    const __m128i paren = _mm_set1_epi8('(');
+    const __m128i star = _mm_set1_epi8('*');
+    for (; i < end; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, paren), _mm_cmpeq_epi8(bytes, star))));
+        if (mask != 0)
+            return std::min(i + __builtin_ctz(mask), end);
+    }
+    return end;
+#else
+    while (i < end && (kCharClass[static_cast<unsigned char>(text[i])] & kStopInComment) == 0)
+        ++i;
+    return i;
+#endif
+}
+
+// Cuts the token at *pos of the reading window when it is of the common kinds: after blanks, tabs
+// and line feeds, a word ended by a blank, or a comment that no "(*" starts again, with a
+// character after it. Such a token needs no note. false: CutToken must decide.
+bool CutPlainToken(const char* text, int* pos, int end, LDTokenCut* cut) {
+    int i = *pos;
+    while (i < end && (text[i] == ' ' || text[i] == '\n' || text[i] == '\t'))
+        ++i;
+    if (i + 1 >= end)
+        return false;
+    if (text[i] == '(' && text[i + 1] == '*') {
+        // j: a '(' or '*' inside the comment, from the '*' of its "(*" on.
+        int j = i + 1;
+        for (;;) {
+            if (j + 1 >= end)
+                return false;
+            if (text[j] == '*' && text[j + 1] == ')')
+                break;
+            if (text[j] == '(' && text[j + 1] == '*')
+                return false;
+            j = CommentRunEnd(text, j + 1, end);
+        }
+        if (j + 2 >= end)
+            return false;
+        *cut = LDTokenCut{i, j > i + 1 ? i + 2 : j, j, false};
+        *pos = j + 2;
+        return true;
+    }
+    int stop = i;
+    for (;;) {
+        stop = WordRunEnd(text, stop, end);
+        // A '(' is an ordinary character unless a '*' follows it.
+        if (stop + 1 < end && text[stop] == '(' && text[stop + 1] != '*') {
+            ++stop;
+            continue;
+        }
+        break;
+    }
+    if (stop == i || stop + 1 >= end || text[stop] != ' ')
+        return false;
+    *cut = LDTokenCut{i, i, stop, false};
+    *pos = stop + 1;
+    return true;
+}
+
+// Reads the file in large blocks and hands them out in the window's smaller pieces, so that a
+// reading makes few calls into the system. As with fread, a piece comes out short only at the
+// end of the file or when reading failed.
+class LDBlockReader {
+  public:
+    explicit LDBlockReader(std::FILE* file) : m_pFile(file), m_Block(kBlockSize) {}
+    std::size_t Read(char* out, std::size_t count) {
+        std::size_t done = 0;
+        while (done < count) {
+            if (m_nNext == m_nEnd) {
+                if (m_bEnded)
+                    break;
+                m_nNext = 0;
+                m_nEnd = std::fread(m_Block.data(), 1, m_Block.size(), m_pFile);
+                m_bEnded = m_nEnd < m_Block.size();
+                if (m_nEnd == 0)
+                    break;
+            }
+            const std::size_t n = std::min(count - done, m_nEnd - m_nNext);
+            std::memcpy(out + done, m_Block.data() + m_nNext, n);
+            m_nNext += n;
+            done += n;
+        }
+        return done;
+    }
+
+  private:
+    static constexpr std::size_t kBlockSize = 64 * 1024;
+    std::FILE* m_pFile;
+    std::vector<char> m_Block;
+    std::size_t m_nNext = 0;
+    std::size_t m_nEnd = 0;
+    bool m_bEnded = false;
+};
 
 // Closes a file that OpenProgramFile has not handed out yet, whichever way it is left.
 struct LDFileCloser {
@@ -193,18 +330,19 @@ int CLDParser::ReadProgramOrThrow(std::FILE* file) {
         // The window holds the characters carried from the last pass, then fresh ones. A token
         // longer than the window makes it grow, so that such a token is read whole.
         std::size_t capacity = kWindowSize;
-        std::vector<char> window(capacity + 1, '\0');
+        std::vector<char> window(capacity + 1 + kWindowPadding, '\0');
         std::size_t carried = 0;
         // A token is handed over where it stands in the window, ended by a zero written over
         // the character after it while it is interpreted; only a joined word is copied.
         std::string joined;
+        LDBlockReader reader(file);
         for (;;) {
             if (carried == capacity) {
                 capacity *= 2;
-                window.resize(capacity + 1, '\0');
+                window.resize(capacity + 1 + kWindowPadding, '\0');
             }
             const std::size_t room = capacity - carried;
-            const std::size_t got = std::fread(window.data() + carried, 1, room, file);
+            const std::size_t got = reader.Read(window.data() + carried, room);
             // Zero bytes are dropped (texts are C strings); the rest of the read is read.
             const std::size_t length =
                 carried + m_Place.DropZeroBytes(window.data(), carried, got, Diagnostics());
@@ -212,10 +350,15 @@ int CLDParser::ReadProgramOrThrow(std::FILE* file) {
             char* text = window.data();
             m_pWindow = text;
             int position = 0;
+            const int end = static_cast<int>(length);
             while (state != kStateEnd) {
                 LDTokenCut cut;
-                if (CutToken(text, &position, static_cast<int>(length), &cut) != 2)
-                    break;
+                bool noted = false;
+                if (!CutPlainToken(text, &position, end, &cut)) {
+                    if (CutToken(text, &position, end, &cut) != 2)
+                        break;
+                    noted = m_Notes.flags != 0;
+                }
                 m_nTokenStart = cut.start;
                 const char* token;
                 std::size_t size;
@@ -230,7 +373,7 @@ int CLDParser::ReadProgramOrThrow(std::FILE* file) {
                     after = text[cut.end];
                     text[cut.end] = '\0';
                 }
-                if (m_Notes.flags != 0)
+                if (noted)
                     ReportTokenNotes(token, size);
                 state = state == kStateNeutral ? ParseInstruction(token)
                                                : ParseOperand(token, state);
