@@ -72,8 +72,8 @@ std::vector<std::string> ReferenceTokens(const std::string& text) {
 // Random bytes weighted towards the characters the rules tell apart, with runs long enough to
 // make tokens longer than the window.
 std::string RandomText(std::mt19937& random, std::size_t length) {
-    static const char kBytes[] = {' ', ' ', ' ', '\t', '\n', '\r', '(', '(', '*', '*', ')',
-                                  'a', 'b', 'X', ',', ';', '\0', '\x80', '\xff'};
+    static const char kBytes[] = {' ', ' ', ' ', '\t', '\n', '\r', '(',  '(',    '*',   '*',
+                                  ')', 'a', 'b', 'X',  ',',  ';',  '\0', '\x80', '\xff'};
     std::string text;
     while (text.size() < length) {
         const unsigned pick = random() % 40;
@@ -153,11 +153,18 @@ std::vector<std::string> ReadBody(const std::string& body, const std::string& na
     return parser.m_Tokens;
 }
 
-std::string WithoutZeroBytes(const std::string& text) {
+// The characters the window sees of a file's bytes: read in text mode (on Windows a carriage
+// return followed by a line feed comes out as the line feed alone), without the zero bytes.
+std::string AsRead(const std::string& bytes) {
     std::string kept;
-    for (char c : text)
-        if (c != '\0')
-            kept.push_back(c);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+#ifdef _WIN32
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+            continue;
+#endif
+        if (bytes[i] != '\0')
+            kept.push_back(bytes[i]);
+    }
     return kept;
 }
 
@@ -166,7 +173,7 @@ TEST(TokenReference, AFileGivesTheTokensOfItsTextReadWhole) {
     std::mt19937 random(20270103);
     for (int round = 0; round < 150; ++round) {
         const std::string body = RandomText(random, random() % 5000);
-        ASSERT_EQ(ReadBody(body, "random.lad"), ReferenceTokens(WithoutZeroBytes(body)))
+        ASSERT_EQ(ReadBody(body, "random.lad"), ReferenceTokens(AsRead(body)))
             << "round " << round;
     }
 }
@@ -178,7 +185,7 @@ TEST(TokenReference, ALargeFileGivesTheTokensOfItsTextReadWhole) {
     std::mt19937 random(20270104);
     for (int round = 0; round < 4; ++round) {
         const std::string body = RandomText(random, 150000 + random() % 150000);
-        ASSERT_EQ(ReadBody(body, "large.lad"), ReferenceTokens(WithoutZeroBytes(body)))
+        ASSERT_EQ(ReadBody(body, "large.lad"), ReferenceTokens(AsRead(body)))
             << "round " << round;
     }
 }
@@ -187,11 +194,21 @@ TEST(TokenReference, ALargeFileGivesTheTokensOfItsTextReadWhole) {
 // the window's edges (the first read is 511 bytes; the body starts after "BOF\n").
 TEST(TokenReference, TokensAtTheWindowsEdges) {
     ldtest::UseDefaultGlyphs();
-    const std::vector<std::string> shapes = {
-        "WORD ",         "W\nORD ",       "WO\r\nRD ",      "W\tO\nR\nD ",  "(*c o\nm*) ",
-        "(*)x ",         "(**) ",         "ab(*c*) ",       "(*a(*b*) ",    std::string("x\0y ", 4),
-        std::string("(*c\0d*) ", 8),     "A\r B ",        std::string(700, 'L') + " ",
-        "(*" + std::string(1100, 'C') + "*) ", "L" + std::string(600, '\n') + "M "};
+    const std::vector<std::string> shapes = {"WORD ",
+                                             "W\nORD ",
+                                             "WO\r\nRD ",
+                                             "W\tO\nR\nD ",
+                                             "(*c o\nm*) ",
+                                             "(*)x ",
+                                             "(**) ",
+                                             "ab(*c*) ",
+                                             "(*a(*b*) ",
+                                             std::string("x\0y ", 4),
+                                             std::string("(*c\0d*) ", 8),
+                                             "A\r B ",
+                                             std::string(700, 'L') + " ",
+                                             "(*" + std::string(1100, 'C') + "*) ",
+                                             "L" + std::string(600, '\n') + "M "};
     for (const std::string& shape : shapes) {
         for (int offset = 490; offset <= 530; ++offset) {
             std::string body;
@@ -200,7 +217,7 @@ TEST(TokenReference, TokensAtTheWindowsEdges) {
             if (static_cast<int>(body.size()) < offset)
                 body += " ";
             body += shape + "tail \n";
-            ASSERT_EQ(ReadBody(body, "edges.lad"), ReferenceTokens(WithoutZeroBytes(body)))
+            ASSERT_EQ(ReadBody(body, "edges.lad"), ReferenceTokens(AsRead(body)))
                 << "offset " << offset << " shape " << shape.substr(0, 12);
         }
     }

@@ -101,9 +101,8 @@ const MnemonicEntry* FindMnemonic(const char* token) {
     const unsigned char third = static_cast<unsigned char>(token[2]);
     if (third != 0 && token[3] != '\0')
         return nullptr;
-    const int index = kMnemonicSlots.entry[MnemonicSlot(static_cast<unsigned char>(token[0]),
-                                                        static_cast<unsigned char>(token[1]),
-                                                        third)];
+    const int index = kMnemonicSlots.entry[MnemonicSlot(
+        static_cast<unsigned char>(token[0]), static_cast<unsigned char>(token[1]), third)];
     if (index < 0)
         return nullptr;
     const MnemonicEntry& entry = kMnemonics[index];

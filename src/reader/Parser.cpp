@@ -49,11 +49,11 @@ int WordRunEnd(const char* text, int i, int end) {
     const __m128i paren = _mm_set1_epi8('(');
     for (; i < end; i += 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-        const __m128i stops = _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(bytes, blank), _mm_cmpeq_epi8(bytes, paren)),
-            _mm_or_si128(_mm_cmpeq_epi8(bytes, lineFeed),
-                         _mm_or_si128(_mm_cmpeq_epi8(bytes, tab),
-                                      _mm_cmpeq_epi8(bytes, carriageReturn))));
+        const __m128i stops =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, blank), _mm_cmpeq_epi8(bytes, paren)),
+                         _mm_or_si128(_mm_cmpeq_epi8(bytes, lineFeed),
+                                      _mm_or_si128(_mm_cmpeq_epi8(bytes, tab),
+                                                   _mm_cmpeq_epi8(bytes, carriageReturn))));
         const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(stops));
         if (mask != 0)
             return std::min(i + __builtin_ctz(mask), end);

@@ -493,11 +493,12 @@ void CLDParser::ReportTokenNotes(const char* token, std::size_t length) {
             const LDTextPosition from =
                 m_Place.At(m_pWindow, static_cast<std::size_t>(lineEnd - m_pWindow));
             out->Add(place.line, place.column,
-                     "`" + LDQuote(token, length) + "` runs on from line " + std::to_string(from.line) +
-                         " (no blank before the line end)");
+                     "`" + LDQuote(token, length) + "` runs on from line " +
+                         std::to_string(from.line) + " (no blank before the line end)");
         } else {
             out->Add(place.line, place.column,
-                     "`" + LDQuote(token, length) + "` runs on across a tab (a tab does not end a word)");
+                     "`" + LDQuote(token, length) +
+                         "` runs on across a tab (a tab does not end a word)");
         }
     }
 }
