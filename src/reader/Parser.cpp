@@ -88,7 +88,8 @@ int CommentRunEnd(const char* text, int i, int end) {
 
 // Cuts the token at *pos of the reading window when it is of the common kinds: after blanks, tabs
 // and line feeds, a word ended by a blank, or a comment that no "(*" starts again, with a
-// character after it. Such a token needs no note. false: CutToken must decide.
+// character after it. Such a token needs no note. false: CutToken must decide. text[end] is a
+// zero, followed by the window's padding.
 bool CutPlainToken(const char* text, int* pos, int end, LDTokenCut* cut) {
     int i = *pos;
     while (i < end && (text[i] == ' ' || text[i] == '\n' || text[i] == '\t'))
@@ -113,16 +114,10 @@ bool CutPlainToken(const char* text, int* pos, int end, LDTokenCut* cut) {
         *pos = j + 2;
         return true;
     }
-    int stop = i;
-    for (;;) {
-        stop = WordRunEnd(text, stop, end);
-        // A '(' is an ordinary character unless a '*' follows it.
-        if (stop + 1 < end && text[stop] == '(' && text[stop + 1] != '*') {
-            ++stop;
-            continue;
-        }
-        break;
-    }
+    int stop = WordRunEnd(text, i, end);
+    // A '(' is an ordinary character unless a '*' follows it.
+    while (text[stop] == '(' && stop + 1 < end && text[stop + 1] != '*')
+        stop = WordRunEnd(text, stop + 1, end);
     if (stop == i || stop + 1 >= end || text[stop] != ' ')
         return false;
     *cut = LDTokenCut{i, i, stop, false};
