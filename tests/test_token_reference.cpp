@@ -3,10 +3,20 @@
 // wherever the window's edges fall.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <climits>
 #include <cstdio>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
+
+#ifdef __linux__
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include "reader/Parser.h"
 #include "support/TestSupport.h"
@@ -222,5 +232,51 @@ TEST(TokenReference, TokensAtTheWindowsEdges) {
         }
     }
 }
+
+#ifdef __linux__
+// A pipe is read no further than the window needs: a program whose "EOF" has come is read to its
+// end while the writer still holds the pipe open with more behind it.
+TEST(TokenReference, APipeIsReadNoFurtherThanTheProgramNeeds) {
+    ldtest::UseDefaultGlyphs();
+    const std::string path = ldtest::TempDir() + "/program.fifo";
+    std::remove(path.c_str());
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    // More than a window after "EOF", all of it in one write the pipe takes whole.
+    std::string text = "BOF\n";
+    while (text.size() < 2400)
+        text += "(*c*) SOR (0,1) L x XIC (1,1) A (*a*) EOR 0 \n";
+    text += "EOF \n" + std::string(700, 'z');
+    ASSERT_LE(text.size(), static_cast<std::size_t>(PIPE_BUF));
+    std::atomic<bool> done{false};
+    std::atomic<bool> closedFirst{false};
+    std::thread writer([&] {
+        const int out = open(path.c_str(), O_WRONLY);
+        if (out < 0)
+            return;
+        const bool written = write(out, text.data(), text.size()) >= 0;
+        // Held open until the reading is done; a reading that waits for more gets the end of
+        // the file after a few seconds.
+        for (int i = 0; written && i < 500 && !done; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        closedFirst = !done;
+        close(out);
+    });
+    CLDParser parser;
+    std::FILE* file = nullptr;
+    const int opened = parser.OpenProgramFile(path.c_str(), &file);
+    int read = 0;
+    if (opened == 1) {
+        read = parser.ReadProgram(file);
+        done = true;
+        parser.CloseProgramFile(file);
+    }
+    done = true;
+    writer.join();
+    std::remove(path.c_str());
+    ASSERT_EQ(opened, 1);
+    EXPECT_EQ(read, 1);
+    EXPECT_FALSE(closedFirst);
+}
+#endif
 
 } // namespace

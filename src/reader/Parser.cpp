@@ -127,11 +127,19 @@ bool CutPlainToken(const char* text, int* pos, int end, LDTokenCut* cut) {
 
 // Reads the file in large blocks and hands them out in the window's smaller pieces, so that a
 // reading makes few calls into the system. As with fread, a piece comes out short only at the
-// end of the file or when reading failed.
+// end of the file or when reading failed. A pipe or a terminal is read piece by piece as asked:
+// the reading waits for no more than the window needs.
 class LDBlockReader {
   public:
-    explicit LDBlockReader(std::FILE* file) : m_pFile(file), m_Block(kBlockSize) {}
+    explicit LDBlockReader(std::FILE* file) : m_pFile(file) {
+        const int saved = errno;
+        if (std::ftell(file) >= 0)
+            m_Block.resize(kBlockSize);
+        errno = saved;
+    }
     std::size_t Read(char* out, std::size_t count) {
+        if (m_Block.empty())
+            return std::fread(out, 1, count, m_pFile);
         std::size_t done = 0;
         while (done < count) {
             if (m_nNext == m_nEnd) {
