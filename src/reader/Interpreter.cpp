@@ -1,5 +1,6 @@
 // The meaning of the ladder text: each token, with the reader state, acts on the last rung of the
 // current program, on that rung's current row, or on the newest element of that row.
+#include <cstddef>
 #include <cstring>
 
 #include "elements/FBlock.h"
@@ -59,15 +60,56 @@ constexpr MnemonicEntry kMnemonics[] = {
     {"JMP", Mnemonic::kJmp, 0},      {"RET", Mnemonic::kRet, 0},
 };
 
-// Every mnemonic has two or three characters: a longer or shorter token is no mnemonic, and
-// the others are compared with the table whole.
+// Every mnemonic has two or three characters, and each has a slot of its own in a table of 32
+// found from its letters: a token is compared with the one mnemonic of its slot.
+constexpr unsigned MnemonicSlot(unsigned char first, unsigned char second, unsigned char third) {
+    return (2u * first + 3u * second + 5u * third) & 31u;
+}
+
+constexpr unsigned MnemonicSlot(const MnemonicEntry& entry) {
+    return MnemonicSlot(static_cast<unsigned char>(entry.text[0]),
+                        static_cast<unsigned char>(entry.text[1]),
+                        static_cast<unsigned char>(entry.text[2]));
+}
+
+constexpr std::size_t kMnemonicCount = sizeof kMnemonics / sizeof kMnemonics[0];
+
+constexpr bool SlotsAreDistinct() {
+    for (std::size_t i = 0; i < kMnemonicCount; ++i)
+        for (std::size_t k = i + 1; k < kMnemonicCount; ++k)
+            if (MnemonicSlot(kMnemonics[i]) == MnemonicSlot(kMnemonics[k]))
+                return false;
+    return true;
+}
+static_assert(SlotsAreDistinct(), "every mnemonic needs a slot of its own");
+
+struct MnemonicSlots {
+    signed char entry[32] = {};
+    constexpr MnemonicSlots() {
+        for (signed char& e : entry)
+            e = -1;
+        for (std::size_t i = 0; i < kMnemonicCount; ++i)
+            entry[MnemonicSlot(kMnemonics[i])] = static_cast<signed char>(i);
+    }
+};
+
+constexpr MnemonicSlots kMnemonicSlots;
+
 const MnemonicEntry* FindMnemonic(const char* token) {
-    if (token[0] == '\0' || token[1] == '\0' || (token[2] != '\0' && token[3] != '\0'))
+    if (token[0] == '\0' || token[1] == '\0')
         return nullptr;
-    for (const MnemonicEntry& entry : kMnemonics)
-        if (token[0] == entry.text[0] && token[1] == entry.text[1] && token[2] == entry.text[2])
-            return &entry;
-    return nullptr;
+    const unsigned char third = static_cast<unsigned char>(token[2]);
+    if (third != 0 && token[3] != '\0')
+        return nullptr;
+    const int index = kMnemonicSlots.entry[MnemonicSlot(
+        static_cast<unsigned char>(token[0]), static_cast<unsigned char>(token[1]), third)];
+    if (index < 0)
+        return nullptr;
+    const MnemonicEntry& entry = kMnemonics[index];
+    return token[0] == entry.text[0] && token[1] == entry.text[1] &&
+                   third == static_cast<unsigned char>(entry.text[2])
+               ? &entry
+               : nullptr;
 }
 
 bool Is(const char* token, const char* mnemonic) {

@@ -2,10 +2,15 @@
 // the sliding window over the file and the tokenizer.
 #include "reader/Parser.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
 #include <vector>
+
+#if defined(__SSE2__) && defined(__GNUC__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -27,6 +32,141 @@ struct CharClassTable {
 };
 
 constexpr CharClassTable kCharClass;
+
+// The reading window keeps this many characters after its end, so that it can be searched
+// sixteen at a time.
+constexpr std::size_t kWindowPadding = 16;
+
+// The first index from i on, below end, of a character that ends a run of ordinary characters of
+// a word (a blank, a tab, a line end or '('); end when there is none. text has the window's
+// padding after end.
+int WordRunEnd(const char* text, int i, int end) {
+#if defined(__SSE2__) && defined(__GNUC__)
+    const __m128i blank = _mm_set1_epi8(' ');
+    const __m128i tab = _mm_set1_epi8('\t');
+    const __m128i lineFeed = _mm_set1_epi8('\n');
+    const __m128i carriageReturn = _mm_set1_epi8('\r');
+    const __m128i paren = _mm_set1_epi8('(');
+    for (; i < end; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+        const __m128i stops =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, blank), _mm_cmpeq_epi8(bytes, paren)),
+                         _mm_or_si128(_mm_cmpeq_epi8(bytes, lineFeed),
+                                      _mm_or_si128(_mm_cmpeq_epi8(bytes, tab),
+                                                   _mm_cmpeq_epi8(bytes, carriageReturn))));
+        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(stops));
+        if (mask != 0)
+            return std::min(i + __builtin_ctz(mask), end);
+    }
+    return end;
+#else
+    while (i < end && (kCharClass[static_cast<unsigned char>(text[i])] & kStopOutside) == 0)
+        ++i;
+    return i;
+#endif
+}
+
+// The same inside a comment, where only '(' and '*' may end it.
+int CommentRunEnd(const char* text, int i, int end) {
+#if defined(__SSE2__) && defined(__GNUC__)
+    const __m128i paren = _mm_set1_epi8('(');
+    const __m128i star = _mm_set1_epi8('*');
+    for (; i < end; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, paren), _mm_cmpeq_epi8(bytes, star))));
+        if (mask != 0)
+            return std::min(i + __builtin_ctz(mask), end);
+    }
+    return end;
+#else
+    while (i < end && (kCharClass[static_cast<unsigned char>(text[i])] & kStopInComment) == 0)
+        ++i;
+    return i;
+#endif
+}
+
+// Cuts the token at *pos of the reading window when it is of the common kinds: after blanks, tabs
+// and line feeds, a word ended by a blank, or a comment that no "(*" starts again, with a
+// character after it. Such a token needs no note. false: CutToken must decide. text[end] is a
+// zero, followed by the window's padding.
+bool CutPlainToken(const char* text, int* pos, int end, LDTokenCut* cut) {
+    int i = *pos;
+    while (i < end && (text[i] == ' ' || text[i] == '\n' || text[i] == '\t'))
+        ++i;
+    if (i + 1 >= end)
+        return false;
+    if (text[i] == '(' && text[i + 1] == '*') {
+        // j: a '(' or '*' inside the comment, from the '*' of its "(*" on.
+        int j = i + 1;
+        for (;;) {
+            if (j + 1 >= end)
+                return false;
+            if (text[j] == '*' && text[j + 1] == ')')
+                break;
+            if (text[j] == '(' && text[j + 1] == '*')
+                return false;
+            j = CommentRunEnd(text, j + 1, end);
+        }
+        if (j + 2 >= end)
+            return false;
+        *cut = LDTokenCut{i, j > i + 1 ? i + 2 : j, j, false};
+        *pos = j + 2;
+        return true;
+    }
+    int stop = WordRunEnd(text, i, end);
+    // A '(' is an ordinary character unless a '*' follows it.
+    while (text[stop] == '(' && stop + 1 < end && text[stop + 1] != '*')
+        stop = WordRunEnd(text, stop + 1, end);
+    if (stop == i || stop + 1 >= end || text[stop] != ' ')
+        return false;
+    *cut = LDTokenCut{i, i, stop, false};
+    *pos = stop + 1;
+    return true;
+}
+
+// Reads the file in large blocks and hands them out in the window's smaller pieces, so that a
+// reading makes few calls into the system. As with fread, a piece comes out short only at the
+// end of the file or when reading failed. A pipe or a terminal is read piece by piece as asked:
+// the reading waits for no more than the window needs.
+class LDBlockReader {
+  public:
+    explicit LDBlockReader(std::FILE* file) : m_pFile(file) {
+        const int saved = errno;
+        if (std::ftell(file) >= 0)
+            m_Block.resize(kBlockSize);
+        errno = saved;
+    }
+    std::size_t Read(char* out, std::size_t count) {
+        if (m_Block.empty())
+            return std::fread(out, 1, count, m_pFile);
+        std::size_t done = 0;
+        while (done < count) {
+            if (m_nNext == m_nEnd) {
+                if (m_bEnded)
+                    break;
+                m_nNext = 0;
+                m_nEnd = std::fread(m_Block.data(), 1, m_Block.size(), m_pFile);
+                m_bEnded = m_nEnd < m_Block.size();
+                if (m_nEnd == 0)
+                    break;
+            }
+            const std::size_t n = std::min(count - done, m_nEnd - m_nNext);
+            std::memcpy(out + done, m_Block.data() + m_nNext, n);
+            m_nNext += n;
+            done += n;
+        }
+        return done;
+    }
+
+  private:
+    static constexpr std::size_t kBlockSize = 64 * 1024;
+    std::FILE* m_pFile;
+    std::vector<char> m_Block;
+    std::size_t m_nNext = 0;
+    std::size_t m_nEnd = 0;
+    bool m_bEnded = false;
+};
 
 // Closes a file that OpenProgramFile has not handed out yet, whichever way it is left.
 struct LDFileCloser {
@@ -193,31 +333,55 @@ int CLDParser::ReadProgramOrThrow(std::FILE* file) {
         // The window holds the characters carried from the last pass, then fresh ones. A token
         // longer than the window makes it grow, so that such a token is read whole.
         std::size_t capacity = kWindowSize;
-        std::vector<char> window(capacity + 1, '\0');
+        std::vector<char> window(capacity + 1 + kWindowPadding, '\0');
         std::size_t carried = 0;
-        std::string token;
+        // A token is handed over where it stands in the window, ended by a zero written over
+        // the character after it while it is interpreted; only a joined word is copied.
+        std::string joined;
+        LDBlockReader reader(file);
         for (;;) {
             if (carried == capacity) {
                 capacity *= 2;
-                window.resize(capacity + 1, '\0');
+                window.resize(capacity + 1 + kWindowPadding, '\0');
             }
             const std::size_t room = capacity - carried;
-            const std::size_t got = std::fread(window.data() + carried, 1, room, file);
+            const std::size_t got = reader.Read(window.data() + carried, room);
             // Zero bytes are dropped (texts are C strings); the rest of the read is read.
             const std::size_t length =
                 carried + m_Place.DropZeroBytes(window.data(), carried, got, Diagnostics());
             window[length] = '\0';
-            m_pWindow = window.data();
+            char* text = window.data();
+            m_pWindow = text;
             int position = 0;
+            const int end = static_cast<int>(length);
             while (state != kStateEnd) {
-                m_nTokenFrom = position;
-                if (GetToken(window.data(), &position, static_cast<int>(length), &token) != 2)
-                    break;
-                m_nTokenTo = position;
-                if (m_Notes.flags != 0)
-                    ReportTokenNotes(token);
-                state = state == kStateNeutral ? ParseInstruction(token.c_str())
-                                               : ParseOperand(token.c_str(), state);
+                LDTokenCut cut;
+                bool noted = false;
+                if (!CutPlainToken(text, &position, end, &cut)) {
+                    if (CutToken(text, &position, end, &cut) != 2)
+                        break;
+                    noted = m_Notes.flags != 0;
+                }
+                m_nTokenStart = cut.start;
+                const char* token;
+                std::size_t size;
+                char after = '\0';
+                if (cut.joined) {
+                    JoinWord(text, cut, &joined);
+                    token = joined.c_str();
+                    size = joined.size();
+                } else {
+                    token = text + cut.begin;
+                    size = static_cast<std::size_t>(cut.end - cut.begin);
+                    after = text[cut.end];
+                    text[cut.end] = '\0';
+                }
+                if (noted)
+                    ReportTokenNotes(token, size);
+                state = state == kStateNeutral ? ParseInstruction(token)
+                                               : ParseOperand(token, state);
+                if (!cut.joined)
+                    text[cut.end] = after;
             }
             carried = length - static_cast<std::size_t>(position);
             MoveWindowOn(position);
@@ -247,72 +411,112 @@ int CLDParser::ReadProgramOrThrow(std::FILE* file) {
 }
 
 int CLDParser::GetToken(const char* text, int* pos, int len, std::string* token) {
-    if (text == nullptr || pos == nullptr || token == nullptr || *pos >= len)
+    if (text == nullptr || pos == nullptr || token == nullptr)
         return 3;
-    // The token is collected in place; what it holds when no token is complete means nothing.
-    std::string& work = *token;
-    work.clear();
+    LDTokenCut cut;
+    if (CutToken(text, pos, len, &cut) != 2)
+        return 3;
+    if (cut.joined)
+        JoinWord(text, cut, token);
+    else
+        token->assign(text + cut.begin, static_cast<std::size_t>(cut.end - cut.begin));
+    return 2;
+}
+
+void CLDParser::JoinWord(const char* text, const LDTokenCut& cut, std::string* word) {
+    word->clear();
+    for (int i = cut.begin; i < cut.end; ++i) {
+        const char ch = text[i];
+        if (ch != '\t' && ch != '\n' && ch != '\r')
+            word->push_back(ch);
+    }
+}
+
+int CLDParser::CutToken(const char* text, int* pos, int len, LDTokenCut* cut) {
     m_Notes.flags = 0;
-    bool comment = false;
-    // A tab or line end was dropped after the word began: the word may run on past it.
-    bool droppedInWord = false;
-    for (int i = *pos; i < len; ++i) {
-        // Ordinary characters are taken in runs: outside a comment anything but a blank, a tab,
-        // a line end or '('; inside one anything but '(' and '*'. The rules below treat every
-        // one of them the same way: it is collected.
-        const unsigned char stop = comment ? kStopInComment : kStopOutside;
+    if (*pos >= len)
+        return 3;
+    int i = *pos;
+    // Outside a comment: blanks, tabs and line ends before the word are skipped; tabs and line
+    // ends inside it are dropped (the word runs on past them); a blank after it ends it.
+    int word = -1;        // the word's first character, -1 while none was collected
+    bool dropped = false; // a tab or line end was dropped after the word began
+    int opener = -1;      // the "(*" of a comment
+    for (;;) {
+        // Ordinary characters are taken in runs: anything but a blank, a tab, a line end or '('.
         int run = i;
-        while (run < len && (kCharClass[static_cast<unsigned char>(text[run])] & stop) == 0)
+        while (run < len && (kCharClass[static_cast<unsigned char>(text[run])] & kStopOutside) == 0)
             ++run;
         if (run > i) {
-            work.append(text + i, static_cast<std::size_t>(run - i));
+            if (word < 0)
+                word = i;
             i = run;
-            if (i >= len)
+        }
+        if (i >= len)
+            return 3;
+        const char ch = text[i];
+        if (ch == '(') {
+            if (i + 1 < len && text[i + 1] == '*') {
+                // "(*" starts a comment, discarding whatever was collected.
+                if (word >= 0) {
+                    std::string work;
+                    JoinWord(text, LDTokenCut{word, word, i, true}, &work);
+                    NoteDropped(text, false, *pos, i, work);
+                }
+                opener = i;
                 break;
-        }
-        bool done = false;
-        // "(*" starts a comment, discarding whatever was collected.
-        if (i + 1 < len && text[i] == '(' && text[i + 1] == '*') {
-            if (!work.empty())
-                NoteDropped(text, comment, *pos, i, work);
-            comment = true;
-            work.clear();
-            droppedInWord = false;
-        }
-        if (comment && i + 1 < len && text[i] == '*' && text[i + 1] == ')') {
-            i += 1;
-            done = true;
-        } else {
-            const char ch = text[i];
-            if (ch == ' ' && !work.empty() && !comment) {
-                done = true;
-            } else if (comment) {
-                const bool opener = ch == '(' && i + 1 < len && text[i + 1] == '*';
-                const bool closer = ch == '*' && ((i + 1 < len && text[i + 1] == ')') ||
-                                                  (i > 0 && text[i - 1] == '('));
-                if (!opener && !closer)
-                    work.push_back(ch);
-            } else if (ch != ' ' && ch != '\t' && ch != '\n' && ch != '\r') {
-                work.push_back(ch);
-            } else if (ch != ' ') {
-                // A tab or line end outside a comment is dropped.
-                if (ch == '\r' && !(i + 1 < len && text[i + 1] == '\n'))
-                    NoteLoneCr(i);
-                droppedInWord = droppedInWord || !work.empty();
             }
+            if (word < 0)
+                word = i;
+            ++i;
+            continue;
         }
-        if (done) {
-            // A token is complete only when a character follows its terminator in the window.
-            if (i + 1 < len) {
-                if (droppedInWord)
+        if (ch == ' ') {
+            if (word >= 0) {
+                // A token is complete only when a character follows its terminator.
+                if (i + 1 >= len)
+                    return 3;
+                if (dropped)
                     NoteJoined(text, *pos, i);
+                *cut = LDTokenCut{word, word, i, dropped};
                 *pos = i + 1;
                 return 2;
             }
+        } else {
+            // A tab or line end outside a comment is dropped.
+            if (ch == '\r' && !(i + 1 < len && text[i + 1] == '\n'))
+                NoteLoneCr(i);
+            dropped = dropped || word >= 0;
+        }
+        ++i;
+    }
+    // Inside a comment: its text runs from after the "(*" to the first '*' followed by ')' (the
+    // '*' of the "(*" counts, so "(*)" is empty); a further "(*" starts it again.
+    int j = opener + 1;
+    for (;;) {
+        if (text[j] == '*' && j + 1 < len && text[j + 1] == ')')
+            break;
+        ++j;
+        while (j < len && (kCharClass[static_cast<unsigned char>(text[j])] & kStopInComment) == 0)
+            ++j;
+        if (j >= len)
             return 3;
+        if (text[j] == '(' && j + 1 < len && text[j + 1] == '*') {
+            if (j > opener + 2) {
+                const std::string work(text + opener + 2, static_cast<std::size_t>(j - opener - 2));
+                NoteDropped(text, true, *pos, j, work);
+            }
+            opener = j;
+            j = opener + 1;
         }
     }
-    return 3;
+    // j is the '*' of the closing "*)"; the token is complete when a character follows the ')'.
+    if (j + 2 >= len)
+        return 3;
+    const int begin = j > opener + 1 ? opener + 2 : j;
+    *cut = LDTokenCut{opener, begin, j, false};
+    *pos = j + 2;
+    return 2;
 }
 
 void CLDParser::GetNumbers(const char* token, int values[2]) {

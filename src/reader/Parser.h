@@ -11,6 +11,16 @@
 #include "program/Prog.h"
 #include "reader/ReaderDiagnostics.h"
 
+// Where GetToken found a token in its text: text[begin, end) holds it, unless joined is set (a
+// word with tabs or line ends dropped inside it, whose characters only a copy holds together).
+// start is where the token begins for a message: a word's first character, a comment's "(*".
+struct LDTokenCut {
+    int start;
+    int begin;
+    int end;
+    bool joined;
+};
+
 // Reader states: what the next token is expected to be.
 enum LDReaderState {
     kStateNeutral = -1,
@@ -54,6 +64,10 @@ class CLDParser {
 
   private:
     int ReadProgramOrThrow(std::FILE* file);
+    // GetToken without the copy: 2 and where the token is, or 3 (*pos unchanged).
+    int CutToken(const char* text, int* pos, int len, LDTokenCut* cut);
+    // The characters of a joined word, without the tabs and line ends dropped inside it.
+    static void JoinWord(const char* text, const LDTokenCut& cut, std::string* word);
 
     LDOutcome m_Outcome;
 
@@ -63,9 +77,8 @@ class CLDParser {
     void Warn(LDTextPosition place, std::string message);
     // At the token being interpreted.
     void WarnAtToken(std::string message);
-    // Where the token cut from window[from, to) starts, and its place.
-    int TokenStart(int from, int to) const;
-    LDTextPosition TokenPlace(int from, int to);
+    // The place of the character at window[index].
+    LDTextPosition WindowPlace(int index);
     // GetToken's notes, on the rare tokens that need them: the word cut from text[pos, end)
     // had a tab or line end dropped inside it; the word or comment text collected was discarded
     // by the "(*" at text[at]; a CR not followed by a line feed stands at text[at].
@@ -77,7 +90,7 @@ class CLDParser {
             m_Notes.loneCrAt = at;
         }
     }
-    void ReportTokenNotes(const std::string& token);
+    void ReportTokenNotes(const char* token, std::size_t length);
     // mnemonic: the instruction the token is, null when the token opens a rung.
     void CheckInstruction(const char* mnemonic) {
         // Inside a rung, an element or a branch that fits needs no more than this.
@@ -111,8 +124,7 @@ class CLDParser {
     LDTokenNotes m_Notes;
     LDInterpretCheck m_Check;
     const char* m_pWindow = nullptr; // the reading window while a token is interpreted
-    int m_nTokenFrom = 0;            // the token was cut from m_pWindow[from, to)
-    int m_nTokenTo = 0;
+    int m_nTokenStart = 0;           // where that token begins in the window (LDTokenCut::start)
     // Where the body of the file opened last begins (after its "BOF" piece when m_bAfterHeader).
     bool m_bAfterHeader = false;
     long long m_nBodyLine = 1;

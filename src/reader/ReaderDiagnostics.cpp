@@ -380,19 +380,6 @@ void CLDParser::Warn(LDTextPosition place, std::string message) {
         out->Add(place.line, place.column, std::move(message));
 }
 
-int CLDParser::TokenStart(int from, int to) const {
-    // A word starts after the blanks and dropped characters before it; a comment at its last
-    // "(*" (an earlier one, and any word before it, were discarded).
-    int start = from;
-    while (start < to && IsBlankOrDropped(m_pWindow[start]))
-        ++start;
-    for (int k = to - 2; k >= start; --k) {
-        if (m_pWindow[k] == '(' && m_pWindow[k + 1] == '*')
-            return k;
-    }
-    return start;
-}
-
 void CLDParser::WarnAtToken(std::string message) {
     LDDiagnostics* out = Diagnostics();
     if (out == nullptr)
@@ -402,14 +389,14 @@ void CLDParser::WarnAtToken(std::string message) {
         out->CountMore();
         return;
     }
-    const LDTextPosition place = TokenPlace(m_nTokenFrom, m_nTokenTo);
+    const LDTextPosition place = WindowPlace(m_nTokenStart);
     out->Add(place.line, place.column, std::move(message));
 }
 
-LDTextPosition CLDParser::TokenPlace(int from, int to) {
+LDTextPosition CLDParser::WindowPlace(int index) {
     if (m_pWindow == nullptr)
         return LDTextPosition{};
-    return m_Place.At(m_pWindow, static_cast<std::size_t>(TokenStart(from, to)));
+    return m_Place.At(m_pWindow, static_cast<std::size_t>(index));
 }
 
 void CLDParser::NoteJoined(const char* text, int pos, int end) {
@@ -455,7 +442,7 @@ void CLDParser::NoteDropped(const char* text, bool inComment, int pos, int at,
     m_Notes.dropped = LDQuote(work);
 }
 
-void CLDParser::ReportTokenNotes(const std::string& token) {
+void CLDParser::ReportTokenNotes(const char* token, std::size_t length) {
     LDDiagnostics* out = Diagnostics();
     if (out == nullptr || m_pWindow == nullptr)
         return;
@@ -506,11 +493,12 @@ void CLDParser::ReportTokenNotes(const std::string& token) {
             const LDTextPosition from =
                 m_Place.At(m_pWindow, static_cast<std::size_t>(lineEnd - m_pWindow));
             out->Add(place.line, place.column,
-                     "`" + LDQuote(token) + "` runs on from line " + std::to_string(from.line) +
-                         " (no blank before the line end)");
+                     "`" + LDQuote(token, length) + "` runs on from line " +
+                         std::to_string(from.line) + " (no blank before the line end)");
         } else {
             out->Add(place.line, place.column,
-                     "`" + LDQuote(token) + "` runs on across a tab (a tab does not end a word)");
+                     "`" + LDQuote(token, length) +
+                         "` runs on across a tab (a tab does not end a word)");
         }
     }
 }
@@ -532,7 +520,7 @@ void CLDParser::FinishOpenerRun(bool endedBySor) {
     if (first == nullptr)
         return;
     const LDTextPosition place = c.runWhere == LDInterpretCheck::kInWindow
-                                     ? TokenPlace(c.runFrom, c.runTo)
+                                     ? WindowPlace(c.runStart)
                                  : c.runWhere == LDInterpretCheck::kParked ? m_Place.Parked()
                                                                            : LDTextPosition{};
     const char* comment = first->GetComment() != nullptr ? first->GetComment() : "";
@@ -557,7 +545,7 @@ void CLDParser::MoveWindowOn(int count) {
     LDInterpretCheck& c = m_Check;
     // A row of rung openers still open keeps its place before the window moves away from it.
     if (c.runCount > 0 && c.runWhere == LDInterpretCheck::kInWindow) {
-        m_Place.Park(m_pWindow, static_cast<std::size_t>(TokenStart(c.runFrom, c.runTo)));
+        m_Place.Park(m_pWindow, static_cast<std::size_t>(c.runStart));
         c.runWhere = LDInterpretCheck::kParked;
     }
     m_Place.Consume(m_pWindow, static_cast<std::size_t>(count));
@@ -579,8 +567,7 @@ void CLDParser::CheckInstructionFully(const char* mnemonic) {
             c.runBefore = last;
             c.runWhere =
                 m_pWindow != nullptr ? LDInterpretCheck::kInWindow : LDInterpretCheck::kNowhere;
-            c.runFrom = m_nTokenFrom;
-            c.runTo = m_nTokenTo;
+            c.runStart = m_nTokenStart;
         }
         if (c.runCount < 1000000000)
             ++c.runCount;
@@ -724,13 +711,18 @@ void CLDParser::FinishChecks(int state, const char* window, std::size_t carried)
         const char* saved = m_pWindow;
         m_pWindow = rest.c_str();
         for (;;) {
-            const int from = position;
-            if (GetToken(rest.c_str(), &position, static_cast<int>(rest.size()), &token) != 2)
+            LDTokenCut cut;
+            if (CutToken(rest.c_str(), &position, static_cast<int>(rest.size()), &cut) != 2)
                 break;
+            if (cut.joined)
+                JoinWord(rest.c_str(), cut, &token);
+            else
+                token.assign(rest, static_cast<std::size_t>(cut.begin),
+                             static_cast<std::size_t>(cut.end - cut.begin));
             if (m_Notes.flags != 0)
-                ReportTokenNotes(token);
+                ReportTokenNotes(token.c_str(), token.size());
             if (token == "EOF") {
-                Warn(TokenPlace(from, position),
+                Warn(WindowPlace(cut.start),
                      "`EOF` needs a blank and one more character after it (a line end): the "
                      "reading ended before it");
                 break;

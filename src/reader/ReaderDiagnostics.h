@@ -144,10 +144,9 @@ struct LDInterpretCheck {
     CLDProg* runProgram = nullptr;
     CLDRung* runBefore = nullptr; // the rung before the first of them (null: none)
     int runCount = 0;
-    // Where the first of them is: in the window at [runFrom, runTo), parked in the reading place
-    // once the window moved on, or not known (tokens handed over without a window).
+    // Where the first of them is: in the window at runStart, parked in the reading place once
+    // the window moved on, or not known (tokens handed over without a window).
     enum RunWhere { kInWindow, kParked, kNowhere };
     RunWhere runWhere = kInWindow;
-    int runFrom = 0;
-    int runTo = 0;
+    int runStart = 0;
 };
