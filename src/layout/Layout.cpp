@@ -425,6 +425,8 @@ void FolioPlanBuilder::MakeSpans() {
     // The spans in the order they are made, each linked to the one made before for its rung.
     std::vector<FolioPlan::Span> made;
     std::vector<std::size_t> before;
+    made.reserve(m_PlacedRung.size());
+    before.reserve(m_PlacedRung.size());
     std::vector<std::size_t> lastOf(rungs, kNoRange);
     std::vector<std::size_t> perRung(rungs + 1, 0);
     // The band's columns of each rung: those whose right edge lies on the band (a column whose
@@ -477,6 +479,9 @@ void FolioPlanBuilder::MakePieces(int folios) {
     for (const LaidBand& laid : m_Laid)
         for (const Placement& p : laid.placements)
             m_PlacedRung.push_back(p.rung);
+    // At most one piece per placement.
+    plan.m_Pieces.reserve(m_PlacedRung.size());
+    m_PieceFolio.reserve(m_PlacedRung.size());
     MakeSpans();
     const int showReference = plan.m_Context.ShowReference != 0 ? 1 : 0;
     // Where each piece's row tops and markers lie, until the arrays are complete.
@@ -486,6 +491,7 @@ void FolioPlanBuilder::MakePieces(int folios) {
         std::size_t markerCount;
     };
     std::vector<Parts> parts;
+    parts.reserve(m_PlacedRung.size());
     std::vector<int> laterBand; // folios of bands after the first
     std::size_t placed = 0;
     for (std::size_t b = 0; b < m_Laid.size(); ++b) {
@@ -602,7 +608,6 @@ void FolioPlanBuilder::MakePieces(int folios) {
     while (folio + 1 < first.size())
         first[++folio] = kept;
     plan.m_Pieces.resize(kept);
-    plan.m_Pieces.shrink_to_fit();
     plan.m_FolioFirst.swap(first);
     m_PieceFolio.clear();
 }
@@ -627,6 +632,31 @@ LDOutcome FolioPlanBuilder::Build(CLDProg& program, LDDrawContext ctx) {
     const int showReference = m_Constraint.GetOption(3);
     long long widest = 0;
     long long drawn = 0;
+    // The arrays take exactly what they will hold: a large program's plan is a good part of the
+    // memory of a drawing, and growing them by doubling would leave up to half of it unused.
+    std::size_t rows = 0;
+    std::size_t cells = 0;
+    std::size_t columns = 0;
+    std::size_t rungCount = 0;
+    for (CLDRung* rung = first; rung != nullptr; rung = rung->GetNext()) {
+        int widest = 0;
+        for (CLDBranch* row = rung->GetFirstRow(); row != nullptr; row = row->GetNext()) {
+            rows += 1;
+            cells += static_cast<std::size_t>(row->GetCount());
+            widest = std::max(widest, row->GetCount());
+        }
+        columns += static_cast<std::size_t>(widest);
+        rungCount += 1;
+    }
+    m_Plan.m_Rungs.reserve(rungCount);
+    for (auto* perRow : {&m_Plan.m_Text1, &m_Plan.m_Text2, &m_Plan.m_Symbol, &m_Plan.m_Count})
+        perRow->reserve(rows);
+    m_Plan.m_RowOf.reserve(rows);
+    m_Plan.m_RowStart.reserve(rows);
+    m_Plan.m_Heights.reserve(cells);
+    m_Plan.m_Right.reserve(columns);
+    m_Plan.m_Width.reserve(columns);
+    m_Plan.m_Lowest.reserve(columns);
     for (CLDRung* rung = first; rung != nullptr; rung = rung->GetNext()) {
         MeasureRung(rung, ctx, m_Constraint.m_bShowComment, showReference);
         const FolioPlan::RungRecord& k = m_Plan.m_Rungs.back();
