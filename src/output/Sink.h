@@ -46,6 +46,9 @@ class LDSink {
     }
     // Closes the file and gives the outcome of everything written, the close included.
     LDOutcome Close() {
+        // Flushed first: not every C library reports from fclose a write that fails as it
+        // empties the buffer.
+        Flush();
         if (std::ferror(m_pFile) != 0 && !m_bFailed)
             Fail();
         errno = 0;
