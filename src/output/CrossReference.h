@@ -8,7 +8,7 @@
 
 class CLDProg;
 
-// Writes the listing to an open sink, flushing every record. The sink stays open.
+// Writes the listing to an open sink, flushing at its end. The sink stays open.
 LDOutcome WriteCrossReference(CLDProg& program, std::FILE* sink);
 // Creates or truncates the file at path and writes the listing into it.
 LDOutcome WriteCrossReference(CLDProg& program, const char* path);

@@ -8,7 +8,8 @@
 #include "layout/FolioPlan.h"
 #include "platform/Outcome.h"
 
-// Writes the drawing of the plan to an open sink, flushing every line. The sink stays open.
+// Writes the drawing of the plan to an open sink, flushing at the end of every folio. The sink
+// stays open.
 LDOutcome WriteTextFile(const FolioPlan& plan, std::FILE* sink);
 // Creates or truncates the file at path and writes the drawing into it.
 LDOutcome WriteTextFile(const FolioPlan& plan, const char* path);
