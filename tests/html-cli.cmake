@@ -29,7 +29,7 @@ ldgraph_cli_test(html.stdout RC 0
          ${LDGRAPH_HTML_EXAMPLES}/conveyor-line.lad
     STDOUT_REGEX "^<!DOCTYPE html>\n.*id=\"folio-1\".*id=\"folio-3\".*</html>\n$")
 # The examples' HTML drawings are the tool's, made with the commands the README gives.
-foreach(example motor-start-stop tank-fill)
+foreach(example motor-start-stop tank-fill pump-station)
     ldgraph_cli_test(html.example.${example} RC 0
         ARGS --glyphs ${LDGRAPH_HTML_ASCII} --format html ${LDGRAPH_HTML_EXAMPLES}/${example}.lad
         STDOUT ${LDGRAPH_HTML_EXAMPLES}/${example}.html)
