@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "program/Prog.h"
 #include "reader/Parser.h"
@@ -122,6 +123,56 @@ TEST_F(CrossReference, TextsOfAnyLengthAreWrittenInFull) {
     ASSERT_EQ(layout.WriteCrossReference(out.c_str()), 1);
     EXPECT_EQ(ldtest::ReadTextFile(out),
               name + " - " + text2 + " \n\tOn rung R1 -| |-\n\tOn rung R2 -( )-\n");
+}
+
+// Many operands whose uses are spread over the program, one to many uses each, in an order
+// that is neither their first use nor their count: every operand used more than once is listed
+// in the order of its first use, with its uses in rung order.
+TEST_F(CrossReference, ManyInterleavedOperandsAreListedInTheOrderOfFirstUse) {
+    const int kRungs = 600;
+    const int kOperands = 53;
+    std::string lad = "BOF\n";
+    std::vector<int> firstUse;
+    std::vector<std::vector<int>> uses(kOperands);
+    for (int r = 1; r <= kRungs; ++r) {
+        // Operand k's uses thin out with k: the last ones are used once or not at all.
+        int k = (r * 37 + (r / 7) * 11) % kOperands;
+        if (k > 40 && r % 5 != 0)
+            k = (k * 3) % 41;
+        if (uses[k].empty())
+            firstUse.push_back(k);
+        uses[k].push_back(r);
+        const std::string n = std::to_string(r);
+        lad += "(*c*) SOR (0," + n + ") L" + n + " x XIC (1," + n + ") A" + std::to_string(k) +
+               " T OTE (2," + n + ") Y" + n + " U EOR " + n + " \n";
+    }
+    lad += "EOF \n";
+    std::string expected;
+    int listed = 0;
+    for (int k : firstUse) {
+        if (uses[k].size() < 2)
+            continue;
+        ++listed;
+        expected += "A" + std::to_string(k) + " - T \n";
+        for (int r : uses[k])
+            expected += "\tOn rung R" + std::to_string(r) + " -| |-\n";
+    }
+    ASSERT_GT(listed, 32); // more operands than are walked side by side
+    std::string path = ldtest::WriteTempFile("interleaved.lad", lad);
+    CLDParser parser;
+    std::FILE* file = nullptr;
+    ASSERT_EQ(parser.OpenProgramFile(path.c_str(), &file), 1);
+    ASSERT_EQ(parser.ReadProgram(file), 1);
+    parser.CloseProgramFile(file);
+    CLDProg* prog = parser.FindProgram(path.c_str());
+    ldtest::KeptLayout layout(prog);
+    ASSERT_NE(prog, nullptr);
+    std::string out = ldtest::TempDir() + "/interleaved.xref.txt";
+    ASSERT_EQ(layout.WriteCrossReference(out.c_str()), 1);
+    EXPECT_EQ(ldtest::ReadTextFile(out), expected);
+    // A second listing gives the same file.
+    ASSERT_EQ(layout.WriteCrossReference(out.c_str()), 1);
+    EXPECT_EQ(ldtest::ReadTextFile(out), expected);
 }
 
 TEST_F(CrossReference, OutputThatCannotBeOpenedWritesNothing) {
