@@ -73,6 +73,8 @@ class PieceCursor {
         return place;
     }
 
+    const RungMeasure& Rung() const { return m_Rung; }
+
   private:
     const RungMeasure m_Rung; // a view of the plan
     const FolioPiece& m_Piece;
@@ -92,15 +94,14 @@ int DrawLinkFromBelow(CLDElt* under, std::string* cell) {
     return under->DrawVerticalLink(cell);
 }
 
-void AppendCell(const FolioPlan& plan, const FolioPiece& piece, const LinePlace& at, int column,
-                std::string* cell) {
-    const RungMeasure& m = plan.GetRung(piece.rung);
+void AppendCell(const FolioPlan& plan, const RungMeasure& m, const FolioPiece& piece,
+                const LinePlace& at, int column, std::string* cell) {
     LDDrawContext ctx = plan.GetContext();
     const int digits = g_Glyphs.DigitForFollowPrevious;
     const int width = m.width[static_cast<std::size_t>(column)];
     CLDBranch* row = at.row >= 0 ? m.rows[static_cast<std::size_t>(at.row)] : nullptr;
-    CLDElt* element = row != nullptr ? row->GetElementAt(column) : nullptr;
-    if (element == nullptr) {
+    const LDCell* here = row != nullptr ? row->GetCellAt(column) : nullptr;
+    if (here == nullptr) {
         if (!m.rows.empty() && m.rows.front()->GetFirst() != nullptr)
             CLDElt::AppendCells(cell, nullptr, ctx.CharWidth, ctx.CharWidth * width);
         return;
@@ -119,27 +120,29 @@ void AppendCell(const FolioPlan& plan, const FolioPiece& piece, const LinePlace&
             AppendGlyph(cell, g_Glyphs.Link);
             marked = true;
         } else {
-            element->AppendCells(cell, nullptr, ctx.CharWidth, ctx.CharWidth * (digits + 1));
+            CLDElt::AppendCells(cell, nullptr, ctx.CharWidth, ctx.CharWidth * (digits + 1));
         }
     }
-    CLDBranch* below = at.row + 1 < static_cast<int>(m.rows.size())
-                           ? m.rows[static_cast<std::size_t>(at.row) + 1]
-                           : nullptr;
-    CLDElt* under = below != nullptr ? below->GetElementAt(column) : nullptr;
+    // The element of this column in the row below, whose vertical line may come up into this one.
+    auto under = [&]() -> CLDElt* {
+        CLDBranch* below = at.row + 1 < static_cast<int>(m.rows.size())
+                               ? m.rows[static_cast<std::size_t>(at.row) + 1]
+                               : nullptr;
+        return below != nullptr ? below->GetElementAt(column) : nullptr;
+    };
     if (at.beyond) {
         // Below a symbol shorter than its row: a vertical line from the row below goes on up
         // through it, the rest is blank.
-        const int link = at.row + 1 < piece.endRow ? DrawLinkFromBelow(under, cell) : 0;
-        element->AppendCells(cell, nullptr, ctx.CharWidth, ctx.CharWidth * (width - link));
+        const int link = at.row + 1 < piece.endRow ? DrawLinkFromBelow(under(), cell) : 0;
+        CLDElt::AppendCells(cell, nullptr, ctx.CharWidth, ctx.CharWidth * (width - link));
         return;
     }
     if (!marked && at.kind == kLineReference)
-        ctx.CellWidth -= DrawLinkFromBelow(under, cell);
-    const LDCell here = *row->GetCellAt(column);
-    if (here.IsWire())
-        DrawWireLine(here.Wire(), ctx, cell, at.kind);
+        ctx.CellWidth -= DrawLinkFromBelow(under(), cell);
+    if (here->IsWire())
+        DrawWireLine(here->Wire(), ctx, cell, at.kind);
     else
-        element->DrawLine(ctx, cell, at.kind);
+        here->Element()->DrawLine(ctx, cell, at.kind);
     if (markers != nullptr && column + 1 == piece.endColumn && markers->follow >= 0) {
         AppendGlyph(cell, g_Glyphs.Follow);
         *cell += FormatFolio(" %%0%dd", digits, markers->follow);
@@ -150,7 +153,7 @@ void DrawLine(const FolioPlan& plan, const FolioPiece& piece, PieceCursor* curso
               std::string* text) {
     text->clear();
     for (int column = piece.firstColumn; column >= 0 && column < piece.endColumn; ++column)
-        AppendCell(plan, piece, cursor->Find(column, line), column, text);
+        AppendCell(plan, cursor->Rung(), piece, cursor->Find(column, line), column, text);
 }
 
 void WriteRungHeader(const FolioPlan& plan, const FolioPiece& piece, LDSink* sink) {
