@@ -4,7 +4,8 @@
 #   fuzz/run-long.sh [SECONDS] [JOBS] [TARGET...]
 #
 #   SECONDS  how long each target runs (default 3600); JOBS parallel fuzzing processes per target
-#            (default 4); TARGET ladder and/or settings (default both, one after the other).
+#            (default 4); TARGET any of ladder, settings, roundtrip, folio_plan and html (default
+#            ladder and settings), one after the other.
 #
 # For each target the run:
 #   1. builds the libFuzzer targets (clang, ASan + UBSan) in build/fuzz-long, as the CI stage does;
@@ -34,8 +35,11 @@ max_len="${LDGRAPH_FUZZ_MAX_LEN:-8192}"
 
 for target in "${targets[@]}"; do
     case "$target" in
-    ladder | settings) ;;
-    *) echo "run-long.sh: unknown target '$target' (ladder or settings)" >&2; exit 2 ;;
+    ladder | settings | roundtrip | folio_plan | html) ;;
+    *)
+        echo "run-long.sh: unknown target '$target' (ladder, settings, roundtrip, folio_plan or html)" >&2
+        exit 2
+        ;;
     esac
 done
 
@@ -52,12 +56,14 @@ for target in "${targets[@]}"; do
     mkdir -p "$kept" "$findings" "$logs"
     rm -f "$logs"/*.log "$findings"/*
     echo "== fuzz_$target: $seconds s on $jobs jobs, kept corpus $kept ($(ls "$kept" | wc -l) inputs)"
+    dict=()
+    [ -f "fuzz/$target.dict" ] && dict=(-dict="fuzz/$target.dict")
     # -jobs runs that many fuzzing processes at once, each for the whole time; every new input goes
     # to the first folder, the kept corpus. A finding stops only the process that made it.
     if ! ASAN_OPTIONS=detect_leaks=1 \
          UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
          "$build/fuzz_$target" -max_total_time="$seconds" -jobs="$jobs" -workers="$jobs" \
-             -timeout=25 -rss_limit_mb=2048 -max_len="$max_len" -dict="fuzz/$target.dict" \
+             -timeout=25 -rss_limit_mb=2048 -max_len="$max_len" ${dict[@]+"${dict[@]}"} \
              -print_final_stats=1 -artifact_prefix="$findings/" \
              "$kept" "fuzz/corpus/$target" examples tests/data \
              >"$logs/main.log" 2>&1; then
@@ -86,7 +92,7 @@ for target in "${targets[@]}"; do
     rm -rf "$merged"
     mkdir -p "$merged"
     seeds=("fuzz/corpus/$target"/*)
-    if [ "$target" = ladder ]; then
+    if [ "$target" != settings ]; then
         mapfile -t fixtures < <(find examples tests/data -type f -name '*.lad')
         seeds+=("${fixtures[@]}")
     else
