@@ -101,6 +101,9 @@ const FolioMarker* FolioPiece::MarkersOf(int row) const {
 }
 
 RungMeasure FolioPlan::GetRung(int rung) const {
+    // A piece that holds no rung (the empty piece) measures nothing.
+    if (rung < 0 || static_cast<std::size_t>(rung) >= m_Rungs.size())
+        return RungMeasure();
     const RungRecord& k = m_Rungs[static_cast<std::size_t>(rung)];
     RungMeasure m;
     m.rung = k.rung;
