@@ -1,6 +1,7 @@
 #include "program/Prog.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -30,14 +31,29 @@ struct CLDProg::OperandIndex {
     std::vector<Uses> uses;
     std::vector<Pending> pending;
 
+    // Mixes a text into h eight characters at a time; the table's order of slots is all the hash
+    // decides, so it only needs to spread the operands well.
+    static std::uint64_t Mix(std::uint64_t h, std::string_view text) {
+        constexpr std::uint64_t kMultiplier = 0x9e3779b97f4a7c15ULL;
+        const char* p = text.data();
+        std::size_t n = text.size();
+        for (; n >= 8; p += 8, n -= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, 8);
+            h = (h ^ word) * kMultiplier;
+            h ^= h >> 29;
+        }
+        std::uint64_t tail = n;
+        for (std::size_t i = 0; i < n; ++i)
+            tail = tail << 8 | static_cast<unsigned char>(p[i]);
+        h = (h ^ tail) * kMultiplier;
+        return h ^ (h >> 29);
+    }
+
     static std::uint64_t Hash(std::string_view text1, std::string_view text2) {
-        // FNV-1a over both texts with a separator, then a final mix for the low bits.
-        std::uint64_t h = 0xcbf29ce484222325ULL;
-        for (char c : text1)
-            h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
-        h = (h ^ 0x100U) * 0x100000001b3ULL;
-        for (char c : text2)
-            h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
+        // Both texts in turn (the lengths of the tails keep "ab"+"c" apart from "a"+"bc"), then a
+        // final mix for the low bits.
+        std::uint64_t h = Mix(Mix(0xcbf29ce484222325ULL, text1), text2);
         h ^= h >> 33;
         h *= 0xff51afd7ed558ccdULL;
         h ^= h >> 33;
@@ -85,8 +101,9 @@ struct CLDProg::OperandIndex {
             }
             if (slot.tag == tag) {
                 Uses& found = uses[slot.use - 1];
-                if (found.hash == p.hash && p.text1 == found.first->GetText1() &&
-                    p.text2 == found.first->GetText2()) {
+                // The last use is compared: it is the one linked to next, so it is read anyway.
+                if (found.hash == p.hash && p.text1 == found.last->GetText1() &&
+                    p.text2 == found.last->GetText2()) {
                     added = false;
                     return found;
                 }
@@ -121,7 +138,8 @@ void CLDProg::AddRung(const char* comment) {
     added->SetComment(comment);
     if (m_pLastRung != nullptr) {
         // The last rung is complete: it keeps only its rows, and its operands are linked now.
-        m_pLastRung->Complete();
+        if (std::unique_ptr<LDBranchTree> spent = m_pLastRung->Complete())
+            m_pSpareTree = std::move(spent);
         if (!m_bRingHeadsKept) {
             LinkRungOperands(m_pLastRung);
             m_pLinkedRung = m_pLastRung;
@@ -144,7 +162,8 @@ void CLDProg::LinkRungOperands(CLDRung* rung) {
     // the lookups in scan order: rows from the top, elements from the left.
     index.pending.clear();
     for (CLDBranch* row = rung->GetFirstRow(); row != nullptr; row = row->GetNext()) {
-        for (int column = 0; column < row->GetCount(); ++column) {
+        const int count = row->GetCount();
+        for (int column = 0; column < count; ++column) {
             // Only real elements have operands; wiring cells have no texts.
             CLDElt* element = row->GetCellAt(column)->Element();
             if (element == nullptr)
@@ -182,6 +201,8 @@ void CLDProg::LinkOperands() {
         LinkRungOperands(rung);
         m_pLinkedRung = rung;
     }
+    // The program is read: no rung will want the spare tree.
+    m_pSpareTree.reset();
     m_RingHeads.clear();
     if (m_pOperands) {
         for (const OperandIndex::Uses& uses : m_pOperands->uses) {

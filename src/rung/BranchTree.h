@@ -34,10 +34,16 @@ class LDBranchTree {
     void CloseOpenGroups();
     int GetOpenGroupCount() const { return m_nOpenGroups; }
 
-    // The rows of the tree, from the top; the first carries the rail with the rung number. The
-    // rows refer to the input row's elements without owning them. Groups still open are laid out
-    // as if closed at the end.
-    std::vector<std::unique_ptr<CLDBranch>> LayOut(int rungNumber);
+    // The rows of the tree into *rows (what it held before goes), from the top; the first
+    // carries the rail with the rung number. The rows refer to the input row's elements without
+    // owning them. Groups still open are laid out as if closed at the end.
+    void LayOut(int rungNumber, std::vector<std::unique_ptr<CLDBranch>>* rows);
+
+    // Empties the tree for another rung in the same arena, with a new input row; the memory of
+    // its lists and of the layout's grid stays, so that a program read rung by rung allocates
+    // them once. The input row's elements must have been handed over (or be none).
+    void Reset();
+    LDArena* GetArena() const { return m_pArena; }
 
   private:
     // The tree is kept as its items in program order, each group bracketed by its opening and
@@ -47,9 +53,13 @@ class LDBranchTree {
 
     void Absorb();
 
+    // The grid and lists of the layout, kept from one layout to the next.
+    struct Workspace;
+
     std::unique_ptr<CLDBranch> m_pInput;
     LDArena* m_pArena;
     std::vector<std::int32_t> m_Events; // an element of the input row (its index), or an Event
     int m_nOpenGroups = 0;
     int m_nAbsorbed = 0; // elements of the input row already in m_Events
+    std::unique_ptr<Workspace> m_pWork;
 };

@@ -57,8 +57,12 @@ CLDBranch* CLDRung::CreateFirstRow() {
     return row;
 }
 
-void CLDRung::UseBranchTree() {
-    if (!m_pTree)
+void CLDRung::UseBranchTree(std::unique_ptr<LDBranchTree> spare) {
+    if (m_pTree)
+        return;
+    if (spare && spare->GetArena() == m_pArena)
+        m_pTree = std::move(spare);
+    else
         m_pTree = std::make_unique<LDBranchTree>(m_pArena);
 }
 
@@ -83,8 +87,11 @@ void CLDRung::LayOutTree() {
     if (!m_pTree || !m_bTreeChanged)
         return;
     m_bTreeChanged = false;
-    std::vector<std::unique_ptr<CLDBranch>> rows = m_pTree->LayOut(m_nNumber);
-    m_Rows = std::move(rows);
+    // The rows of the last layout go; until the new ones are complete the rung has none.
+    m_pFirstRow = nullptr;
+    m_pCurrentRow = nullptr;
+    m_pLowRow = nullptr;
+    m_pTree->LayOut(m_nNumber, &m_Rows);
     m_pFirstRow = m_Rows.empty() ? nullptr : m_Rows.front().get();
     m_pLowRow = nullptr;
     if (m_bColumnsCounted) {
@@ -95,15 +102,17 @@ void CLDRung::LayOutTree() {
     }
 }
 
-void CLDRung::Complete() {
+std::unique_ptr<LDBranchTree> CLDRung::Complete() {
     if (!m_pTree)
-        return;
+        return nullptr;
     LayOutTree();
     for (const auto& row : m_Rows)
         row->TakeElements();
     m_pTree->GetInputRow()->ReleaseElements();
-    m_pTree.reset();
+    std::unique_ptr<LDBranchTree> spent = std::move(m_pTree);
     m_bTreeChanged = false;
+    spent->Reset();
+    return spent;
 }
 
 CLDBranch* CLDRung::GetFirstRow() {

@@ -53,8 +53,9 @@ class CLDRung {
 
     // From here on the rung is built as a branch tree (the instruction interpreter does this for
     // every rung it reads): elements go to the tree's input row, OpenBranch opens a group, and
-    // the rows are laid out from the tree when they are first asked for after a change.
-    void UseBranchTree();
+    // the rows are laid out from the tree when they are first asked for after a change. A spare
+    // tree of an earlier rung (see Complete) is taken when it works in the rung's arena.
+    void UseBranchTree(std::unique_ptr<LDBranchTree> spare = nullptr);
     bool HasBranchTree() const { return m_pTree != nullptr; }
     // NXB: the next leg of the innermost open group; false (nothing done) outside any group.
     bool StartNextLeg();
@@ -63,8 +64,9 @@ class CLDRung {
     // Closes every group still open: EOR and SOR end them.
     void CloseOpenGroups();
     // The rung is read to its end: its rows are laid out from the tree a last time and take
-    // over its elements, and the tree, only needed to lay them out again, goes.
-    void Complete();
+    // over its elements, and the tree, only needed to lay them out again, goes: it is handed
+    // back emptied, for the next rung to reuse its memory (null when the rung had none).
+    std::unique_ptr<LDBranchTree> Complete();
 
   private:
     CLDBranch* NewRow(int rungNumber);
