@@ -93,6 +93,9 @@ struct GroupFrame {
 // Lists that grew past this many entries for one very large rung are given back after it.
 constexpr std::size_t kKeptCapacity = 4096;
 
+// Cells an input row starts with room for.
+constexpr std::size_t kInputCells = 16;
+
 template <class T>
 void ClearKeepingLittle(std::vector<T>* list) {
     if (list->capacity() > kKeptCapacity)
@@ -155,6 +158,8 @@ void LDBranchTree::CloseOpenGroups() {
 void LDBranchTree::Reset() {
     auto input = std::make_unique<CLDBranch>(-1, m_pArena);
     input->SetHolding();
+    // Room for a rung of common size at once, instead of growing to it step by step.
+    input->ReserveCells(kInputCells);
     m_pInput = std::move(input);
     ClearKeepingLittle(&m_Events);
     m_nOpenGroups = 0;
@@ -172,7 +177,7 @@ void LDBranchTree::Reset() {
     }
 }
 
-void LDBranchTree::LayOut(int rungNumber, std::vector<std::unique_ptr<CLDBranch>>* rows) {
+void LDBranchTree::LayOut(int rungNumber, std::vector<LDRowPtr>* rows, bool inArena) {
     rows->clear();
     Absorb();
     // A rung that received no instruction has no row.
@@ -354,7 +359,11 @@ void LDBranchTree::LayOut(int rungNumber, std::vector<std::unique_ptr<CLDBranch>
     const std::size_t rowCount = work.rows;
     rows->reserve(rowCount);
     for (std::size_t r = 0; r < rowCount; ++r) {
-        rows->push_back(std::make_unique<CLDBranch>(r == 0 ? rungNumber : -1, m_pArena));
+        const int number = r == 0 ? rungNumber : -1;
+        if (inArena && m_pArena != nullptr)
+            rows->emplace_back(m_pArena->Create<CLDBranch>(number, m_pArena), LDRowDeleter{true});
+        else
+            rows->emplace_back(new CLDBranch(number, m_pArena), LDRowDeleter{false});
         CLDBranch& row = *rows->back();
         row.ReserveCells(grid[r].size());
         if (r != 0)

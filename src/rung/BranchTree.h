@@ -13,6 +13,18 @@
 #include "elements/Arena.h"
 #include "rung/Branch.h"
 
+// Owns a row that is either on the heap or in an arena (where only its destructor is run).
+struct LDRowDeleter {
+    bool inArena = false;
+    void operator()(CLDBranch* row) const {
+        if (inArena)
+            LDArena::Destroy(row);
+        else
+            delete row;
+    }
+};
+using LDRowPtr = std::unique_ptr<CLDBranch, LDRowDeleter>;
+
 class LDBranchTree {
   public:
     explicit LDBranchTree(LDArena* arena = nullptr);
@@ -36,8 +48,10 @@ class LDBranchTree {
 
     // The rows of the tree into *rows (what it held before goes), from the top; the first
     // carries the rail with the rung number. The rows refer to the input row's elements without
-    // owning them. Groups still open are laid out as if closed at the end.
-    void LayOut(int rungNumber, std::vector<std::unique_ptr<CLDBranch>>* rows);
+    // owning them. Groups still open are laid out as if closed at the end. The rows themselves
+    // are created in the tree's arena when inArena is set and there is one: a rung's last
+    // layout, whose rows stay as long as the program.
+    void LayOut(int rungNumber, std::vector<LDRowPtr>* rows, bool inArena);
 
     // Empties the tree for another rung in the same arena, with a new input row; the memory of
     // its lists and of the layout's grid stays, so that a program read rung by rung allocates

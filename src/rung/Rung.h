@@ -28,7 +28,7 @@ class CLDRung {
     virtual void SelectNextOpenRow();
     virtual int GetCommentHeaderLines();
     virtual int GetHeaderLines();
-    virtual int GetColumnCount() { return m_nColumnCount; }
+    virtual int GetColumnCount();
     virtual CLDRung* GetPrev() { return m_pPrev; }
     virtual void SetPrev(CLDRung* prev) { m_pPrev = prev; }
     virtual CLDRung* GetNext() { return m_pNext; }
@@ -71,8 +71,9 @@ class CLDRung {
   private:
     CLDBranch* NewRow(int rungNumber);
     CLDBranch* BottomRow();
-    // Builds the rows from the tree when it changed since the last layout.
-    void LayOutTree();
+    // Builds the rows from the tree when it changed since the last layout; for the last layout
+    // (final) also when the rows are not yet in the arena.
+    void LayOutTree(bool final = false);
 
     CLDRung* m_pNext = nullptr;
     CLDRung* m_pPrev = nullptr;
@@ -87,9 +88,10 @@ class CLDRung {
     LDArena* m_pArena = nullptr;
     std::unique_ptr<LDBranchTree> m_pTree;
     bool m_bTreeChanged = false;
-    bool m_bColumnsCounted = false; // EOR was read: the column count follows every layout
+    bool m_bColumnsCounted = false; // EOR was read: the column count follows the layout
 
-    std::vector<std::unique_ptr<CLDBranch>> m_Rows; // owns the rows, in creation order
+    std::vector<LDRowPtr> m_Rows; // owns the rows, in creation order
+    bool m_bRowsInArena = false;  // the rows were laid out from the tree into the arena
     // A row at or above the bottom of the chain: the bottom is found by walking on from it.
     CLDBranch* m_pLowRow = nullptr;
     // Number of closed rows: a BST looks for one to reuse only when there is one.
