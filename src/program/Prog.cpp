@@ -112,6 +112,13 @@ struct CLDProg::OperandIndex {
     }
 };
 
+namespace {
+
+// Operands collected before they are looked up in the table.
+constexpr std::size_t kLinkBatch = 64;
+
+} // namespace
+
 CLDProg::CLDProg() = default;
 
 CLDProg::~CLDProg() {
@@ -141,8 +148,10 @@ void CLDProg::AddRung(const char* comment) {
         if (std::unique_ptr<LDBranchTree> spent = m_pLastRung->Complete())
             m_pSpareTree = std::move(spent);
         if (!m_bRingHeadsKept) {
-            LinkRungOperands(m_pLastRung);
+            CollectRungOperands(m_pLastRung);
             m_pLinkedRung = m_pLastRung;
+            if (m_pOperands->pending.size() >= kLinkBatch)
+                LinkPendingOperands();
         }
         m_pLastRung->SetNext(added);
         added->SetPrev(m_pLastRung);
@@ -154,13 +163,13 @@ void CLDProg::AddRung(const char* comment) {
     m_Rungs.push_back(std::move(rung));
 }
 
-void CLDProg::LinkRungOperands(CLDRung* rung) {
+void CLDProg::CollectRungOperands(CLDRung* rung) {
     if (!m_pOperands)
         m_pOperands = std::make_unique<OperandIndex>();
     OperandIndex& index = *m_pOperands;
-    // First the rung's operands and their hashes, with their slots asked from memory ahead, then
-    // the lookups in scan order: rows from the top, elements from the left.
-    index.pending.clear();
+    // The rung's operands in scan order (rows from the top, elements from the left), with their
+    // hashes, and their slots asked from memory ahead of the lookups.
+    const std::size_t first = index.pending.size();
     for (CLDBranch* row = rung->GetFirstRow(); row != nullptr; row = row->GetNext()) {
         const int count = row->GetCount();
         for (int column = 0; column < count; ++column) {
@@ -175,11 +184,19 @@ void CLDProg::LinkRungOperands(CLDRung* rung) {
             index.pending.push_back({element, text1, text2, 0});
         }
     }
+    // Room for every operand waiting, were they all new, so that the slots prefetched stay.
     index.Reserve(index.pending.size());
-    for (OperandIndex::Pending& p : index.pending) {
+    for (std::size_t k = first; k < index.pending.size(); ++k) {
+        OperandIndex::Pending& p = index.pending[k];
         p.hash = OperandIndex::Hash(p.text1, p.text2);
         index.Prefetch(p.hash);
     }
+}
+
+void CLDProg::LinkPendingOperands() {
+    if (!m_pOperands)
+        return;
+    OperandIndex& index = *m_pOperands;
     for (const OperandIndex::Pending& p : index.pending) {
         bool added = false;
         OperandIndex::Uses& uses = index.Find(p, added);
@@ -188,19 +205,23 @@ void CLDProg::LinkRungOperands(CLDRung* rung) {
             uses.last = p.element;
         }
     }
+    index.pending.clear();
 }
 
 void CLDProg::LinkOperands() {
     // Every use of an operand (both texts equal) joins its ring, in scan order: rung by rung,
     // rows from the top, elements from the left; the ring closes from the last use to the first.
-    // Rungs are linked as soon as the next one is added (instructions only ever go to the last
-    // rung), while they are still fresh in memory; this pass links the rest and closes the rings.
+    // Rungs are linked soon after the next one is added (instructions only ever go to the last
+    // rung), while they are still fresh in memory: their operands wait until a batch of them is
+    // collected, so that the table's slots asked from memory for the batch arrive while the ones
+    // before are looked up. This pass links the rest and closes the rings.
     for (CLDRung* rung = m_pLinkedRung != nullptr ? m_pLinkedRung->GetNext() : m_pFirstRung;
          rung != nullptr; rung = rung->GetNext()) {
         rung->Complete();
-        LinkRungOperands(rung);
+        CollectRungOperands(rung);
         m_pLinkedRung = rung;
     }
+    LinkPendingOperands();
     // The program is read: no rung will want the spare tree.
     m_pSpareTree.reset();
     m_RingHeads.clear();

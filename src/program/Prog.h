@@ -53,7 +53,9 @@ class CLDProg {
 
   private:
     struct OperandIndex;
-    void LinkRungOperands(CLDRung* rung);
+    // The operands of a complete rung wait for their lookups; LinkPendingOperands makes them.
+    void CollectRungOperands(CLDRung* rung);
+    void LinkPendingOperands();
     LDText m_pszPath;
     CLDProg* m_pNext = nullptr;
     CLDProg* m_pPrev = nullptr;
