@@ -359,18 +359,18 @@ void LDBranchTree::LayOut(int rungNumber, std::vector<LDRowPtr>* rows, bool inAr
     const std::size_t rowCount = work.rows;
     rows->reserve(rowCount);
     for (std::size_t r = 0; r < rowCount; ++r) {
-        const int number = r == 0 ? rungNumber : -1;
+        // Every row is created bare and takes room for exactly its cells; the first row's rail
+        // is its first cell, so that it needs no room before that.
         if (inArena && m_pArena != nullptr)
-            rows->emplace_back(m_pArena->Create<CLDBranch>(number, m_pArena), LDRowDeleter{true});
+            rows->emplace_back(m_pArena->Create<CLDBranch>(-1, m_pArena), LDRowDeleter{true});
         else
-            rows->emplace_back(new CLDBranch(number, m_pArena), LDRowDeleter{false});
+            rows->emplace_back(new CLDBranch(-1, m_pArena), LDRowDeleter{false});
         CLDBranch& row = *rows->back();
+        row.SetRungNumber(rungNumber);
         row.ReserveCells(grid[r].size());
-        if (r != 0)
-            row.SetRungNumber(rungNumber);
         for (const Cell& cell : grid[r]) {
             switch (cell.kind) {
-            case CellKind::kRail: break; // the first row's constructor gave it the rail
+            case CellKind::kRail: row.AppendKept(LDCell::Of(LDWire::kRail)); break;
             case CellKind::kElement: row.AppendKept(cell.source); break;
             case CellKind::kLink: row.AppendLink(); break;
             case CellKind::kFiller: row.AppendFiller(cell.wired); break;
