@@ -191,6 +191,44 @@ TEST_F(InterpreterTest, EmptyCommentsAreHandedToTheElement) {
 
 // ---- Sequences that do not fit the structure ----
 
+TEST_F(InterpreterTest, RungsReadAfterALargerOneAreLaidOutAsIfReadAlone) {
+    // Each rung is laid out with the memory the rung before it used: nothing of the five rows
+    // of the first rung (a group of two legs, one holding a group of three) may show in the two
+    // rows of the second or the one row of the third, nor may they change the first.
+    int state = Feed({"c1",  "SOR", "(0,1)", "L1", "x",   "BST", "XIC", "(1,1)", "a", "t",
+                      "NXB", "BST", "XIC",   "(1,2)", "b", "t",   "NXB", "XIC",   "(1,3)", "c",
+                      "t",   "NXB", "XIC",   "(1,4)", "d", "t",   "BND", "XIC",   "(1,5)", "e",
+                      "t",   "NXB", "XIC",   "(1,6)", "f", "t",   "BND", "OTE",   "(2,1)", "g",
+                      "t",   "EOR", "1",
+                      "c2",  "SOR", "(0,2)", "L2", "x",   "BST", "XIC", "(1,1)", "A", "t",
+                      "NXB", "XIC", "(1,2)", "B",  "t",   "BND", "OTE", "(2,1)", "Y", "t",
+                      "EOR", "2",
+                      "c3",  "SOR", "(0,3)", "L3", "x",   "XIC", "(1,1)", "H", "t",   "OTE",
+                      "(2,1)", "I", "t",   "EOR", "3",   "EOF"});
+    EXPECT_EQ(state, kStateEnd);
+    std::vector<CLDRung*> rungs = Rungs();
+    ASSERT_EQ(rungs.size(), 3u);
+    auto rowsOf = [](CLDRung* rung) {
+        std::vector<std::vector<int>> rows;
+        for (CLDBranch* row = rung->GetFirstRow(); row != nullptr; row = row->GetNext())
+            rows.push_back(Kinds(row));
+        return rows;
+    };
+    EXPECT_EQ(rowsOf(rungs[0]).size(), 5u); // a; b then e; c; d; f
+    // The group's top leg closes on the first row and the coil follows; the lower leg starts
+    // below the rail's column.
+    EXPECT_EQ(rowsOf(rungs[1]),
+              (std::vector<std::vector<int>>{
+                  {kKindPowerLeft, kKindConnect, 11, kKindConnectEnd, 5, kKindEndOfRung},
+                  {kKindSynchro, kKindConnect, 11, kKindConnectEnd}}));
+    EXPECT_EQ(rowsOf(rungs[2]), (std::vector<std::vector<int>>{
+                                    {kKindPowerLeft, 11, kKindConnectHor, 5, kKindEndOfRung}}));
+    EXPECT_EQ(Text(rungs[1]->GetFirstRow()->GetNext()->GetElementAt(2)->GetText1()), "B");
+    EXPECT_EQ(rungs[1]->GetFirstRow()->GetNext()->GetElementAt(2)->GetRung(), 2);
+    EXPECT_EQ(rungs[1]->GetColumnCount(), 6);
+    EXPECT_EQ(rungs[2]->GetColumnCount(), 5);
+}
+
 TEST_F(InterpreterTest, SorWithoutCommentReusesTheLastRung) {
     int state = Feed({"c1", "SOR", "(1,2)", "L1", "x", "XIC", "(0,0)", "A", "t", "EOR", "1",
                       "SOR", "(3,4)", "L2", "y", "XIO", "(0,0)", "B", "u", "EOR", "2", "EOF"});

@@ -1,6 +1,7 @@
 #include "program/Prog.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -30,14 +31,29 @@ struct CLDProg::OperandIndex {
     std::vector<Uses> uses;
     std::vector<Pending> pending;
 
+    // Mixes a text into h eight characters at a time; the table's order of slots is all the hash
+    // decides, so it only needs to spread the operands well.
+    static std::uint64_t Mix(std::uint64_t h, std::string_view text) {
+        constexpr std::uint64_t kMultiplier = 0x9e3779b97f4a7c15ULL;
+        const char* p = text.data();
+        std::size_t n = text.size();
+        for (; n >= 8; p += 8, n -= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, 8);
+            h = (h ^ word) * kMultiplier;
+            h ^= h >> 29;
+        }
+        std::uint64_t tail = n;
+        for (std::size_t i = 0; i < n; ++i)
+            tail = tail << 8 | static_cast<unsigned char>(p[i]);
+        h = (h ^ tail) * kMultiplier;
+        return h ^ (h >> 29);
+    }
+
     static std::uint64_t Hash(std::string_view text1, std::string_view text2) {
-        // FNV-1a over both texts with a separator, then a final mix for the low bits.
-        std::uint64_t h = 0xcbf29ce484222325ULL;
-        for (char c : text1)
-            h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
-        h = (h ^ 0x100U) * 0x100000001b3ULL;
-        for (char c : text2)
-            h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
+        // Both texts in turn (the lengths of the tails keep "ab"+"c" apart from "a"+"bc"), then a
+        // final mix for the low bits.
+        std::uint64_t h = Mix(Mix(0xcbf29ce484222325ULL, text1), text2);
         h ^= h >> 33;
         h *= 0xff51afd7ed558ccdULL;
         h ^= h >> 33;
@@ -85,8 +101,9 @@ struct CLDProg::OperandIndex {
             }
             if (slot.tag == tag) {
                 Uses& found = uses[slot.use - 1];
-                if (found.hash == p.hash && p.text1 == found.first->GetText1() &&
-                    p.text2 == found.first->GetText2()) {
+                // The last use is compared: it is the one linked to next, so it is read anyway.
+                if (found.hash == p.hash && p.text1 == found.last->GetText1() &&
+                    p.text2 == found.last->GetText2()) {
                     added = false;
                     return found;
                 }
@@ -94,6 +111,13 @@ struct CLDProg::OperandIndex {
         }
     }
 };
+
+namespace {
+
+// Operands collected before they are looked up in the table.
+constexpr std::size_t kLinkBatch = 64;
+
+} // namespace
 
 CLDProg::CLDProg() = default;
 
@@ -121,10 +145,13 @@ void CLDProg::AddRung(const char* comment) {
     added->SetComment(comment);
     if (m_pLastRung != nullptr) {
         // The last rung is complete: it keeps only its rows, and its operands are linked now.
-        m_pLastRung->Complete();
+        if (std::unique_ptr<LDBranchTree> spent = m_pLastRung->Complete())
+            m_pSpareTree = std::move(spent);
         if (!m_bRingHeadsKept) {
-            LinkRungOperands(m_pLastRung);
+            CollectRungOperands(m_pLastRung);
             m_pLinkedRung = m_pLastRung;
+            if (m_pOperands->pending.size() >= kLinkBatch)
+                LinkPendingOperands();
         }
         m_pLastRung->SetNext(added);
         added->SetPrev(m_pLastRung);
@@ -136,15 +163,16 @@ void CLDProg::AddRung(const char* comment) {
     m_Rungs.push_back(std::move(rung));
 }
 
-void CLDProg::LinkRungOperands(CLDRung* rung) {
+void CLDProg::CollectRungOperands(CLDRung* rung) {
     if (!m_pOperands)
         m_pOperands = std::make_unique<OperandIndex>();
     OperandIndex& index = *m_pOperands;
-    // First the rung's operands and their hashes, with their slots asked from memory ahead, then
-    // the lookups in scan order: rows from the top, elements from the left.
-    index.pending.clear();
+    // The rung's operands in scan order (rows from the top, elements from the left), with their
+    // hashes, and their slots asked from memory ahead of the lookups.
+    const std::size_t first = index.pending.size();
     for (CLDBranch* row = rung->GetFirstRow(); row != nullptr; row = row->GetNext()) {
-        for (int column = 0; column < row->GetCount(); ++column) {
+        const int count = row->GetCount();
+        for (int column = 0; column < count; ++column) {
             // Only real elements have operands; wiring cells have no texts.
             CLDElt* element = row->GetCellAt(column)->Element();
             if (element == nullptr)
@@ -156,11 +184,19 @@ void CLDProg::LinkRungOperands(CLDRung* rung) {
             index.pending.push_back({element, text1, text2, 0});
         }
     }
+    // Room for every operand waiting, were they all new, so that the slots prefetched stay.
     index.Reserve(index.pending.size());
-    for (OperandIndex::Pending& p : index.pending) {
+    for (std::size_t k = first; k < index.pending.size(); ++k) {
+        OperandIndex::Pending& p = index.pending[k];
         p.hash = OperandIndex::Hash(p.text1, p.text2);
         index.Prefetch(p.hash);
     }
+}
+
+void CLDProg::LinkPendingOperands() {
+    if (!m_pOperands)
+        return;
+    OperandIndex& index = *m_pOperands;
     for (const OperandIndex::Pending& p : index.pending) {
         bool added = false;
         OperandIndex::Uses& uses = index.Find(p, added);
@@ -169,19 +205,25 @@ void CLDProg::LinkRungOperands(CLDRung* rung) {
             uses.last = p.element;
         }
     }
+    index.pending.clear();
 }
 
 void CLDProg::LinkOperands() {
     // Every use of an operand (both texts equal) joins its ring, in scan order: rung by rung,
     // rows from the top, elements from the left; the ring closes from the last use to the first.
-    // Rungs are linked as soon as the next one is added (instructions only ever go to the last
-    // rung), while they are still fresh in memory; this pass links the rest and closes the rings.
+    // Rungs are linked soon after the next one is added (instructions only ever go to the last
+    // rung), while they are still fresh in memory: their operands wait until a batch of them is
+    // collected, so that the table's slots asked from memory for the batch arrive while the ones
+    // before are looked up. This pass links the rest and closes the rings.
     for (CLDRung* rung = m_pLinkedRung != nullptr ? m_pLinkedRung->GetNext() : m_pFirstRung;
          rung != nullptr; rung = rung->GetNext()) {
         rung->Complete();
-        LinkRungOperands(rung);
+        CollectRungOperands(rung);
         m_pLinkedRung = rung;
     }
+    LinkPendingOperands();
+    // The program is read: no rung will want the spare tree.
+    m_pSpareTree.reset();
     m_RingHeads.clear();
     if (m_pOperands) {
         for (const OperandIndex::Uses& uses : m_pOperands->uses) {

@@ -38,6 +38,8 @@ class CLDProg {
     CLDRung* GetFirstRung() const { return m_pFirstRung; }
     CLDRung* GetLastRung() const { return m_pLastRung; }
     void AddRung(const char* comment);
+    // The emptied branch tree of the last rung completed, for the next rung read (may be null).
+    std::unique_ptr<LDBranchTree> TakeSpareTree() { return std::move(m_pSpareTree); }
     void LinkOperands();
 
     // The drawing context for this program's constraint and a character width.
@@ -51,7 +53,9 @@ class CLDProg {
 
   private:
     struct OperandIndex;
-    void LinkRungOperands(CLDRung* rung);
+    // The operands of a complete rung wait for their lookups; LinkPendingOperands makes them.
+    void CollectRungOperands(CLDRung* rung);
+    void LinkPendingOperands();
     LDText m_pszPath;
     CLDProg* m_pNext = nullptr;
     CLDProg* m_pPrev = nullptr;
@@ -63,6 +67,8 @@ class CLDProg {
     LDArena m_Arena;
     std::vector<std::unique_ptr<CLDRung>> m_Rungs; // owns the rungs, in file order
     CLDRung* m_pLastRung = nullptr;
+    // The tree of the rung completed last, passed on to the next rung read.
+    std::unique_ptr<LDBranchTree> m_pSpareTree;
     // Operand uses while the program is read, up to the last rung already linked.
     std::unique_ptr<OperandIndex> m_pOperands;
     CLDRung* m_pLinkedRung = nullptr;

@@ -134,7 +134,7 @@ int CLDParser::ParseInstruction(const char* token) {
         // Any other token opens a new rung, with the token as its comment.
         program->AddRung(token);
         if (CLDRung* added = program->GetLastRung())
-            added->UseBranchTree();
+            added->UseBranchTree(program->TakeSpareTree());
         return kStateNeutral;
     }
     if (entry->mnemonic == Mnemonic::kSor) {

@@ -15,8 +15,8 @@ constexpr unsigned char kUp = 1;
 constexpr unsigned char kDown = 2;
 
 struct Cell {
-    CLDElt* element; // a real element, or the shared element of a wiring cell of the input
-    LDCell source;   // elements: the input row's cell
+    LDCell source;       // elements: the input row's cell
+    int elementKind;     // elements: the kind of the element (or of the wiring cell's element)
     CellKind kind;
     signed char type;    // connections: 1, 2 or 3
     unsigned char wired; // fillers
@@ -25,9 +25,8 @@ struct Cell {
 
 using GridRow = std::vector<Cell>;
 
-bool IsJumpOrReturn(const CLDElt* element) {
-    return element != nullptr &&
-           (element->GetKind() == kKindJump || element->GetKind() == kKindReturn);
+bool IsJumpOrReturnKind(int kind) {
+    return kind == kKindJump || kind == kKindReturn;
 }
 
 // The link rule: contacts, coils, function blocks and links want a link before the next symbol.
@@ -36,14 +35,12 @@ bool WantsLinkAfter(const Cell& cell) {
         return true;
     if (cell.kind != CellKind::kElement)
         return false;
-    const int kind = cell.element->GetKind();
-    return kind >= 5 && kind <= 15;
+    return cell.elementKind >= 5 && cell.elementKind <= 15;
 }
 
 // Contacts, coils and function blocks are appended behind a link when the row wants one.
-bool TakesLink(const CLDElt* element) {
-    const int kind = element->GetKind();
-    return (kind >= 5 && kind <= 16);
+bool TakesLink(int kind) {
+    return kind >= 5 && kind <= 16;
 }
 
 bool IsConnection(const Cell& cell) {
@@ -58,21 +55,21 @@ bool EndsOpen(const GridRow& row) {
         return false;
     const Cell& last = row.back();
     if (last.kind == CellKind::kElement)
-        return IsJumpOrReturn(last.element);
+        return IsJumpOrReturnKind(last.elementKind);
     return last.kind == CellKind::kFiller && last.wired == 0;
 }
 
 Cell Filler(int wired) {
-    return {nullptr, LDCell(), CellKind::kFiller, 0, static_cast<unsigned char>(wired), 0};
+    return {LDCell(), 0, CellKind::kFiller, 0, static_cast<unsigned char>(wired), 0};
 }
 
 Cell Connection(CellKind kind, int type) {
-    return {nullptr, LDCell(), kind, static_cast<signed char>(type), 0, 0};
+    return {LDCell(), 0, kind, static_cast<signed char>(type), 0, 0};
 }
 
 void PadTo(GridRow* row, std::size_t column, int wired) {
-    while (row->size() < column)
-        row->push_back(Filler(wired));
+    if (row->size() < column)
+        row->resize(column, Filler(wired));
 }
 
 // A vertical line of a group: at its opening or closing column, from its top row down to the row
@@ -83,16 +80,39 @@ struct Vertical {
     std::size_t bottom;
 };
 
-// A group being laid out: its top row, the column where it opens, the first row of each leg
-// started so far, and the lowest row its legs have taken.
+// A group being laid out: its top row, the column where it opens, where the first rows of its
+// legs start in the list of legs (the open groups' legs are kept there innermost last), and the
+// lowest row its legs have taken.
 struct GroupFrame {
     std::size_t top;
     std::size_t column;
-    std::vector<std::size_t> legRows;
+    std::size_t firstLeg;
     std::size_t lowest;
 };
 
+// Lists that grew past this many entries for one very large rung are given back after it.
+constexpr std::size_t kKeptCapacity = 4096;
+
+// Cells an input row starts with room for.
+constexpr std::size_t kInputCells = 16;
+
+template <class T>
+void ClearKeepingLittle(std::vector<T>* list) {
+    if (list->capacity() > kKeptCapacity)
+        std::vector<T>().swap(*list);
+    else
+        list->clear();
+}
+
 } // namespace
+
+struct LDBranchTree::Workspace {
+    std::vector<GridRow> grid; // rows [0, rows) are those of the layout under way
+    std::size_t rows = 0;
+    std::vector<Vertical> verticals;
+    std::vector<GroupFrame> groups; // the open groups, innermost last
+    std::vector<std::size_t> legs;  // the first row of each leg of the open groups
+};
 
 LDBranchTree::LDBranchTree(LDArena* arena)
     : m_pInput(std::make_unique<CLDBranch>(-1, arena)), m_pArena(arena) {
@@ -135,55 +155,91 @@ void LDBranchTree::CloseOpenGroups() {
     }
 }
 
-std::vector<std::unique_ptr<CLDBranch>> LDBranchTree::LayOut(int rungNumber) {
+void LDBranchTree::Reset() {
+    auto input = std::make_unique<CLDBranch>(-1, m_pArena);
+    input->SetHolding();
+    // Room for a rung of common size at once, instead of growing to it step by step.
+    input->ReserveCells(kInputCells);
+    m_pInput = std::move(input);
+    ClearKeepingLittle(&m_Events);
+    m_nOpenGroups = 0;
+    m_nAbsorbed = 0;
+    if (m_pWork) {
+        Workspace& work = *m_pWork;
+        if (work.grid.size() > kKeptCapacity)
+            work.grid.resize(kKeptCapacity);
+        for (GridRow& row : work.grid)
+            ClearKeepingLittle(&row);
+        work.rows = 0;
+        ClearKeepingLittle(&work.verticals);
+        ClearKeepingLittle(&work.groups);
+        ClearKeepingLittle(&work.legs);
+    }
+}
+
+void LDBranchTree::LayOut(int rungNumber, std::vector<LDRowPtr>* rows, bool inArena) {
+    rows->clear();
     Absorb();
     // A rung that received no instruction has no row.
     if (m_Events.empty())
-        return {};
-    // A rung is laid out once it is read: it keeps no room for more items.
-    m_Events.shrink_to_fit();
-    m_pInput->ShrinkToFit();
+        return;
+    if (!m_pWork)
+        m_pWork = std::make_unique<Workspace>();
+    Workspace& work = *m_pWork;
+    std::vector<GridRow>& grid = work.grid;
+    std::vector<Vertical>& verticals = work.verticals;
+    std::vector<GroupFrame>& groups = work.groups;
+    std::vector<std::size_t>& legs = work.legs;
+    verticals.clear();
+    groups.clear();
+    legs.clear();
+    work.rows = 0;
+    std::size_t current = 0; // the row of the series being laid out
 
-    std::vector<GridRow> grid(1);
-    grid[0].push_back({nullptr, LDCell(), CellKind::kRail, 0, 0, 0});
-    std::vector<Vertical> verticals;
-    std::vector<GroupFrame> groups; // the open groups, innermost last
-    std::size_t current = 0;        // the row of the series being laid out
-
+    // The grid's rows from an earlier layout are emptied as they are taken again.
     auto rowAt = [&](std::size_t row) -> GridRow& {
-        while (grid.size() <= row)
-            grid.emplace_back();
+        while (work.rows <= row) {
+            if (work.rows == grid.size())
+                grid.emplace_back();
+            else
+                grid[work.rows].clear();
+            ++work.rows;
+        }
         return grid[row];
     };
 
+    rowAt(0).push_back({LDCell(), 0, CellKind::kRail, 0, 0, 0});
+
     auto place = [&](std::size_t rowIndex, LDCell source) {
-        CLDElt* element = ElementOf(source);
+        const int kind = ElementOf(source)->GetKind();
         GridRow& row = rowAt(rowIndex);
-        if (element->GetKind() == kKindEndOfRung) {
+        if (kind == kKindEndOfRung) {
             if (!row.empty() && row.back().kind == CellKind::kElement &&
-                IsJumpOrReturn(row.back().element))
+                IsJumpOrReturnKind(row.back().elementKind))
                 return;
-        } else if (TakesLink(element) && !row.empty() && WantsLinkAfter(row.back())) {
+        } else if (TakesLink(kind) && !row.empty() && WantsLinkAfter(row.back())) {
             row.push_back(Connection(CellKind::kLink, 0));
         }
-        row.push_back({element, source, CellKind::kElement, 0, 0, 0});
+        row.push_back({source, kind, CellKind::kElement, 0, 0, 0});
     };
 
     auto open = [&](std::size_t rowIndex) {
         GridRow& row = rowAt(rowIndex);
-        GroupFrame opened{rowIndex, row.size(), {rowIndex}, rowIndex};
+        GroupFrame opened{rowIndex, row.size(), legs.size(), rowIndex};
         // A group that follows a group's closing, or opens a leg, opens in that same column.
         if (!row.empty() && IsConnection(row.back()))
             opened.column = row.size() - 1;
         else
             row.push_back(Connection(CellKind::kConnect, 1));
-        groups.push_back(std::move(opened));
+        legs.push_back(rowIndex);
+        groups.push_back(opened);
     };
 
-    // The next leg goes on the row below the lowest one the legs before it took.
+    // The next leg of the innermost group goes on the row below the lowest one the legs before it
+    // took.
     auto startLeg = [&](GroupFrame& group) {
         const std::size_t rowIndex = group.lowest + 1;
-        group.legRows.push_back(rowIndex);
+        legs.push_back(rowIndex);
         group.lowest = rowIndex;
         GridRow& row = rowAt(rowIndex);
         // The row may already end in this column with the closing or the vertical of the group
@@ -195,19 +251,21 @@ std::vector<std::unique_ptr<CLDBranch>> LDBranchTree::LayOut(int rungNumber) {
         return rowIndex;
     };
 
+    // Closes the innermost group, whose legs are the last of the list.
     auto close = [&](const GroupFrame& group) {
-        const std::vector<std::size_t>& legRows = group.legRows;
+        const std::size_t* legRows = legs.data() + group.firstLeg;
+        const std::size_t legCount = legs.size() - group.firstLeg;
         // The closing column: behind the longest leg; a leg that ends with a closing of its own
         // closes in that column.
         std::size_t column = group.column + 1;
-        for (std::size_t rowIndex : legRows) {
-            const GridRow& row = grid[rowIndex];
+        for (std::size_t i = 0; i < legCount; ++i) {
+            const GridRow& row = grid[legRows[i]];
             const bool closed = row.back().kind == CellKind::kConnectEnd;
             column = std::max(column, row.size() - (closed ? 1 : 0));
         }
         // The closing vertical runs down to the lowest leg that reaches the closing.
         std::size_t bottom = group.top;
-        for (std::size_t i = legRows.size(); i-- > 1;) {
+        for (std::size_t i = legCount; i-- > 1;) {
             if (!EndsOpen(grid[legRows[i]])) {
                 bottom = legRows[i];
                 break;
@@ -219,7 +277,7 @@ std::vector<std::unique_ptr<CLDBranch>> LDBranchTree::LayOut(int rungNumber) {
                 return;
             PadTo(&row, column, reaches ? 1 : 0);
             // When no lower leg reaches the closing, the top row goes on without one.
-            if (rowIndex == group.top && bottom == group.top && legRows.size() > 1)
+            if (rowIndex == group.top && bottom == group.top && legCount > 1)
                 return;
             if (rowIndex <= bottom)
                 row.push_back(reaches || rowIndex == group.top
@@ -230,10 +288,10 @@ std::vector<std::unique_ptr<CLDBranch>> LDBranchTree::LayOut(int rungNumber) {
         closeRow(group.top, group.top == 0 ? 1 : 3, !EndsOpen(grid[group.top]));
         // The rows the closing vertical crosses get their vertical element with the others, at
         // the end: a group nested in a first leg shares the rows of the groups around it.
-        for (std::size_t i = 1; i < legRows.size(); ++i)
+        for (std::size_t i = 1; i < legCount; ++i)
             closeRow(legRows[i], 2, !EndsOpen(grid[legRows[i]]));
-        if (legRows.back() > group.top)
-            verticals.push_back({group.column, group.top, legRows.back()});
+        if (legRows[legCount - 1] > group.top)
+            verticals.push_back({group.column, group.top, legRows[legCount - 1]});
         if (bottom > group.top)
             verticals.push_back({column, group.top, bottom});
     };
@@ -241,9 +299,10 @@ std::vector<std::unique_ptr<CLDBranch>> LDBranchTree::LayOut(int rungNumber) {
     // A group closed: the series that holds it goes on, and the group's rows count for the
     // leg that holds it.
     auto closeInnermost = [&]() {
-        const GroupFrame group = std::move(groups.back());
-        groups.pop_back();
+        const GroupFrame group = groups.back();
         close(group);
+        legs.resize(group.firstLeg);
+        groups.pop_back();
         if (!groups.empty())
             groups.back().lowest = std::max(groups.back().lowest, group.lowest);
         current = group.top;
@@ -297,17 +356,21 @@ std::vector<std::unique_ptr<CLDBranch>> LDBranchTree::LayOut(int rungNumber) {
         }
     }
 
-    std::vector<std::unique_ptr<CLDBranch>> rows;
-    rows.reserve(grid.size());
-    for (std::size_t r = 0; r < grid.size(); ++r) {
-        rows.push_back(std::make_unique<CLDBranch>(r == 0 ? rungNumber : -1, m_pArena));
-        CLDBranch& row = *rows.back();
+    const std::size_t rowCount = work.rows;
+    rows->reserve(rowCount);
+    for (std::size_t r = 0; r < rowCount; ++r) {
+        // Every row is created bare and takes room for exactly its cells; the first row's rail
+        // is its first cell, so that it needs no room before that.
+        if (inArena && m_pArena != nullptr)
+            rows->emplace_back(m_pArena->Create<CLDBranch>(-1, m_pArena), LDRowDeleter{true});
+        else
+            rows->emplace_back(new CLDBranch(-1, m_pArena), LDRowDeleter{false});
+        CLDBranch& row = *rows->back();
+        row.SetRungNumber(rungNumber);
         row.ReserveCells(grid[r].size());
-        if (r != 0)
-            row.SetRungNumber(rungNumber);
         for (const Cell& cell : grid[r]) {
             switch (cell.kind) {
-            case CellKind::kRail: break; // the first row's constructor gave it the rail
+            case CellKind::kRail: row.AppendKept(LDCell::Of(LDWire::kRail)); break;
             case CellKind::kElement: row.AppendKept(cell.source); break;
             case CellKind::kLink: row.AppendLink(); break;
             case CellKind::kFiller: row.AppendFiller(cell.wired); break;
@@ -329,7 +392,6 @@ std::vector<std::unique_ptr<CLDBranch>> LDBranchTree::LayOut(int rungNumber) {
             }
         }
         if (r > 0)
-            rows[r - 1]->InsertBelow(&row);
+            (*rows)[r - 1]->InsertBelow(&row);
     }
-    return rows;
 }

@@ -13,6 +13,18 @@
 #include "elements/Arena.h"
 #include "rung/Branch.h"
 
+// Owns a row that is either on the heap or in an arena (where only its destructor is run).
+struct LDRowDeleter {
+    bool inArena = false;
+    void operator()(CLDBranch* row) const {
+        if (inArena)
+            LDArena::Destroy(row);
+        else
+            delete row;
+    }
+};
+using LDRowPtr = std::unique_ptr<CLDBranch, LDRowDeleter>;
+
 class LDBranchTree {
   public:
     explicit LDBranchTree(LDArena* arena = nullptr);
@@ -34,10 +46,18 @@ class LDBranchTree {
     void CloseOpenGroups();
     int GetOpenGroupCount() const { return m_nOpenGroups; }
 
-    // The rows of the tree, from the top; the first carries the rail with the rung number. The
-    // rows refer to the input row's elements without owning them. Groups still open are laid out
-    // as if closed at the end.
-    std::vector<std::unique_ptr<CLDBranch>> LayOut(int rungNumber);
+    // The rows of the tree into *rows (what it held before goes), from the top; the first
+    // carries the rail with the rung number. The rows refer to the input row's elements without
+    // owning them. Groups still open are laid out as if closed at the end. The rows themselves
+    // are created in the tree's arena when inArena is set and there is one: a rung's last
+    // layout, whose rows stay as long as the program.
+    void LayOut(int rungNumber, std::vector<LDRowPtr>* rows, bool inArena);
+
+    // Empties the tree for another rung in the same arena, with a new input row; the memory of
+    // its lists and of the layout's grid stays, so that a program read rung by rung allocates
+    // them once. The input row's elements must have been handed over (or be none).
+    void Reset();
+    LDArena* GetArena() const { return m_pArena; }
 
   private:
     // The tree is kept as its items in program order, each group bracketed by its opening and
@@ -47,9 +67,13 @@ class LDBranchTree {
 
     void Absorb();
 
+    // The grid and lists of the layout, kept from one layout to the next.
+    struct Workspace;
+
     std::unique_ptr<CLDBranch> m_pInput;
     LDArena* m_pArena;
     std::vector<std::int32_t> m_Events; // an element of the input row (its index), or an Event
     int m_nOpenGroups = 0;
     int m_nAbsorbed = 0; // elements of the input row already in m_Events
+    std::unique_ptr<Workspace> m_pWork;
 };

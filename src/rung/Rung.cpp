@@ -36,7 +36,7 @@ void CLDRung::SetOperandNumbers(int first, int second) {
 }
 
 CLDBranch* CLDRung::NewRow(int rungNumber) {
-    m_Rows.push_back(std::make_unique<CLDBranch>(rungNumber, m_pArena));
+    m_Rows.emplace_back(new CLDBranch(rungNumber, m_pArena), LDRowDeleter{false});
     CLDBranch* row = m_Rows.back().get();
     row->TrackClosedRows(&m_nClosedRows);
     return row;
@@ -57,8 +57,12 @@ CLDBranch* CLDRung::CreateFirstRow() {
     return row;
 }
 
-void CLDRung::UseBranchTree() {
-    if (!m_pTree)
+void CLDRung::UseBranchTree(std::unique_ptr<LDBranchTree> spare) {
+    if (m_pTree)
+        return;
+    if (spare && spare->GetArena() == m_pArena)
+        m_pTree = std::move(spare);
+    else
         m_pTree = std::make_unique<LDBranchTree>(m_pArena);
 }
 
@@ -79,12 +83,20 @@ void CLDRung::CloseOpenGroups() {
     m_pTree->CloseOpenGroups();
 }
 
-void CLDRung::LayOutTree() {
-    if (!m_pTree || !m_bTreeChanged)
+void CLDRung::LayOutTree(bool final) {
+    if (!m_pTree)
+        return;
+    const bool toArena = final && m_pArena != nullptr;
+    if (!m_bTreeChanged && !(toArena && !m_bRowsInArena))
         return;
     m_bTreeChanged = false;
-    std::vector<std::unique_ptr<CLDBranch>> rows = m_pTree->LayOut(m_nNumber);
-    m_Rows = std::move(rows);
+    // The rows of the last layout go; until the new ones are complete the rung has none.
+    m_pFirstRow = nullptr;
+    m_pCurrentRow = nullptr;
+    m_pLowRow = nullptr;
+    m_bRowsInArena = false;
+    m_pTree->LayOut(m_nNumber, &m_Rows, toArena);
+    m_bRowsInArena = toArena;
     m_pFirstRow = m_Rows.empty() ? nullptr : m_Rows.front().get();
     m_pLowRow = nullptr;
     if (m_bColumnsCounted) {
@@ -95,15 +107,17 @@ void CLDRung::LayOutTree() {
     }
 }
 
-void CLDRung::Complete() {
+std::unique_ptr<LDBranchTree> CLDRung::Complete() {
     if (!m_pTree)
-        return;
-    LayOutTree();
+        return nullptr;
+    LayOutTree(true);
     for (const auto& row : m_Rows)
         row->TakeElements();
     m_pTree->GetInputRow()->ReleaseElements();
-    m_pTree.reset();
+    std::unique_ptr<LDBranchTree> spent = std::move(m_pTree);
     m_bTreeChanged = false;
+    spent->Reset();
+    return spent;
 }
 
 CLDBranch* CLDRung::GetFirstRow() {
@@ -216,16 +230,22 @@ void CLDRung::OpenBranch() {
 }
 
 void CLDRung::UpdateColumnCount() {
+    // The rows are laid out when they or the count are next asked for: a rung that goes on
+    // past its EOR is laid out once, not at every EOR.
     if (m_pTree) {
         m_bColumnsCounted = true;
         m_bTreeChanged = true;
-        LayOutTree();
         return;
     }
     int columns = 0;
     for (CLDBranch* row = m_pFirstRow; row != nullptr; row = row->GetNext())
         columns = std::max(columns, row->GetCount());
     m_nColumnCount = columns;
+}
+
+int CLDRung::GetColumnCount() {
+    LayOutTree();
+    return m_nColumnCount;
 }
 
 int CLDRung::GetCommentHeaderLines() {

@@ -28,7 +28,7 @@ class CLDRung {
     virtual void SelectNextOpenRow();
     virtual int GetCommentHeaderLines();
     virtual int GetHeaderLines();
-    virtual int GetColumnCount() { return m_nColumnCount; }
+    virtual int GetColumnCount();
     virtual CLDRung* GetPrev() { return m_pPrev; }
     virtual void SetPrev(CLDRung* prev) { m_pPrev = prev; }
     virtual CLDRung* GetNext() { return m_pNext; }
@@ -53,8 +53,9 @@ class CLDRung {
 
     // From here on the rung is built as a branch tree (the instruction interpreter does this for
     // every rung it reads): elements go to the tree's input row, OpenBranch opens a group, and
-    // the rows are laid out from the tree when they are first asked for after a change.
-    void UseBranchTree();
+    // the rows are laid out from the tree when they are first asked for after a change. A spare
+    // tree of an earlier rung (see Complete) is taken when it works in the rung's arena.
+    void UseBranchTree(std::unique_ptr<LDBranchTree> spare = nullptr);
     bool HasBranchTree() const { return m_pTree != nullptr; }
     // NXB: the next leg of the innermost open group; false (nothing done) outside any group.
     bool StartNextLeg();
@@ -63,14 +64,16 @@ class CLDRung {
     // Closes every group still open: EOR and SOR end them.
     void CloseOpenGroups();
     // The rung is read to its end: its rows are laid out from the tree a last time and take
-    // over its elements, and the tree, only needed to lay them out again, goes.
-    void Complete();
+    // over its elements, and the tree, only needed to lay them out again, goes: it is handed
+    // back emptied, for the next rung to reuse its memory (null when the rung had none).
+    std::unique_ptr<LDBranchTree> Complete();
 
   private:
     CLDBranch* NewRow(int rungNumber);
     CLDBranch* BottomRow();
-    // Builds the rows from the tree when it changed since the last layout.
-    void LayOutTree();
+    // Builds the rows from the tree when it changed since the last layout; for the last layout
+    // (final) also when the rows are not yet in the arena.
+    void LayOutTree(bool final = false);
 
     CLDRung* m_pNext = nullptr;
     CLDRung* m_pPrev = nullptr;
@@ -85,9 +88,10 @@ class CLDRung {
     LDArena* m_pArena = nullptr;
     std::unique_ptr<LDBranchTree> m_pTree;
     bool m_bTreeChanged = false;
-    bool m_bColumnsCounted = false; // EOR was read: the column count follows every layout
+    bool m_bColumnsCounted = false; // EOR was read: the column count follows the layout
 
-    std::vector<std::unique_ptr<CLDBranch>> m_Rows; // owns the rows, in creation order
+    std::vector<LDRowPtr> m_Rows; // owns the rows, in creation order
+    bool m_bRowsInArena = false;  // the rows were laid out from the tree into the arena
     // A row at or above the bottom of the chain: the bottom is found by walking on from it.
     CLDBranch* m_pLowRow = nullptr;
     // Number of closed rows: a BST looks for one to reuse only when there is one.
