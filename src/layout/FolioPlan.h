@@ -124,6 +124,7 @@ class FolioPlan {
         return LDPlanSpan<FolioPiece>(m_Pieces.data() + first,
                                       m_FolioFirst[static_cast<std::size_t>(folio)] - first);
     }
+    // The measures of a rung; empty for an index that names no rung.
     RungMeasure GetRung(int rung) const;
     int GetRungCount() const { return static_cast<int>(m_Rungs.size()); }
     // The widest row of all rungs, in cells.
