@@ -182,7 +182,7 @@ class FolioPlanBuilder {
     // The spans of every rung, gathered rung by rung in the plan, once every band is laid out.
     void MakeSpans();
     // The previous and follow markers of every row of a piece, once every span is known.
-    void AddMarkers(FolioPiece* piece, std::size_t* first, std::size_t* count);
+    void AddMarkers(FolioPiece* piece);
 
     struct LaidBand {
         int band;
@@ -209,11 +209,11 @@ class FolioPlanBuilder {
 
     // Stacked row ranges; those of one rung are linked in the order of their first rows.
     struct Stacked {
+        const long long* tops; // its row tops, in the plan's m_Tops
+        std::size_t next; // the rung's next range, kNoRange at the end
         int firstRow;
         int endRow;
         int lines;
-        std::size_t tops; // offset of its row tops in the plan's m_Tops
-        std::size_t next; // the rung's next range, kNoRange at the end
     };
     static constexpr std::size_t kNoRange = static_cast<std::size_t>(-1);
     std::vector<Stacked> m_Stacked;
@@ -301,8 +301,10 @@ std::size_t FolioPlanBuilder::Stack(int rung, int firstRow, int endRow, int show
     }
     const RowStack stack = StackRows(m_Plan.GetRung(rung), firstRow, endRow, showReference);
     const std::size_t added = m_Stacked.size();
-    m_Stacked.push_back(Stacked{firstRow, endRow, Clamp(stack.lines), m_Plan.m_Tops.size(), at});
-    m_Plan.m_Tops.insert(m_Plan.m_Tops.end(), stack.tops.begin(), stack.tops.end());
+    long long* tops = m_Plan.m_Tops.Open(stack.tops.size());
+    std::copy(stack.tops.begin(), stack.tops.end(), tops);
+    m_Plan.m_Tops.Close(stack.tops.size());
+    m_Stacked.push_back(Stacked{tops, at, firstRow, endRow, Clamp(stack.lines)});
     if (before == kNoRange)
         m_FirstStacked[k] = added;
     else
@@ -388,15 +390,17 @@ void FolioPlanBuilder::FinishBand(int band, long long start, long long end, int 
                            [lastFolio](const Placement& p) { return p.folio == lastFolio; }),
             m_Band.end());
     m_Laid.push_back(LaidBand{band, start, end, std::move(m_Band)});
-    m_Band.clear();
+    m_Band = std::vector<Placement>();
 }
 
-void FolioPlanBuilder::AddMarkers(FolioPiece* piece, std::size_t* first, std::size_t* count) {
-    *first = m_Plan.m_Markers.size();
-    *count = 0;
+void FolioPlanBuilder::AddMarkers(FolioPiece* piece) {
     if (piece->firstColumn < 0)
         return;
     const RungMeasure m = m_Plan.GetRung(piece->rung);
+    // At most one marker per row.
+    FolioMarker* markers =
+        m_Plan.m_Markers.Open(static_cast<std::size_t>(piece->endRow - piece->firstRow));
+    std::size_t count = 0;
     const int firstColumn = piece->firstColumn;
     const int last = piece->endColumn - 1;
     for (int r = piece->firstRow; r < piece->endRow; ++r) {
@@ -415,11 +419,11 @@ void FolioPlanBuilder::AddMarkers(FolioPiece* piece, std::size_t* first, std::si
         if (next != nullptr && !IsBlankSynchro(right) &&
             !(right->GetKind() == kKindConnectEnd && IsBlankSynchro(next)))
             marker.follow = m_Plan.FolioOf(piece->rung, r, last + 1);
-        if (marker.previous != FolioMarker::kNone || marker.follow != FolioMarker::kNone) {
-            m_Plan.m_Markers.push_back(marker);
-            *count += 1;
-        }
+        if (marker.previous != FolioMarker::kNone || marker.follow != FolioMarker::kNone)
+            markers[count++] = marker;
     }
+    m_Plan.m_Markers.Close(count);
+    piece->markers = LDPlanSpan<FolioMarker>(markers, count);
 }
 
 void FolioPlanBuilder::MakeSpans() {
@@ -486,19 +490,11 @@ void FolioPlanBuilder::MakePieces(int folios) {
     plan.m_Pieces.reserve(m_PlacedRung.size());
     m_PieceFolio.reserve(m_PlacedRung.size());
     MakeSpans();
+
     const int showReference = plan.m_Context.ShowReference != 0 ? 1 : 0;
-    // Where each piece's row tops and markers lie, until the arrays are complete.
-    struct Parts {
-        std::size_t tops;
-        std::size_t markers;
-        std::size_t markerCount;
-    };
-    std::vector<Parts> parts;
-    parts.reserve(m_PlacedRung.size());
     std::vector<int> laterBand; // folios of bands after the first
     std::size_t placed = 0;
-    for (std::size_t b = 0; b < m_Laid.size(); ++b) {
-        const LaidBand& laid = m_Laid[b];
+    for (LaidBand& laid : m_Laid) {
         for (const Placement& p : laid.placements) {
             const RungMeasure m = plan.GetRung(p.rung);
             const FolioPlan::Span& span = plan.m_Spans[m_SpanAt[placed++]];
@@ -517,8 +513,8 @@ void FolioPlanBuilder::MakePieces(int folios) {
             }
             const Stacked& stacked = m_Stacked[Stack(p.rung, p.firstRow, p.endRow, showReference)];
             piece.lines = stacked.lines;
-            Parts part{stacked.tops, 0, 0};
-            AddMarkers(&piece, &part.markers, &part.markerCount);
+            piece.rowTops = LDPlanSpan<long long>(
+                stacked.tops, static_cast<std::size_t>(p.endRow - p.firstRow));
             char& written = m_HeaderWritten[static_cast<std::size_t>(p.rung)];
             piece.header = written != 0      ? LDRungHeader::kReduced
                            : p.firstRow == 0 ? LDRungHeader::kFull
@@ -526,15 +522,17 @@ void FolioPlanBuilder::MakePieces(int folios) {
             written = 1;
             if (p.folio > folios)
                 continue;
+            AddMarkers(&piece);
             m_PieceFolio.push_back(p.folio);
             plan.m_Pieces.push_back(piece);
-            parts.push_back(part);
-            if (laid.band > 0)
+            if (laid.band > 0 && (laterBand.empty() || laterBand.back() != p.folio))
                 laterBand.push_back(p.folio);
         }
     }
-    m_Laid.clear();
-    m_Stacked.clear();
+    std::vector<LaidBand>().swap(m_Laid);
+    std::vector<Stacked>().swap(m_Stacked);
+    std::vector<std::size_t>().swap(m_FirstStacked);
+    std::vector<std::size_t>().swap(m_LastFound);
     // Pieces are made folio by folio; should a folio ever come out of order, a stable sort puts
     // it back in place.
     if (!std::is_sorted(m_PieceFolio.begin(), m_PieceFolio.end())) {
@@ -545,15 +543,12 @@ void FolioPlanBuilder::MakePieces(int folios) {
             return m_PieceFolio[x] < m_PieceFolio[y];
         });
         std::vector<FolioPiece> pieces;
-        std::vector<Parts> partsInOrder;
         std::vector<int> folioOf;
         for (std::size_t i : order) {
             pieces.push_back(plan.m_Pieces[i]);
-            partsInOrder.push_back(parts[i]);
             folioOf.push_back(m_PieceFolio[i]);
         }
         plan.m_Pieces.swap(pieces);
-        parts.swap(partsInOrder);
         m_PieceFolio.swap(folioOf);
     }
     plan.m_FolioFirst.assign(static_cast<std::size_t>(folios) + 1, 0);
@@ -590,7 +585,7 @@ void FolioPlanBuilder::MakePieces(int folios) {
                 piece.firstColumn < 0 && (low < 0 || piece.rung < start || piece.rung >= after);
         }
     }
-    // The pieces kept, folio by folio, with their row tops and markers in the plan's arrays.
+    // The pieces kept, folio by folio.
     std::size_t kept = 0;
     std::size_t folio = 0;
     std::vector<std::size_t> first(plan.m_FolioFirst.size(), 0);
@@ -599,14 +594,7 @@ void FolioPlanBuilder::MakePieces(int folios) {
             first[++folio] = kept;
         if (dropped[i] != 0)
             continue;
-        FolioPiece piece = plan.m_Pieces[i];
-        const Parts& part = parts[i];
-        piece.rowTops =
-            LDPlanSpan<long long>(plan.m_Tops.data() + part.tops,
-                                  static_cast<std::size_t>(piece.endRow - piece.firstRow));
-        piece.markers =
-            LDPlanSpan<FolioMarker>(plan.m_Markers.data() + part.markers, part.markerCount);
-        plan.m_Pieces[kept++] = piece;
+        plan.m_Pieces[kept++] = plan.m_Pieces[i];
     }
     while (folio + 1 < first.size())
         first[++folio] = kept;
