@@ -196,8 +196,6 @@ class FolioPlanBuilder {
     const CLDConstraint& m_Constraint;
     std::vector<Placement> m_Band; // the placements of the band being laid out
     std::vector<char> m_HeaderWritten;
-    std::vector<int> m_PlacedRung;     // the rung of each placement, band by band
-    std::vector<std::size_t> m_SpanAt; // each placement's span in the plan's spans
     std::vector<int> m_PieceFolio;     // the folio of each piece made
     std::vector<int> m_RowHeights;     // the symbol lines of a row's cells, while measuring
     // The measures of a rung, appended to the plan's arrays.
@@ -389,6 +387,8 @@ void FolioPlanBuilder::FinishBand(int band, long long start, long long end, int 
             std::remove_if(m_Band.begin(), m_Band.end(),
                            [lastFolio](const Placement& p) { return p.folio == lastFolio; }),
             m_Band.end());
+    // Kept until the pieces are made, without the room it kept for more.
+    m_Band.shrink_to_fit();
     m_Laid.push_back(LaidBand{band, start, end, std::move(m_Band)});
     m_Band = std::vector<Placement>();
 }
@@ -429,13 +429,16 @@ void FolioPlanBuilder::AddMarkers(FolioPiece* piece) {
 void FolioPlanBuilder::MakeSpans() {
     FolioPlan& plan = m_Plan;
     const std::size_t rungs = plan.m_Rungs.size();
-    // The spans in the order they are made, each linked to the one made before for its rung.
-    std::vector<FolioPlan::Span> made;
-    std::vector<std::size_t> before;
-    made.reserve(m_PlacedRung.size());
-    before.reserve(m_PlacedRung.size());
-    std::vector<std::size_t> lastOf(rungs, kNoRange);
-    std::vector<std::size_t> perRung(rungs + 1, 0);
+    // The spans of a rung lie together, in the order they are made: counted first, each is
+    // stored where it stays, and those made before it for its rung are the ones just before.
+    std::vector<std::size_t> first(rungs + 1, 0);
+    for (const LaidBand& laid : m_Laid)
+        for (const Placement& p : laid.placements)
+            first[static_cast<std::size_t>(p.rung) + 1] += 1;
+    for (std::size_t k = 0; k < rungs; ++k)
+        first[k + 1] += first[k];
+    plan.m_Spans.resize(first[rungs]);
+    std::vector<std::size_t> next(first.begin(), first.end() - 1);
     // The band's columns of each rung: those whose right edge lies on the band (a column whose
     // right edge is the band's start belongs to the band before when the rung is cut by rows
     // here, else to this band).
@@ -453,51 +456,39 @@ void FolioPlanBuilder::MakeSpans() {
             const auto k = static_cast<std::size_t>(p.rung);
             // A column shared with the band before is drawn on this band only.
             const int band = static_cast<int>(b);
-            for (std::size_t s = lastOf[k]; s != kNoRange; s = before[s]) {
-                FolioPlan::Span& span = made[s];
+            for (std::size_t s = next[k]; s-- > first[k];) {
+                FolioPlan::Span& span = plan.m_Spans[s];
                 if (span.band == band)
                     continue;
                 if (span.endColumn <= lo)
                     break;
                 span.endColumn = std::max(span.firstColumn, lo);
             }
-            before.push_back(lastOf[k]);
-            lastOf[k] = made.size();
-            made.push_back(FolioPlan::Span{band, lo, hi, p.firstRow, p.endRow, p.folio});
-            perRung[k + 1] += 1;
+            plan.m_Spans[next[k]++] = FolioPlan::Span{band, lo, hi, p.firstRow, p.endRow, p.folio};
         }
     }
-    // Gathered rung by rung, in the order made.
-    for (std::size_t k = 0; k < rungs; ++k)
-        perRung[k + 1] += perRung[k];
-    plan.m_SpanFirst = perRung;
-    plan.m_Spans.resize(made.size());
-    m_SpanAt.resize(made.size());
-    for (std::size_t s = 0; s < made.size(); ++s) {
-        const std::size_t at = perRung[static_cast<std::size_t>(m_PlacedRung[s])]++;
-        plan.m_Spans[at] = made[s];
-        m_SpanAt[s] = at;
-    }
+    plan.m_SpanFirst.swap(first);
 }
 
 void FolioPlanBuilder::MakePieces(int folios) {
     FolioPlan& plan = m_Plan;
-    m_PlacedRung.clear();
+    std::size_t placements = 0;
     for (const LaidBand& laid : m_Laid)
-        for (const Placement& p : laid.placements)
-            m_PlacedRung.push_back(p.rung);
-    // At most one piece per placement.
-    plan.m_Pieces.reserve(m_PlacedRung.size());
-    m_PieceFolio.reserve(m_PlacedRung.size());
+        placements += laid.placements.size();
     MakeSpans();
+    // At most one piece per placement.
+    plan.m_Pieces.reserve(placements);
+    m_PieceFolio.reserve(placements);
+    // The span of each placement: a rung's spans are in the order of its placements.
+    std::vector<std::size_t> spanOf(plan.m_SpanFirst.begin(), plan.m_SpanFirst.end() - 1);
 
     const int showReference = plan.m_Context.ShowReference != 0 ? 1 : 0;
     std::vector<int> laterBand; // folios of bands after the first
-    std::size_t placed = 0;
     for (LaidBand& laid : m_Laid) {
         for (const Placement& p : laid.placements) {
             const RungMeasure m = plan.GetRung(p.rung);
-            const FolioPlan::Span& span = plan.m_Spans[m_SpanAt[placed++]];
+            const FolioPlan::Span& span =
+                plan.m_Spans[spanOf[static_cast<std::size_t>(p.rung)]++];
             FolioPiece piece;
             piece.rung = p.rung;
             piece.firstRow = p.firstRow;
