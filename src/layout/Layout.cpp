@@ -519,6 +519,8 @@ void FolioPlanBuilder::MakePieces(int folios) {
             if (laid.band > 0 && (laterBand.empty() || laterBand.back() != p.folio))
                 laterBand.push_back(p.folio);
         }
+        // Made into pieces: the band's placements are not held beside all the pieces.
+        std::vector<Placement>().swap(laid.placements);
     }
     std::vector<LaidBand>().swap(m_Laid);
     std::vector<Stacked>().swap(m_Stacked);
