@@ -183,6 +183,20 @@ class FolioPlanBuilder {
     void MakeSpans();
     // The previous and follow markers of every row of a piece, once every span is known.
     void AddMarkers(FolioPiece* piece);
+    // On a folio of a later band, rungs with nothing on the band are written (as their header
+    // and blank lines) only within the first band's folio starts around the rungs drawn there:
+    // the rungs around those drawn by pieces [begin, end) of one folio, and whether a piece of
+    // that folio is left out.
+    struct Around {
+        int low;   // the first rung drawn, -1 when none is
+        int start; // the rungs written are [start, after)
+        int after;
+    };
+    Around DrawnAround(std::size_t begin, std::size_t end) const;
+    static bool LeftOut(const FolioPiece& piece, const Around& around) {
+        return piece.firstColumn < 0 &&
+               (around.low < 0 || piece.rung < around.start || piece.rung >= around.after);
+    }
 
     struct LaidBand {
         int band;
@@ -470,6 +484,26 @@ void FolioPlanBuilder::MakeSpans() {
     plan.m_SpanFirst.swap(first);
 }
 
+FolioPlanBuilder::Around FolioPlanBuilder::DrawnAround(std::size_t begin, std::size_t end) const {
+    const FolioPlan& plan = m_Plan;
+    int low = -1;
+    int high = -1;
+    for (std::size_t i = begin; i < end; ++i)
+        if (plan.m_Pieces[i].firstColumn >= 0) {
+            if (low < 0)
+                low = plan.m_Pieces[i].rung;
+            high = plan.m_Pieces[i].rung;
+        }
+    int start = low;
+    while (start > 0 && plan.m_FolioStart[static_cast<std::size_t>(start)] == 0)
+        --start;
+    int after = high + 1;
+    while (high >= 0 && after < static_cast<int>(plan.m_FolioStart.size()) &&
+           plan.m_FolioStart[static_cast<std::size_t>(after)] == 0)
+        ++after;
+    return Around{low, start, after};
+}
+
 void FolioPlanBuilder::MakePieces(int folios) {
     FolioPlan& plan = m_Plan;
     std::size_t placements = 0;
@@ -484,6 +518,30 @@ void FolioPlanBuilder::MakePieces(int folios) {
 
     const int showReference = plan.m_Context.ShowReference != 0 ? 1 : 0;
     std::vector<int> laterBand; // folios of bands after the first
+    // Pieces come folio by folio: then the pieces a folio of a later band leaves out are
+    // dropped as soon as the folio is complete, and never held beside all the others.
+    bool inOrder = true;
+    int last = 0;
+    for (const LaidBand& laid : m_Laid)
+        for (const Placement& p : laid.placements)
+            if (p.folio <= folios) {
+                inOrder = inOrder && p.folio >= last;
+                last = p.folio;
+            }
+    std::size_t folioBegin = 0; // the first piece of the folio being made
+    int folioNow = 0;
+    bool folioLater = false; // the folio belongs to a later band
+    const auto completeFolio = [&] {
+        if (!inOrder || !folioLater)
+            return;
+        const Around around = DrawnAround(folioBegin, plan.m_Pieces.size());
+        std::size_t kept = folioBegin;
+        for (std::size_t i = folioBegin; i < plan.m_Pieces.size(); ++i)
+            if (!LeftOut(plan.m_Pieces[i], around))
+                plan.m_Pieces[kept++] = plan.m_Pieces[i];
+        plan.m_Pieces.resize(kept);
+        m_PieceFolio.resize(kept); // all of the one folio
+    };
     for (LaidBand& laid : m_Laid) {
         for (const Placement& p : laid.placements) {
             const RungMeasure m = plan.GetRung(p.rung);
@@ -513,6 +571,12 @@ void FolioPlanBuilder::MakePieces(int folios) {
             written = 1;
             if (p.folio > folios)
                 continue;
+            if (p.folio != folioNow) {
+                completeFolio();
+                folioBegin = plan.m_Pieces.size();
+                folioNow = p.folio;
+                folioLater = laid.band > 0;
+            }
             AddMarkers(&piece);
             m_PieceFolio.push_back(p.folio);
             plan.m_Pieces.push_back(piece);
@@ -522,6 +586,7 @@ void FolioPlanBuilder::MakePieces(int folios) {
         // Made into pieces: the band's placements are not held beside all the pieces.
         std::vector<Placement>().swap(laid.placements);
     }
+    completeFolio();
     std::vector<LaidBand>().swap(m_Laid);
     std::vector<Stacked>().swap(m_Stacked);
     std::vector<std::size_t>().swap(m_FirstStacked);
@@ -549,34 +614,17 @@ void FolioPlanBuilder::MakePieces(int folios) {
         plan.m_FolioFirst[static_cast<std::size_t>(folio)] += 1;
     for (std::size_t f = 1; f < plan.m_FolioFirst.size(); ++f)
         plan.m_FolioFirst[f] += plan.m_FolioFirst[f - 1];
-    // On a folio of a later band, rungs with nothing on the band are written (as their header
-    // and blank lines) only within the first band's folio starts around the rungs drawn there.
+    // The pieces of later bands' folios left out: out of order, they are found here; in order
+    // they are gone already, and this finds no more (a folio still draws the same rungs).
     std::sort(laterBand.begin(), laterBand.end());
     laterBand.erase(std::unique(laterBand.begin(), laterBand.end()), laterBand.end());
     std::vector<char> dropped(plan.m_Pieces.size(), 0);
     for (int folio : laterBand) {
         const std::size_t begin = plan.m_FolioFirst[static_cast<std::size_t>(folio - 1)];
         const std::size_t end = plan.m_FolioFirst[static_cast<std::size_t>(folio)];
-        int low = -1;
-        int high = -1;
+        const Around around = DrawnAround(begin, end);
         for (std::size_t i = begin; i < end; ++i)
-            if (plan.m_Pieces[i].firstColumn >= 0) {
-                if (low < 0)
-                    low = plan.m_Pieces[i].rung;
-                high = plan.m_Pieces[i].rung;
-            }
-        int start = low;
-        while (start > 0 && plan.m_FolioStart[static_cast<std::size_t>(start)] == 0)
-            --start;
-        int after = high + 1;
-        while (high >= 0 && after < static_cast<int>(plan.m_FolioStart.size()) &&
-               plan.m_FolioStart[static_cast<std::size_t>(after)] == 0)
-            ++after;
-        for (std::size_t i = begin; i < end; ++i) {
-            const FolioPiece& piece = plan.m_Pieces[i];
-            dropped[i] =
-                piece.firstColumn < 0 && (low < 0 || piece.rung < start || piece.rung >= after);
-        }
+            dropped[i] = LeftOut(plan.m_Pieces[i], around);
     }
     // The pieces kept, folio by folio.
     std::size_t kept = 0;
