@@ -1,6 +1,7 @@
 // The folio layout: the bands, and in every band the folios with the pieces of rungs they print.
 #include <algorithm>
 #include <climits>
+#include <deque>
 #include <utility>
 
 #include "elements/FlowElements.h"
@@ -228,7 +229,8 @@ class FolioPlanBuilder {
         int lines;
     };
     static constexpr std::size_t kNoRange = static_cast<std::size_t>(-1);
-    std::vector<Stacked> m_Stacked;
+    // A deque: it grows by blocks, without copying, and keeps no doubling slack.
+    std::deque<Stacked> m_Stacked;
     std::vector<std::size_t> m_FirstStacked; // per rung: its first range
     std::vector<std::size_t> m_LastFound;    // per rung: the range found last
 };
@@ -588,7 +590,7 @@ void FolioPlanBuilder::MakePieces(int folios) {
     }
     completeFolio();
     std::vector<LaidBand>().swap(m_Laid);
-    std::vector<Stacked>().swap(m_Stacked);
+    std::deque<Stacked>().swap(m_Stacked);
     std::vector<std::size_t>().swap(m_FirstStacked);
     std::vector<std::size_t>().swap(m_LastFound);
     // Pieces are made folio by folio; should a folio ever come out of order, a stable sort puts
