@@ -102,11 +102,11 @@ const FolioMarker* FolioPiece::MarkersOf(int row) const {
 }
 
 RungMeasure FolioPlan::GetRung(int rung) const {
-    RungMeasure m;
     // A piece of no rung (a plan with no folio hands out one) measures nothing.
     if (rung < 0 || static_cast<std::size_t>(rung) >= m_Rungs.size())
-        return m;
+        return RungMeasure();
     const RungRecord& k = m_Rungs[static_cast<std::size_t>(rung)];
+    RungMeasure m;
     m.rung = k.rung;
     const auto rows = static_cast<std::size_t>(k.rows);
     const auto columns = static_cast<std::size_t>(k.columns);
