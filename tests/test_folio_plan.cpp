@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "layout/FolioPlan.h"
 #include "property/FolioPlanProperty.h"
 #include "reader/Parser.h"
 #include "support/TestSupport.h"
@@ -166,5 +167,35 @@ INSTANTIATE_TEST_SUITE_P(
                 name += *p;
         return name;
     });
+
+// The plan's runs stay where they were stored while many more are added, a run longer than a
+// chunk is whole, and only the values a run keeps are taken from its chunk.
+TEST(FolioPlanRuns, RunsStayInPlaceWhileMoreAreAdded) {
+    LDPlanRuns<long long> runs;
+    struct Kept {
+        const long long* data;
+        long long first;
+        std::size_t size;
+    };
+    std::vector<Kept> kept;
+    long long next = 0;
+    // Sizes from 0 to past a chunk, opened larger than kept now and then.
+    for (std::size_t n : {0u, 1u, 7u, 5000u, 3000u, 20000u, 1u, 8192u, 8191u, 2u}) {
+        for (int repeat = 0; repeat < 3; ++repeat) {
+            long long* run = runs.Open(n + 3);
+            for (std::size_t i = 0; i < n; ++i)
+                run[i] = next + static_cast<long long>(i);
+            runs.Close(n);
+            kept.push_back(Kept{run, next, n});
+            next += static_cast<long long>(n);
+        }
+    }
+    for (const Kept& k : kept)
+        for (std::size_t i = 0; i < k.size; ++i)
+            ASSERT_EQ(k.data[i], k.first + static_cast<long long>(i));
+    // Runs that follow each other in one chunk do not overlap: a run kept after a shorter open
+    // starts where the one before ends.
+    EXPECT_EQ(kept[7].data, kept[6].data + kept[6].size);
+}
 
 } // namespace

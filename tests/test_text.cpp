@@ -1,5 +1,5 @@
 // The owned text of elements and rungs (absent, empty, short inside the object, long on the heap)
-// and the arena the elements of a program are created in.
+// the arena the elements of a program are created in, and the cells of a row.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "elements/Arena.h"
+#include "elements/Cell.h"
 #include "elements/Text.h"
 
 namespace {
@@ -175,6 +176,52 @@ TEST(ArenaTest, ARequestLargerThanABlockGetsRoomOfItsOwn) {
         EXPECT_TRUE(q + 10 <= begin || q >= end);
     }
     EXPECT_GE(arena.GetReserved(), 5u << 20);
+}
+
+// A row's cells: they keep their order as the array grows, move into an arena at exactly their
+// number, and a row that grows after that takes them back to the heap unchanged.
+TEST(CellsTest, CellsKeepTheirOrderThroughGrowthAndTheArena) {
+    LDArena arena;
+    LDCells cells;
+    const auto codeOf = [](std::size_t i) {
+        return LDCell::Of(i % 2 == 0 ? LDWire::kLink : LDWire::kVertical);
+    };
+    const auto check = [&](std::size_t count) {
+        ASSERT_EQ(cells.size(), count);
+        for (std::size_t i = 0; i < count; ++i)
+            ASSERT_EQ(cells[i], codeOf(i)) << "cell " << i << " of " << count;
+    };
+    for (std::size_t i = 0; i < 1000; ++i)
+        cells.push_back(codeOf(i));
+    check(1000);
+    cells.MoveTo(&arena);
+    check(1000);
+    EXPECT_EQ(cells.capacity(), 1000u);
+    EXPECT_GE(arena.GetReserved(), 1000 * sizeof(LDCell));
+    // The cells lie inside the arena's room now: a second move leaves them where they are.
+    const LDCell* inArena = cells.begin();
+    cells.MoveTo(&arena);
+    EXPECT_EQ(cells.begin(), inArena);
+    for (std::size_t i = 1000; i < 1500; ++i)
+        cells.push_back(codeOf(i));
+    check(1500);
+    EXPECT_NE(cells.begin(), inArena);
+    cells.shrink_to_fit();
+    EXPECT_EQ(cells.capacity(), 1500u);
+    check(1500);
+}
+
+TEST(CellsTest, AnEmptyRowTakesNoRoom) {
+    LDArena arena;
+    LDCells cells;
+    cells.MoveTo(&arena);
+    cells.shrink_to_fit();
+    EXPECT_TRUE(cells.empty());
+    EXPECT_EQ(cells.capacity(), 0u);
+    EXPECT_EQ(arena.GetReserved(), 0u);
+    cells.MoveTo(nullptr);
+    cells.push_back(LDCell::Of(LDWire::kRail));
+    EXPECT_EQ(cells.back(), LDCell::Of(LDWire::kRail));
 }
 
 } // namespace

@@ -56,8 +56,9 @@ class LDArena {
         if (size < atLeast)
             size = atLeast;
         // Left uninitialised: every object is constructed in place.
-        m_Blocks.emplace_back(
+        std::unique_ptr<std::max_align_t[]> block(
             new std::max_align_t[(size + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t)]);
+        m_Blocks.push_back(std::move(block)); // a failure here frees the block
         m_pBlock = reinterpret_cast<unsigned char*>(m_Blocks.back().get());
         m_nBlockSize = size;
         m_nUsed = 0;

@@ -4,7 +4,13 @@
 // they are held as a code in the same word instead of as objects.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <new>
+#include <stdexcept>
+
+#include "elements/Arena.h"
 
 class CLDElt;
 
@@ -53,3 +59,85 @@ inline LDWire ConnectWire(int type) {
 inline LDWire ConnectEndWire(int type) {
     return type == 2 ? LDWire::kConnectEnd2 : type == 3 ? LDWire::kConnectEnd3 : LDWire::kConnectEnd1;
 }
+
+// LDCells: the cells of one row, left to right. Like a vector of cells, but a third smaller (a
+// program has hundreds of thousands of rows), and able to hand its cells over to an arena once
+// the row is final: they then sit with the program's elements, exactly as many as there are,
+// without an allocation of their own. A row that grows after that moves them back to the heap.
+class LDCells {
+  public:
+    LDCells() = default;
+    LDCells(const LDCells&) = delete;
+    LDCells& operator=(const LDCells&) = delete;
+    ~LDCells() { Free(); }
+
+    std::size_t size() const { return m_nSize; }
+    bool empty() const { return m_nSize == 0; }
+    std::size_t capacity() const { return m_nCapacity & kCapacityMask; }
+    LDCell& operator[](std::size_t i) { return m_pCells[i]; }
+    const LDCell& operator[](std::size_t i) const { return m_pCells[i]; }
+    const LDCell& front() const { return m_pCells[0]; }
+    LDCell& back() { return m_pCells[m_nSize - 1]; }
+    const LDCell& back() const { return m_pCells[m_nSize - 1]; }
+    const LDCell* begin() const { return m_pCells; }
+    const LDCell* end() const { return m_pCells + m_nSize; }
+
+    void push_back(LDCell cell) {
+        if (m_nSize == capacity())
+            reserve(m_nSize == 0 ? 4 : 2 * static_cast<std::size_t>(m_nSize));
+        m_pCells[m_nSize++] = cell;
+    }
+    // Room for at least the given number of cells, on the heap.
+    void reserve(std::size_t cells) {
+        if (cells > capacity())
+            MoveToHeap(cells);
+    }
+    // Gives back the room kept for more cells.
+    void shrink_to_fit() {
+        if (!InArena() && m_nSize < capacity())
+            MoveToHeap(m_nSize);
+    }
+    // Moves the cells into the arena, which must outlive them, at exactly their number. Never
+    // throws: when the arena cannot grow, the cells stay where they are.
+    void MoveTo(LDArena* arena) noexcept {
+        if (arena == nullptr || InArena() || m_nSize == 0)
+            return;
+        LDCell* cells = nullptr;
+        try {
+            cells = static_cast<LDCell*>(
+                arena->Allocate(m_nSize * sizeof(LDCell), alignof(LDCell)));
+        } catch (const std::bad_alloc&) {
+            return;
+        }
+        std::memcpy(static_cast<void*>(cells), m_pCells, m_nSize * sizeof(LDCell));
+        Free();
+        m_pCells = cells;
+        m_nCapacity = m_nSize | kInArena;
+    }
+
+  private:
+    static constexpr std::uint32_t kInArena = 0x80000000u;
+    static constexpr std::uint32_t kCapacityMask = 0x7FFFFFFFu;
+
+    bool InArena() const { return (m_nCapacity & kInArena) != 0; }
+    void MoveToHeap(std::size_t cells) {
+        if (cells > kCapacityMask)
+            throw std::length_error("a row of more cells than it can count");
+        LDCell* moved = cells != 0 ? new LDCell[cells] : nullptr;
+        if (m_nSize != 0)
+            std::memcpy(static_cast<void*>(moved), m_pCells, m_nSize * sizeof(LDCell));
+        Free();
+        m_pCells = moved;
+        m_nCapacity = static_cast<std::uint32_t>(cells);
+    }
+    void Free() {
+        if (!InArena())
+            delete[] m_pCells;
+        m_pCells = nullptr;
+        m_nCapacity = 0;
+    }
+
+    LDCell* m_pCells = nullptr;
+    std::uint32_t m_nSize = 0;
+    std::uint32_t m_nCapacity = 0; // the top bit set: the cells are in an arena
+};

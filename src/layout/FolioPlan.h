@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "elements/DrawContext.h"
@@ -32,6 +33,31 @@ template <class T> class LDPlanSpan {
   private:
     const T* m_pData = nullptr;
     std::size_t m_nSize = 0;
+};
+
+// Runs of values that stay where they are stored: the plan hands out views of them while it is
+// still adding more, so they are taken from chunks that never move, without the slack of an
+// array that grows by doubling. A run is contiguous; one larger than a chunk gets its own.
+template <class T> class LDPlanRuns {
+  public:
+    // Room for a run of at most n values at the end: valid until the next Open.
+    T* Open(std::size_t n) {
+        if (m_Chunks.empty() || m_nUsed + n > m_nChunkSize) {
+            const std::size_t size = n > kChunk ? n : kChunk;
+            m_Chunks.emplace_back(new T[size]);
+            m_nChunkSize = size;
+            m_nUsed = 0;
+        }
+        return m_Chunks.back().get() + m_nUsed;
+    }
+    // Keeps the first n values of the run opened last.
+    void Close(std::size_t n) { m_nUsed += n; }
+
+  private:
+    static constexpr std::size_t kChunk = 8192;
+    std::vector<std::unique_ptr<T[]>> m_Chunks;
+    std::size_t m_nChunkSize = 0;
+    std::size_t m_nUsed = 0;
 };
 
 // How a piece's rung header is written.
@@ -124,7 +150,7 @@ class FolioPlan {
         return LDPlanSpan<FolioPiece>(m_Pieces.data() + first,
                                       m_FolioFirst[static_cast<std::size_t>(folio)] - first);
     }
-    // The measures of rung index `rung`; empty for an index outside the plan's rungs.
+    // The measures of a rung; empty for an index that names no rung.
     RungMeasure GetRung(int rung) const;
     int GetRungCount() const { return static_cast<int>(m_Rungs.size()); }
     // The widest row of all rungs, in cells.
@@ -183,8 +209,8 @@ class FolioPlan {
     // m_FolioFirst[f]).
     std::vector<FolioPiece> m_Pieces;
     std::vector<std::size_t> m_FolioFirst;
-    std::vector<long long> m_Tops;      // the pieces' row tops
-    std::vector<FolioMarker> m_Markers; // the pieces' markers
+    LDPlanRuns<long long> m_Tops;      // the pieces' row tops
+    LDPlanRuns<FolioMarker> m_Markers; // the pieces' markers
     std::vector<char> m_FolioStart;
     // The spans of rung k are [m_SpanFirst[k], m_SpanFirst[k + 1]): band by band, rows top to
     // bottom.

@@ -1,6 +1,7 @@
 // The folio layout: the bands, and in every band the folios with the pieces of rungs they print.
 #include <algorithm>
 #include <climits>
+#include <deque>
 #include <utility>
 
 #include "elements/FlowElements.h"
@@ -101,7 +102,7 @@ const FolioMarker* FolioPiece::MarkersOf(int row) const {
 }
 
 RungMeasure FolioPlan::GetRung(int rung) const {
-    // A piece of no rung (the empty piece of a rung without rows) measures nothing.
+    // A piece of no rung (a plan with no folio hands out one) measures nothing.
     if (rung < 0 || static_cast<std::size_t>(rung) >= m_Rungs.size())
         return RungMeasure();
     const RungRecord& k = m_Rungs[static_cast<std::size_t>(rung)];
@@ -182,7 +183,21 @@ class FolioPlanBuilder {
     // The spans of every rung, gathered rung by rung in the plan, once every band is laid out.
     void MakeSpans();
     // The previous and follow markers of every row of a piece, once every span is known.
-    void AddMarkers(FolioPiece* piece, std::size_t* first, std::size_t* count);
+    void AddMarkers(FolioPiece* piece);
+    // On a folio of a later band, rungs with nothing on the band are written (as their header
+    // and blank lines) only within the first band's folio starts around the rungs drawn there:
+    // the rungs around those drawn by pieces [begin, end) of one folio, and whether a piece of
+    // that folio is left out.
+    struct Around {
+        int low;   // the first rung drawn, -1 when none is
+        int start; // the rungs written are [start, after)
+        int after;
+    };
+    Around DrawnAround(std::size_t begin, std::size_t end) const;
+    static bool LeftOut(const FolioPiece& piece, const Around& around) {
+        return piece.firstColumn < 0 &&
+               (around.low < 0 || piece.rung < around.start || piece.rung >= around.after);
+    }
 
     struct LaidBand {
         int band;
@@ -196,8 +211,6 @@ class FolioPlanBuilder {
     const CLDConstraint& m_Constraint;
     std::vector<Placement> m_Band; // the placements of the band being laid out
     std::vector<char> m_HeaderWritten;
-    std::vector<int> m_PlacedRung;     // the rung of each placement, band by band
-    std::vector<std::size_t> m_SpanAt; // each placement's span in the plan's spans
     std::vector<int> m_PieceFolio;     // the folio of each piece made
     std::vector<int> m_RowHeights;     // the symbol lines of a row's cells, while measuring
     // The measures of a rung, appended to the plan's arrays.
@@ -209,14 +222,15 @@ class FolioPlanBuilder {
 
     // Stacked row ranges; those of one rung are linked in the order of their first rows.
     struct Stacked {
+        const long long* tops; // its row tops, in the plan's m_Tops
+        std::size_t next; // the rung's next range, kNoRange at the end
         int firstRow;
         int endRow;
         int lines;
-        std::size_t tops; // offset of its row tops in the plan's m_Tops
-        std::size_t next; // the rung's next range, kNoRange at the end
     };
     static constexpr std::size_t kNoRange = static_cast<std::size_t>(-1);
-    std::vector<Stacked> m_Stacked;
+    // A deque: it grows by blocks, without copying, and keeps no doubling slack.
+    std::deque<Stacked> m_Stacked;
     std::vector<std::size_t> m_FirstStacked; // per rung: its first range
     std::vector<std::size_t> m_LastFound;    // per rung: the range found last
 };
@@ -301,8 +315,10 @@ std::size_t FolioPlanBuilder::Stack(int rung, int firstRow, int endRow, int show
     }
     const RowStack stack = StackRows(m_Plan.GetRung(rung), firstRow, endRow, showReference);
     const std::size_t added = m_Stacked.size();
-    m_Stacked.push_back(Stacked{firstRow, endRow, Clamp(stack.lines), m_Plan.m_Tops.size(), at});
-    m_Plan.m_Tops.insert(m_Plan.m_Tops.end(), stack.tops.begin(), stack.tops.end());
+    long long* tops = m_Plan.m_Tops.Open(stack.tops.size());
+    std::copy(stack.tops.begin(), stack.tops.end(), tops);
+    m_Plan.m_Tops.Close(stack.tops.size());
+    m_Stacked.push_back(Stacked{tops, at, firstRow, endRow, Clamp(stack.lines)});
     if (before == kNoRange)
         m_FirstStacked[k] = added;
     else
@@ -387,16 +403,20 @@ void FolioPlanBuilder::FinishBand(int band, long long start, long long end, int 
             std::remove_if(m_Band.begin(), m_Band.end(),
                            [lastFolio](const Placement& p) { return p.folio == lastFolio; }),
             m_Band.end());
+    // Kept until the pieces are made, without the room it kept for more.
+    m_Band.shrink_to_fit();
     m_Laid.push_back(LaidBand{band, start, end, std::move(m_Band)});
-    m_Band.clear();
+    m_Band = std::vector<Placement>();
 }
 
-void FolioPlanBuilder::AddMarkers(FolioPiece* piece, std::size_t* first, std::size_t* count) {
-    *first = m_Plan.m_Markers.size();
-    *count = 0;
+void FolioPlanBuilder::AddMarkers(FolioPiece* piece) {
     if (piece->firstColumn < 0)
         return;
     const RungMeasure m = m_Plan.GetRung(piece->rung);
+    // At most one marker per row.
+    FolioMarker* markers =
+        m_Plan.m_Markers.Open(static_cast<std::size_t>(piece->endRow - piece->firstRow));
+    std::size_t count = 0;
     const int firstColumn = piece->firstColumn;
     const int last = piece->endColumn - 1;
     for (int r = piece->firstRow; r < piece->endRow; ++r) {
@@ -415,23 +435,26 @@ void FolioPlanBuilder::AddMarkers(FolioPiece* piece, std::size_t* first, std::si
         if (next != nullptr && !IsBlankSynchro(right) &&
             !(right->GetKind() == kKindConnectEnd && IsBlankSynchro(next)))
             marker.follow = m_Plan.FolioOf(piece->rung, r, last + 1);
-        if (marker.previous != FolioMarker::kNone || marker.follow != FolioMarker::kNone) {
-            m_Plan.m_Markers.push_back(marker);
-            *count += 1;
-        }
+        if (marker.previous != FolioMarker::kNone || marker.follow != FolioMarker::kNone)
+            markers[count++] = marker;
     }
+    m_Plan.m_Markers.Close(count);
+    piece->markers = LDPlanSpan<FolioMarker>(markers, count);
 }
 
 void FolioPlanBuilder::MakeSpans() {
     FolioPlan& plan = m_Plan;
     const std::size_t rungs = plan.m_Rungs.size();
-    // The spans in the order they are made, each linked to the one made before for its rung.
-    std::vector<FolioPlan::Span> made;
-    std::vector<std::size_t> before;
-    made.reserve(m_PlacedRung.size());
-    before.reserve(m_PlacedRung.size());
-    std::vector<std::size_t> lastOf(rungs, kNoRange);
-    std::vector<std::size_t> perRung(rungs + 1, 0);
+    // The spans of a rung lie together, in the order they are made: counted first, each is
+    // stored where it stays, and those made before it for its rung are the ones just before.
+    std::vector<std::size_t> first(rungs + 1, 0);
+    for (const LaidBand& laid : m_Laid)
+        for (const Placement& p : laid.placements)
+            first[static_cast<std::size_t>(p.rung) + 1] += 1;
+    for (std::size_t k = 0; k < rungs; ++k)
+        first[k + 1] += first[k];
+    plan.m_Spans.resize(first[rungs]);
+    std::vector<std::size_t> next(first.begin(), first.end() - 1);
     // The band's columns of each rung: those whose right edge lies on the band (a column whose
     // right edge is the band's start belongs to the band before when the rung is cut by rows
     // here, else to this band).
@@ -449,59 +472,83 @@ void FolioPlanBuilder::MakeSpans() {
             const auto k = static_cast<std::size_t>(p.rung);
             // A column shared with the band before is drawn on this band only.
             const int band = static_cast<int>(b);
-            for (std::size_t s = lastOf[k]; s != kNoRange; s = before[s]) {
-                FolioPlan::Span& span = made[s];
+            for (std::size_t s = next[k]; s-- > first[k];) {
+                FolioPlan::Span& span = plan.m_Spans[s];
                 if (span.band == band)
                     continue;
                 if (span.endColumn <= lo)
                     break;
                 span.endColumn = std::max(span.firstColumn, lo);
             }
-            before.push_back(lastOf[k]);
-            lastOf[k] = made.size();
-            made.push_back(FolioPlan::Span{band, lo, hi, p.firstRow, p.endRow, p.folio});
-            perRung[k + 1] += 1;
+            plan.m_Spans[next[k]++] = FolioPlan::Span{band, lo, hi, p.firstRow, p.endRow, p.folio};
         }
     }
-    // Gathered rung by rung, in the order made.
-    for (std::size_t k = 0; k < rungs; ++k)
-        perRung[k + 1] += perRung[k];
-    plan.m_SpanFirst = perRung;
-    plan.m_Spans.resize(made.size());
-    m_SpanAt.resize(made.size());
-    for (std::size_t s = 0; s < made.size(); ++s) {
-        const std::size_t at = perRung[static_cast<std::size_t>(m_PlacedRung[s])]++;
-        plan.m_Spans[at] = made[s];
-        m_SpanAt[s] = at;
-    }
+    plan.m_SpanFirst.swap(first);
+}
+
+FolioPlanBuilder::Around FolioPlanBuilder::DrawnAround(std::size_t begin, std::size_t end) const {
+    const FolioPlan& plan = m_Plan;
+    int low = -1;
+    int high = -1;
+    for (std::size_t i = begin; i < end; ++i)
+        if (plan.m_Pieces[i].firstColumn >= 0) {
+            if (low < 0)
+                low = plan.m_Pieces[i].rung;
+            high = plan.m_Pieces[i].rung;
+        }
+    int start = low;
+    while (start > 0 && plan.m_FolioStart[static_cast<std::size_t>(start)] == 0)
+        --start;
+    int after = high + 1;
+    while (high >= 0 && after < static_cast<int>(plan.m_FolioStart.size()) &&
+           plan.m_FolioStart[static_cast<std::size_t>(after)] == 0)
+        ++after;
+    return Around{low, start, after};
 }
 
 void FolioPlanBuilder::MakePieces(int folios) {
     FolioPlan& plan = m_Plan;
-    m_PlacedRung.clear();
+    std::size_t placements = 0;
+    for (const LaidBand& laid : m_Laid)
+        placements += laid.placements.size();
+    MakeSpans();
+    // At most one piece per placement.
+    plan.m_Pieces.reserve(placements);
+    m_PieceFolio.reserve(placements);
+    // The span of each placement: a rung's spans are in the order of its placements.
+    std::vector<std::size_t> spanOf(plan.m_SpanFirst.begin(), plan.m_SpanFirst.end() - 1);
+
+    const int showReference = plan.m_Context.ShowReference != 0 ? 1 : 0;
+    std::vector<int> laterBand; // folios of bands after the first
+    // Pieces come folio by folio: then the pieces a folio of a later band leaves out are
+    // dropped as soon as the folio is complete, and never held beside all the others.
+    bool inOrder = true;
+    int last = 0;
     for (const LaidBand& laid : m_Laid)
         for (const Placement& p : laid.placements)
-            m_PlacedRung.push_back(p.rung);
-    // At most one piece per placement.
-    plan.m_Pieces.reserve(m_PlacedRung.size());
-    m_PieceFolio.reserve(m_PlacedRung.size());
-    MakeSpans();
-    const int showReference = plan.m_Context.ShowReference != 0 ? 1 : 0;
-    // Where each piece's row tops and markers lie, until the arrays are complete.
-    struct Parts {
-        std::size_t tops;
-        std::size_t markers;
-        std::size_t markerCount;
+            if (p.folio <= folios) {
+                inOrder = inOrder && p.folio >= last;
+                last = p.folio;
+            }
+    std::size_t folioBegin = 0; // the first piece of the folio being made
+    int folioNow = 0;
+    bool folioLater = false; // the folio belongs to a later band
+    const auto completeFolio = [&] {
+        if (!inOrder || !folioLater)
+            return;
+        const Around around = DrawnAround(folioBegin, plan.m_Pieces.size());
+        std::size_t kept = folioBegin;
+        for (std::size_t i = folioBegin; i < plan.m_Pieces.size(); ++i)
+            if (!LeftOut(plan.m_Pieces[i], around))
+                plan.m_Pieces[kept++] = plan.m_Pieces[i];
+        plan.m_Pieces.resize(kept);
+        m_PieceFolio.resize(kept); // all of the one folio
     };
-    std::vector<Parts> parts;
-    parts.reserve(m_PlacedRung.size());
-    std::vector<int> laterBand; // folios of bands after the first
-    std::size_t placed = 0;
-    for (std::size_t b = 0; b < m_Laid.size(); ++b) {
-        const LaidBand& laid = m_Laid[b];
+    for (LaidBand& laid : m_Laid) {
         for (const Placement& p : laid.placements) {
             const RungMeasure m = plan.GetRung(p.rung);
-            const FolioPlan::Span& span = plan.m_Spans[m_SpanAt[placed++]];
+            const FolioPlan::Span& span =
+                plan.m_Spans[spanOf[static_cast<std::size_t>(p.rung)]++];
             FolioPiece piece;
             piece.rung = p.rung;
             piece.firstRow = p.firstRow;
@@ -517,8 +564,8 @@ void FolioPlanBuilder::MakePieces(int folios) {
             }
             const Stacked& stacked = m_Stacked[Stack(p.rung, p.firstRow, p.endRow, showReference)];
             piece.lines = stacked.lines;
-            Parts part{stacked.tops, 0, 0};
-            AddMarkers(&piece, &part.markers, &part.markerCount);
+            piece.rowTops = LDPlanSpan<long long>(
+                stacked.tops, static_cast<std::size_t>(p.endRow - p.firstRow));
             char& written = m_HeaderWritten[static_cast<std::size_t>(p.rung)];
             piece.header = written != 0      ? LDRungHeader::kReduced
                            : p.firstRow == 0 ? LDRungHeader::kFull
@@ -526,15 +573,26 @@ void FolioPlanBuilder::MakePieces(int folios) {
             written = 1;
             if (p.folio > folios)
                 continue;
+            if (p.folio != folioNow) {
+                completeFolio();
+                folioBegin = plan.m_Pieces.size();
+                folioNow = p.folio;
+                folioLater = laid.band > 0;
+            }
+            AddMarkers(&piece);
             m_PieceFolio.push_back(p.folio);
             plan.m_Pieces.push_back(piece);
-            parts.push_back(part);
-            if (laid.band > 0)
+            if (laid.band > 0 && (laterBand.empty() || laterBand.back() != p.folio))
                 laterBand.push_back(p.folio);
         }
+        // Made into pieces: the band's placements are not held beside all the pieces.
+        std::vector<Placement>().swap(laid.placements);
     }
-    m_Laid.clear();
-    m_Stacked.clear();
+    completeFolio();
+    std::vector<LaidBand>().swap(m_Laid);
+    std::deque<Stacked>().swap(m_Stacked);
+    std::vector<std::size_t>().swap(m_FirstStacked);
+    std::vector<std::size_t>().swap(m_LastFound);
     // Pieces are made folio by folio; should a folio ever come out of order, a stable sort puts
     // it back in place.
     if (!std::is_sorted(m_PieceFolio.begin(), m_PieceFolio.end())) {
@@ -545,15 +603,12 @@ void FolioPlanBuilder::MakePieces(int folios) {
             return m_PieceFolio[x] < m_PieceFolio[y];
         });
         std::vector<FolioPiece> pieces;
-        std::vector<Parts> partsInOrder;
         std::vector<int> folioOf;
         for (std::size_t i : order) {
             pieces.push_back(plan.m_Pieces[i]);
-            partsInOrder.push_back(parts[i]);
             folioOf.push_back(m_PieceFolio[i]);
         }
         plan.m_Pieces.swap(pieces);
-        parts.swap(partsInOrder);
         m_PieceFolio.swap(folioOf);
     }
     plan.m_FolioFirst.assign(static_cast<std::size_t>(folios) + 1, 0);
@@ -561,36 +616,19 @@ void FolioPlanBuilder::MakePieces(int folios) {
         plan.m_FolioFirst[static_cast<std::size_t>(folio)] += 1;
     for (std::size_t f = 1; f < plan.m_FolioFirst.size(); ++f)
         plan.m_FolioFirst[f] += plan.m_FolioFirst[f - 1];
-    // On a folio of a later band, rungs with nothing on the band are written (as their header
-    // and blank lines) only within the first band's folio starts around the rungs drawn there.
+    // The pieces of later bands' folios left out: out of order, they are found here; in order
+    // they are gone already, and this finds no more (a folio still draws the same rungs).
     std::sort(laterBand.begin(), laterBand.end());
     laterBand.erase(std::unique(laterBand.begin(), laterBand.end()), laterBand.end());
     std::vector<char> dropped(plan.m_Pieces.size(), 0);
     for (int folio : laterBand) {
         const std::size_t begin = plan.m_FolioFirst[static_cast<std::size_t>(folio - 1)];
         const std::size_t end = plan.m_FolioFirst[static_cast<std::size_t>(folio)];
-        int low = -1;
-        int high = -1;
+        const Around around = DrawnAround(begin, end);
         for (std::size_t i = begin; i < end; ++i)
-            if (plan.m_Pieces[i].firstColumn >= 0) {
-                if (low < 0)
-                    low = plan.m_Pieces[i].rung;
-                high = plan.m_Pieces[i].rung;
-            }
-        int start = low;
-        while (start > 0 && plan.m_FolioStart[static_cast<std::size_t>(start)] == 0)
-            --start;
-        int after = high + 1;
-        while (high >= 0 && after < static_cast<int>(plan.m_FolioStart.size()) &&
-               plan.m_FolioStart[static_cast<std::size_t>(after)] == 0)
-            ++after;
-        for (std::size_t i = begin; i < end; ++i) {
-            const FolioPiece& piece = plan.m_Pieces[i];
-            dropped[i] =
-                piece.firstColumn < 0 && (low < 0 || piece.rung < start || piece.rung >= after);
-        }
+            dropped[i] = LeftOut(plan.m_Pieces[i], around);
     }
-    // The pieces kept, folio by folio, with their row tops and markers in the plan's arrays.
+    // The pieces kept, folio by folio.
     std::size_t kept = 0;
     std::size_t folio = 0;
     std::vector<std::size_t> first(plan.m_FolioFirst.size(), 0);
@@ -599,14 +637,7 @@ void FolioPlanBuilder::MakePieces(int folios) {
             first[++folio] = kept;
         if (dropped[i] != 0)
             continue;
-        FolioPiece piece = plan.m_Pieces[i];
-        const Parts& part = parts[i];
-        piece.rowTops =
-            LDPlanSpan<long long>(plan.m_Tops.data() + part.tops,
-                                  static_cast<std::size_t>(piece.endRow - piece.firstRow));
-        piece.markers =
-            LDPlanSpan<FolioMarker>(plan.m_Markers.data() + part.markers, part.markerCount);
-        plan.m_Pieces[kept++] = piece;
+        plan.m_Pieces[kept++] = plan.m_Pieces[i];
     }
     while (folio + 1 < first.size())
         first[++folio] = kept;

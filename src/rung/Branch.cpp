@@ -15,7 +15,8 @@ bool IsJumpOrReturn(const CLDElt* element) {
 
 } // namespace
 
-CLDBranch::CLDBranch(int rungNumber, LDArena* arena) : m_pArena(arena) {
+CLDBranch::CLDBranch(int rungNumber, LDArena* arena)
+    : m_pArena(arena), m_bOpen(true), m_bWired(false), m_bHolding(false), m_bKeeps(false) {
     if (rungNumber != -1) {
         m_nRung = rungNumber;
         AppendWire(LDWire::kRail);
@@ -57,14 +58,12 @@ T* CLDBranch::AppendElement() {
     if (!m_bHolding)
         added->SetColumn(static_cast<int>(m_Cells.size()));
     m_Cells.push_back(LDCell::Of(added));
-    m_nCount += 1;
     return added;
 }
 
 void CLDBranch::AppendWire(LDWire wire) {
     Reserve();
     m_Cells.push_back(LDCell::Of(wire));
-    m_nCount += 1;
 }
 
 template <class T>
@@ -95,7 +94,6 @@ void CLDBranch::AppendKept(CLDElt* element) {
     element->SetColumn(static_cast<int>(m_Cells.size()));
     element->SetRung(m_nRung);
     m_Cells.push_back(LDCell::Of(element));
-    m_nCount += 1;
 }
 
 void CLDBranch::AppendKept(LDCell cell) {
@@ -169,7 +167,7 @@ void CLDBranch::AddConnect(int type) {
     CLDElt* last = GetLastElement();
     if (last == nullptr) {
         AppendConnect(type);
-        m_bWired = 1;
+        m_bWired = true;
         return;
     }
     const int kind = last->GetKind();
@@ -178,7 +176,7 @@ void CLDBranch::AddConnect(int type) {
             AppendLink();
         AppendConnect(type);
     }
-    m_bWired = kind == kKindConnectVert ? 0 : 1;
+    m_bWired = kind != kKindConnectVert;
 }
 
 void CLDBranch::AddConnectEnd(int flag) {
@@ -216,7 +214,7 @@ void CLDBranch::AddSynchro() {
 }
 
 void CLDBranch::PadToNext() {
-    while (m_pNext != nullptr && m_pNext->GetCount() - 1 > m_nCount)
+    while (m_pNext != nullptr && m_pNext->GetCount() - 1 > GetCount())
         AppendSynchro(m_bOpen);
 }
 
@@ -249,7 +247,7 @@ void CLDBranch::CloseBranch() {
             const int filler = IsJumpOrReturn(b->GetLastElement()) ? 0 : b->IsOpen();
             while (b->GetCount() < target)
                 b->AppendSynchro(filler);
-            while (b->GetCount() < m_nCount - 1)
+            while (b->GetCount() < GetCount() - 1)
                 b->AppendSynchro(b->IsOpen());
         }
         b->AddConnectEnd(1);
@@ -260,7 +258,7 @@ void CLDBranch::CloseBranch() {
 void CLDBranch::SetOpen(int open) {
     if (m_pClosedRows != nullptr && (m_bOpen == 0) != (open == 0))
         *m_pClosedRows += open == 0 ? 1 : -1;
-    m_bOpen = open;
+    m_bOpen = open != 0;
 }
 
 int CLDBranch::HasFunctionBlock() {

@@ -37,12 +37,12 @@ class CLDBranch {
     virtual int HasFunctionBlock();
     virtual CLDBranch* GetNext() { return m_pNext; }
     virtual CLDBranch* GetParent() { return m_pParent; }
-    virtual int GetCount() { return m_nCount; }
+    virtual int GetCount() { return static_cast<int>(m_Cells.size()); }
     virtual int CountRange(int from, int to);
     virtual int IsOpen() { return m_bOpen; }
     virtual void SetOpen(int open);
     virtual int IsWired() { return m_bWired; }
-    virtual void SetWired(int wired) { m_bWired = wired; }
+    virtual void SetWired(int wired) { m_bWired = wired != 0; }
     // The symbol lines of each element of the row, left to right: inside a parallel group
     // every element takes the height of the group's tallest one, so that the vertical lines
     // reach the bottom of the row's band.
@@ -78,9 +78,13 @@ class CLDBranch {
     // Gives back the room kept for more cells.
     void ShrinkToFit() { m_Cells.shrink_to_fit(); }
     // Hands the row's real elements over: another row destroys them from now on (Release), or
-    // this row takes over the elements it kept (Take). Each element has exactly one owner.
+    // this row takes over the elements it kept (Take). Each element has exactly one owner. A row
+    // takes its elements once its rung is complete: its cells then move into the arena.
     void ReleaseElements() { m_bKeeps = true; }
-    void TakeElements() { m_bKeeps = false; }
+    void TakeElements() {
+        m_bKeeps = false;
+        m_Cells.MoveTo(m_pArena);
+    }
 
     CLDElt* GetFirst() const;
     CLDElt* GetLastElement() const;
@@ -112,16 +116,15 @@ class CLDBranch {
 
     CLDBranch* m_pNext = nullptr;
     CLDBranch* m_pParent = nullptr;
-    int m_bOpen = 1;
-    int m_bWired = 0;
-    int m_nCount = 0;
-    int m_nRung = -1;
     int* m_pClosedRows = nullptr;
-    bool m_bHolding = false;
-
+    LDArena* m_pArena = nullptr;
     // Index k holds the cell of column k, so column lookups are direct. Owns its real elements
     // (in the arena, or each on the heap) unless they are kept by another row.
-    std::vector<LDCell> m_Cells;
-    bool m_bKeeps = false; // the elements are kept by another row
-    LDArena* m_pArena = nullptr;
+    LDCells m_Cells;
+    int m_nRung = -1;
+    // Flags packed in one byte: a program holds hundreds of thousands of rows.
+    bool m_bOpen : 1;
+    bool m_bWired : 1;
+    bool m_bHolding : 1;
+    bool m_bKeeps : 1; // the elements are kept by another row
 };
