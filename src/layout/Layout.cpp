@@ -32,6 +32,32 @@ bool IsCounted(const RungMeasure& m, int row, unsigned char flags) {
            !(row + 1 == static_cast<int>(m.rows.size()) && (flags & kCellBlank) != 0);
 }
 
+inline void Prefetch(const void* address) {
+#if defined(__GNUC__)
+    __builtin_prefetch(address);
+#else
+    (void)address;
+#endif
+}
+
+// Measuring walks every cell and element of the program, which at a large size no longer fit
+// the caches: the cells of the row some places ahead are fetched, then the elements of a nearer
+// one, so that they are there by the time they are measured.
+void PrefetchAhead(const std::vector<const LDCell*>& cells, const std::vector<int>& counts,
+                   std::size_t at) {
+    constexpr std::size_t kCellsAhead = 8;
+    constexpr std::size_t kElementsAhead = 3;
+    if (at + kCellsAhead < cells.size() && cells[at + kCellsAhead] != nullptr)
+        Prefetch(cells[at + kCellsAhead]);
+    if (at + kElementsAhead < cells.size()) {
+        const LDCell* row = cells[at + kElementsAhead];
+        const int count = counts[at + kElementsAhead];
+        for (int c = 0; c < count; ++c)
+            if (!row[c].IsWire())
+                Prefetch(row[c].Element());
+    }
+}
+
 unsigned char FlagsOf(const CLDElt* element) {
     if (element == nullptr)
         return kCellNone;
@@ -233,7 +259,16 @@ class FolioPlanBuilder {
     WireMeasure m_Wires[kWireCodes] = {};
     void MeasureWires(LDDrawContext ctx);
     // The measures of a rung, appended to the plan's arrays.
-    void MeasureRung(CLDRung* rung, LDDrawContext ctx, int showComment, int showReference);
+    // What the walk over the rungs found of each, while measuring: its rows' pointers and
+    // counts are in the plan already.
+    struct RungFound {
+        CLDRung* rung;
+        int rows;
+        int header; // header lines
+    };
+    void MeasureRung(const RungFound& found, LDDrawContext ctx, int showReference);
+    std::vector<RungFound> m_Found;
+    std::vector<const LDCell*> m_RowCells; // per row: its cells, while measuring
     // The row tops and lines of rows [firstRow, endRow) of a rung, stacked once for every piece
     // of those rows (a wide rung has a piece of the same rows on every band): its index in
     // m_Stacked.
@@ -263,20 +298,21 @@ void FolioPlanBuilder::MeasureWires(LDDrawContext ctx) {
     }
 }
 
-void FolioPlanBuilder::MeasureRung(CLDRung* rung, LDDrawContext ctx, int showComment,
-                                   int showReference) {
+void FolioPlanBuilder::MeasureRung(const RungFound& found, LDDrawContext ctx, int showReference) {
+    CLDRung* const rung = found.rung;
+    const int rows = found.rows;
     FolioPlan& plan = m_Plan;
-    FolioPlan::RungRecord record{rung, plan.m_RowOf.size(), plan.m_Right.size(),
+    FolioPlan::RungRecord record{rung, plan.m_Text1.size(), plan.m_Right.size(),
                                  plan.m_Heights.size(), 0, 0, 0, 0, 0, 0};
     // One walk over the rows and their cells, left to right: everything later passes need of
     // an element is kept in the plan's arrays, and a wiring cell is measured by its code.
     int columns = 0;
     int widest = 0;
-    for (CLDBranch* row = rung->GetFirstRow(); row != nullptr;) {
-        CLDBranch* const nextRow = row->GetNext();
-        const int count = row->GetCount();
-        const LDCell* cells = count > 0 ? row->GetCellAt(0) : nullptr;
-        const int r = record.rows;
+    for (int r = 0; r < rows; ++r) {
+        const std::size_t at = record.firstRow + static_cast<std::size_t>(r);
+        PrefetchAhead(m_RowCells, plan.m_Count, at);
+        const int count = plan.m_Count[at];
+        const LDCell* cells = m_RowCells[at];
         const std::size_t rowFirst = plan.m_Heights.size();
         if (count > columns) {
             plan.m_Width.resize(record.firstColumn + static_cast<std::size_t>(count), -1);
@@ -285,7 +321,7 @@ void FolioPlanBuilder::MeasureRung(CLDRung* rung, LDDrawContext ctx, int showCom
         }
         int* width = plan.m_Width.data() + record.firstColumn;
         int* lowest = plan.m_Lowest.data() + record.firstColumn;
-        const bool bottom = nextRow == nullptr;
+        const bool bottom = r + 1 == rows;
         int text1 = 0;
         int text2 = 0;
         int symbol = 0;
@@ -341,15 +377,12 @@ void FolioPlanBuilder::MeasureRung(CLDRung* rung, LDDrawContext ctx, int showCom
                 }
             }
         }
-        plan.m_RowOf.push_back(row);
         plan.m_Text1.push_back(text1);
         plan.m_Text2.push_back(text2);
         plan.m_Symbol.push_back(symbol);
-        plan.m_Count.push_back(count);
         plan.m_RowStart.push_back(rowFirst - record.firstCell);
         widest = std::max(widest, Clamp(total));
         record.rows += 1;
-        row = nextRow;
     }
     record.cells = plan.m_Heights.size() - record.firstCell;
     record.columns = columns;
@@ -362,7 +395,7 @@ void FolioPlanBuilder::MeasureRung(CLDRung* rung, LDDrawContext ctx, int showCom
         right[c] = edge;
     }
     record.widest = widest;
-    record.header = showComment != 0 ? rung->GetCommentHeaderLines() : rung->GetHeaderLines();
+    record.header = found.header;
     plan.m_Rungs.push_back(record);
     const RungMeasure m = plan.GetRung(static_cast<int>(plan.m_Rungs.size() - 1));
     FolioPlan::RungRecord& kept = plan.m_Rungs.back();
@@ -744,24 +777,48 @@ LDOutcome FolioPlanBuilder::Build(CLDProg& program, LDDrawContext ctx) {
     long long drawn = 0;
     // The arrays take exactly what they will hold: a large program's plan is a good part of the
     // memory of a drawing, and growing them by doubling would leave up to half of it unused.
-    std::size_t rows = 0;
+    // The rows are gathered on the way, so that measuring finds them without chasing the links.
     std::size_t cells = 0;
     std::size_t columns = 0;
-    std::size_t rungCount = 0;
-    for (CLDRung* rung = first; rung != nullptr; rung = rung->GetNext()) {
+    const int showComment = m_Constraint.m_bShowComment;
+    // The rungs and rows are linked lists spread over the model: while a rung's rows are read,
+    // the first row of the next rung and the rung after it are fetched.
+    CLDBranch* firstRow = first != nullptr ? first->GetFirstRow() : nullptr;
+    CLDRung* nextRung = first != nullptr ? first->GetNext() : nullptr;
+    for (CLDRung* rung = first; rung != nullptr;) {
+        CLDBranch* const rowsFrom = firstRow;
+        firstRow = nullptr;
+        CLDRung* afterNext = nullptr;
+        if (nextRung != nullptr) {
+            firstRow = nextRung->GetFirstRow();
+            afterNext = nextRung->GetNext();
+            Prefetch(firstRow);
+            Prefetch(afterNext);
+        }
         int widest = 0;
-        for (CLDBranch* row = rung->GetFirstRow(); row != nullptr; row = row->GetNext()) {
-            rows += 1;
-            cells += static_cast<std::size_t>(row->GetCount());
-            widest = std::max(widest, row->GetCount());
+        int rowsOfRung = 0;
+        for (CLDBranch* row = rowsFrom; row != nullptr; row = row->GetNext()) {
+            const int count = row->GetCount();
+            m_Plan.m_RowOf.push_back(row);
+            m_Plan.m_Count.push_back(count);
+            m_RowCells.push_back(count > 0 ? row->GetCellAt(0) : nullptr);
+            rowsOfRung += 1;
+            cells += static_cast<std::size_t>(count);
+            widest = std::max(widest, count);
         }
         columns += static_cast<std::size_t>(widest);
-        rungCount += 1;
+        m_Found.push_back(RungFound{
+            rung, rowsOfRung,
+            showComment != 0 ? rung->GetCommentHeaderLines() : rung->GetHeaderLines()});
+        rung = nextRung;
+        nextRung = afterNext;
     }
-    m_Plan.m_Rungs.reserve(rungCount);
-    for (auto* perRow : {&m_Plan.m_Text1, &m_Plan.m_Text2, &m_Plan.m_Symbol, &m_Plan.m_Count})
+    m_Plan.m_RowOf.shrink_to_fit();
+    m_Plan.m_Count.shrink_to_fit();
+    const std::size_t rows = m_Plan.m_RowOf.size();
+    m_Plan.m_Rungs.reserve(m_Found.size());
+    for (auto* perRow : {&m_Plan.m_Text1, &m_Plan.m_Text2, &m_Plan.m_Symbol})
         perRow->reserve(rows);
-    m_Plan.m_RowOf.reserve(rows);
     m_Plan.m_RowStart.reserve(rows);
     m_Plan.m_Heights.reserve(cells);
     m_Plan.m_Flags.reserve(cells);
@@ -769,8 +826,8 @@ LDOutcome FolioPlanBuilder::Build(CLDProg& program, LDDrawContext ctx) {
     m_Plan.m_Width.reserve(columns);
     m_Plan.m_Lowest.reserve(columns);
     MeasureWires(ctx);
-    for (CLDRung* rung = first; rung != nullptr; rung = rung->GetNext()) {
-        MeasureRung(rung, ctx, m_Constraint.m_bShowComment, showReference);
+    for (const RungFound& found : m_Found) {
+        MeasureRung(found, ctx, showReference);
         const FolioPlan::RungRecord& k = m_Plan.m_Rungs.back();
         widest = std::max<long long>(widest, k.widest);
         drawn = std::max(
@@ -778,6 +835,8 @@ LDOutcome FolioPlanBuilder::Build(CLDProg& program, LDDrawContext ctx) {
                        ? 0
                        : m_Plan.m_Right[k.firstColumn + static_cast<std::size_t>(k.columns) - 1]);
     }
+    std::vector<RungFound>().swap(m_Found);
+    std::vector<const LDCell*>().swap(m_RowCells);
     const std::size_t rungs = m_Plan.m_Rungs.size();
     m_Plan.m_FolioStart.assign(rungs, 0);
     m_HeaderWritten.assign(rungs, 0);
