@@ -40,24 +40,6 @@ inline void Prefetch(const void* address) {
 #endif
 }
 
-// Measuring walks every cell and element of the program, which at a large size no longer fit
-// the caches: the cells of the row some places ahead are fetched, then the elements of a nearer
-// one, so that they are there by the time they are measured.
-void PrefetchAhead(const std::vector<const LDCell*>& cells, const std::vector<int>& counts,
-                   std::size_t at) {
-    constexpr std::size_t kCellsAhead = 8;
-    constexpr std::size_t kElementsAhead = 3;
-    if (at + kCellsAhead < cells.size() && cells[at + kCellsAhead] != nullptr)
-        Prefetch(cells[at + kCellsAhead]);
-    if (at + kElementsAhead < cells.size()) {
-        const LDCell* row = cells[at + kElementsAhead];
-        const int count = counts[at + kElementsAhead];
-        for (int c = 0; c < count; ++c)
-            if (!row[c].IsWire())
-                Prefetch(row[c].Element());
-    }
-}
-
 unsigned char FlagsOf(const CLDElt* element) {
     if (element == nullptr)
         return kCellNone;
@@ -310,7 +292,6 @@ void FolioPlanBuilder::MeasureRung(const RungFound& found, LDDrawContext ctx, in
     int widest = 0;
     for (int r = 0; r < rows; ++r) {
         const std::size_t at = record.firstRow + static_cast<std::size_t>(r);
-        PrefetchAhead(m_RowCells, plan.m_Count, at);
         const int count = plan.m_Count[at];
         const LDCell* cells = m_RowCells[at];
         const std::size_t rowFirst = plan.m_Heights.size();
