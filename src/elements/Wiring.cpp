@@ -1,5 +1,7 @@
 #include "elements/Wiring.h"
 
+#include <cstddef>
+
 #include "elements/ConnectElements.h"
 #include "elements/FlowElements.h"
 
@@ -75,22 +77,18 @@ int DrawWireLine(LDWire wire, LDDrawContext ctx, std::string* line, int lineKind
 }
 
 CLDElt* WireElement(LDWire wire) {
-    WireElements& e = Elements();
-    switch (wire) {
-    case LDWire::kRail: return &e.rail;
-    case LDWire::kEndOfRung: return &e.endOfRung;
-    case LDWire::kFillerBlank: return &e.blank;
-    case LDWire::kFillerWired: return &e.wired;
-    case LDWire::kLink: return &e.link;
-    case LDWire::kConnect1: return &e.connect1;
-    case LDWire::kConnect2: return &e.connect2;
-    case LDWire::kConnect3: return &e.connect3;
-    case LDWire::kConnectEnd1: return &e.connectEnd1;
-    case LDWire::kConnectEnd2: return &e.connectEnd2;
-    case LDWire::kConnectEnd3: return &e.connectEnd3;
-    case LDWire::kVertical: return &e.vertical;
-    }
-    return &e.blank;
+    // Indexed by code; a code outside the list stands for a blank filler.
+    static CLDElt* const table[] = {
+        &Elements().blank,       &Elements().rail,        &Elements().endOfRung,
+        &Elements().blank,       &Elements().wired,       &Elements().link,
+        &Elements().connect1,    &Elements().connect2,    &Elements().connect3,
+        &Elements().connectEnd1, &Elements().connectEnd2, &Elements().connectEnd3,
+        &Elements().vertical,
+    };
+    static_assert(sizeof(table) / sizeof(table[0]) == static_cast<std::size_t>(LDWire::kVertical) + 1,
+                  "one element per wiring code");
+    const auto code = static_cast<std::size_t>(wire);
+    return code < sizeof(table) / sizeof(table[0]) ? table[code] : table[0];
 }
 
 int FollowerOf(const LDCell* next) {

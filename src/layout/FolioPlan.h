@@ -102,6 +102,13 @@ struct FolioBand {
 
 // The measures of one rung for the drawing context, taken once per layout: a view of the plan's
 // arrays (keep it by value; it is valid while the plan is).
+// What the layout needs to know of a cell's element, taken once when the rung is measured so
+// that stacking rows and placing markers never go back to the rows.
+constexpr unsigned char kCellBlank = 1;      // a blank filler
+constexpr unsigned char kCellConnect = 2;    // a branch opening
+constexpr unsigned char kCellConnectEnd = 4; // a branch closing
+constexpr unsigned char kCellNone = 8;       // no element: past the row's end
+
 struct RungMeasure {
     CLDRung* rung = nullptr;
     LDPlanSpan<CLDBranch*> rows; // top to bottom
@@ -113,6 +120,7 @@ struct RungMeasure {
     // as the group's tallest. rowStart gives each row's first element in heights.
     LDPlanSpan<int> heights;
     LDPlanSpan<std::size_t> rowStart;
+    LDPlanSpan<unsigned char> flags; // per element, like heights: its kCell flags
     LDPlanSpan<long long> right; // right edge of each column, in cells
     LDPlanSpan<int> width;       // width of each column, in cells
     // Per column: the lowest row whose element there is drawn (a blank filler in the bottom row
@@ -125,6 +133,13 @@ struct RungMeasure {
     // The symbol lines of the element at (row, column), which must exist.
     int SymbolAt(int row, int column) const {
         return heights[rowStart[static_cast<std::size_t>(row)] + static_cast<std::size_t>(column)];
+    }
+    // The kCell flags of the element at (row, column); kCellNone past the row's ends.
+    unsigned char FlagsAt(int row, int column) const {
+        const auto r = static_cast<std::size_t>(row);
+        return column >= 0 && column < count[r]
+                   ? flags[rowStart[r] + static_cast<std::size_t>(column)]
+                   : kCellNone;
     }
 };
 
@@ -201,6 +216,7 @@ class FolioPlan {
     std::vector<std::size_t> m_RowStart; // each row's first cell in m_Heights, from the rung's
     // Per cell of every row, rows in order.
     std::vector<int> m_Heights;
+    std::vector<unsigned char> m_Flags;
     // Per column of every rung, rungs in order.
     std::vector<long long> m_Right;
     std::vector<int> m_Width;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "elements/FlowElements.h"
+#include "elements/Wiring.h"
 #include "layout/FolioPlan.h"
 #include "program/Prog.h"
 #include "settings/GlyphSettings.h"
@@ -24,11 +25,28 @@ int Clamp(long long value) {
     return static_cast<int>(std::max<long long>(INT_MIN, std::min<long long>(INT_MAX, value)));
 }
 
-// Whether the element at (row, column) is drawn: a blank filler in the bottom row stands below
-// everything drawn in its column.
-bool IsCounted(const RungMeasure& m, int row, CLDElt* element) {
-    return element != nullptr &&
-           !(row + 1 == static_cast<int>(m.rows.size()) && IsBlankSynchro(element));
+// Whether an element with these flags in the given row is drawn: a blank filler in the bottom
+// row stands below everything drawn in its column.
+bool IsCounted(const RungMeasure& m, int row, unsigned char flags) {
+    return (flags & kCellNone) == 0 &&
+           !(row + 1 == static_cast<int>(m.rows.size()) && (flags & kCellBlank) != 0);
+}
+
+inline void Prefetch(const void* address) {
+#if defined(__GNUC__)
+    __builtin_prefetch(address);
+#else
+    (void)address;
+#endif
+}
+
+unsigned char FlagsOf(const CLDElt* element) {
+    if (element == nullptr)
+        return kCellNone;
+    const int kind = element->GetKind();
+    return static_cast<unsigned char>((IsBlankSynchro(element) ? kCellBlank : 0) |
+                                      (kind == kKindConnect ? kCellConnect : 0) |
+                                      (kind == kKindConnectEnd ? kCellConnectEnd : 0));
 }
 
 } // namespace
@@ -48,15 +66,15 @@ RowStack StackRows(const RungMeasure& m, int first, int end, int showReference) 
     long long top = 0;
     for (int r = first; r < end; ++r) {
         const auto i = static_cast<std::size_t>(r);
-        CLDBranch* row = m.rows[i];
         const int count = m.count[i];
+        const unsigned char* flags = m.flags.begin() + m.rowStart[i];
         if (r > first) {
             // The row starts below the lowest bottom among the columns where it draws.
             long long start = -1;
             long long any = -1;
             for (int c = 0; c < count; ++c) {
                 any = std::max(any, bottom[static_cast<std::size_t>(c)]);
-                if (!IsBlankSynchro(row->GetElementAt(c)))
+                if ((flags[c] & kCellBlank) == 0)
                     start = std::max(start, bottom[static_cast<std::size_t>(c)]);
             }
             top = start >= 0 ? start : any >= 0 ? any : top;
@@ -67,15 +85,14 @@ RowStack StackRows(const RungMeasure& m, int first, int end, int showReference) 
         texts += lineTexts;
         for (std::size_t c = 0; c < columns; ++c) {
             const long long start = std::max(top, bottom[c]);
-            CLDElt* element =
-                static_cast<int>(c) < count ? row->GetElementAt(static_cast<int>(c)) : nullptr;
-            if (element == nullptr) {
+            const unsigned char cell = static_cast<int>(c) < count ? flags[c] : kCellNone;
+            if ((cell & kCellNone) != 0) {
                 bottom[c] = start + full;
                 skipped[c] += lineTexts;
                 continue;
             }
             bottom[c] = start + lineTexts + m.SymbolAt(r, static_cast<int>(c));
-            if (IsCounted(m, r, element)) {
+            if (IsCounted(m, r, cell)) {
                 drawn[c] = bottom[c];
                 textsAtDrawn[c] = texts;
                 skippedAtDrawn[c] = skipped[c];
@@ -117,6 +134,7 @@ RungMeasure FolioPlan::GetRung(int rung) const {
     m.count = LDPlanSpan<int>(m_Count.data() + k.firstRow, rows);
     m.rowStart = LDPlanSpan<std::size_t>(m_RowStart.data() + k.firstRow, rows);
     m.heights = LDPlanSpan<int>(m_Heights.data() + k.firstCell, k.cells);
+    m.flags = LDPlanSpan<unsigned char>(m_Flags.data() + k.firstCell, k.cells);
     m.right = LDPlanSpan<long long>(m_Right.data() + k.firstColumn, columns);
     m.width = LDPlanSpan<int>(m_Width.data() + k.firstColumn, columns);
     m.lowest = LDPlanSpan<int>(m_Lowest.data() + k.firstColumn, columns);
@@ -212,9 +230,27 @@ class FolioPlanBuilder {
     std::vector<Placement> m_Band; // the placements of the band being laid out
     std::vector<char> m_HeaderWritten;
     std::vector<int> m_PieceFolio;     // the folio of each piece made
-    std::vector<int> m_RowHeights;     // the symbol lines of a row's cells, while measuring
+    // The measures of the shared element of each wiring code, taken once per layout.
+    struct WireMeasure {
+        int width;
+        int text1;
+        int text2;
+        unsigned char flags;
+    };
+    static constexpr std::size_t kWireCodes = static_cast<std::size_t>(LDWire::kVertical) + 1;
+    WireMeasure m_Wires[kWireCodes] = {};
+    void MeasureWires(LDDrawContext ctx);
     // The measures of a rung, appended to the plan's arrays.
-    void MeasureRung(CLDRung* rung, LDDrawContext ctx, int showComment, int showReference);
+    // What the walk over the rungs found of each, while measuring: its rows' pointers and
+    // counts are in the plan already.
+    struct RungFound {
+        CLDRung* rung;
+        int rows;
+        int header; // header lines
+    };
+    void MeasureRung(const RungFound& found, LDDrawContext ctx, int showReference);
+    std::vector<RungFound> m_Found;
+    std::vector<const LDCell*> m_RowCells; // per row: its cells, while measuring
     // The row tops and lines of rows [firstRow, endRow) of a rung, stacked once for every piece
     // of those rows (a wide rung has a piece of the same rows on every band): its index in
     // m_Stacked.
@@ -235,61 +271,116 @@ class FolioPlanBuilder {
     std::vector<std::size_t> m_LastFound;    // per rung: the range found last
 };
 
-void FolioPlanBuilder::MeasureRung(CLDRung* rung, LDDrawContext ctx, int showComment,
-                                   int showReference) {
+void FolioPlanBuilder::MeasureWires(LDDrawContext ctx) {
+    for (std::size_t code = 0; code < kWireCodes; ++code) {
+        // Codes outside the list stand for a blank filler, as their shared element does.
+        const CLDElt* element = WireElement(static_cast<LDWire>(code));
+        m_Wires[code] = WireMeasure{element->GetWidth(ctx), element->GetText1Lines(),
+                                    element->GetText2Lines(), FlagsOf(element)};
+    }
+}
+
+void FolioPlanBuilder::MeasureRung(const RungFound& found, LDDrawContext ctx, int showReference) {
+    CLDRung* const rung = found.rung;
+    const int rows = found.rows;
     FolioPlan& plan = m_Plan;
-    FolioPlan::RungRecord record{rung, plan.m_RowOf.size(), plan.m_Right.size(),
+    FolioPlan::RungRecord record{rung, plan.m_Text1.size(), plan.m_Right.size(),
                                  plan.m_Heights.size(), 0, 0, 0, 0, 0, 0};
+    // One walk over the rows and their cells, left to right: everything later passes need of
+    // an element is kept in the plan's arrays, and a wiring cell is measured by its code.
     int columns = 0;
-    for (CLDBranch* row = rung->GetFirstRow(); row != nullptr; row = row->GetNext()) {
-        row->GetSymbolHeights(ctx, &m_RowHeights);
-        plan.m_RowOf.push_back(row);
-        plan.m_Text1.push_back(row->GetMaxText1Lines(0));
-        plan.m_Text2.push_back(row->GetMaxText2Lines(0));
-        plan.m_Symbol.push_back(
-            m_RowHeights.empty() ? 0 : *std::max_element(m_RowHeights.begin(), m_RowHeights.end()));
-        plan.m_Count.push_back(row->GetCount());
-        plan.m_RowStart.push_back(plan.m_Heights.size() - record.firstCell);
-        plan.m_Heights.insert(plan.m_Heights.end(), m_RowHeights.begin(), m_RowHeights.end());
-        columns = std::max(columns, row->GetCount());
+    int widest = 0;
+    for (int r = 0; r < rows; ++r) {
+        const std::size_t at = record.firstRow + static_cast<std::size_t>(r);
+        const int count = plan.m_Count[at];
+        const LDCell* cells = m_RowCells[at];
+        const std::size_t rowFirst = plan.m_Heights.size();
+        if (count > columns) {
+            plan.m_Width.resize(record.firstColumn + static_cast<std::size_t>(count), -1);
+            plan.m_Lowest.resize(record.firstColumn + static_cast<std::size_t>(count), -1);
+            columns = count;
+        }
+        int* width = plan.m_Width.data() + record.firstColumn;
+        int* lowest = plan.m_Lowest.data() + record.firstColumn;
+        const bool bottom = r + 1 == rows;
+        int text1 = 0;
+        int text2 = 0;
+        int symbol = 0;
+        long long total = 0;
+        for (int c = 0; c < count; ++c) {
+            const LDCell cell = cells[c];
+            int cellWidth;
+            int height;
+            unsigned char flags;
+            if (cell.IsWire()) {
+                const auto code = static_cast<std::size_t>(cell.Wire());
+                const WireMeasure& w = m_Wires[code < kWireCodes ? code : 0];
+                cellWidth = w.width;
+                text1 = std::max(text1, w.text1);
+                text2 = std::max(text2, w.text2);
+                height = 1;
+                flags = w.flags;
+            } else {
+                const CLDElt* element = cell.Element();
+                cellWidth = element->GetWidth(ctx);
+                text1 = std::max(text1, element->GetText1Lines());
+                text2 = std::max(text2, element->GetText2Lines());
+                height = element->GetSymbolHeight(ctx);
+                flags = FlagsOf(element);
+            }
+            plan.m_Heights.push_back(height);
+            plan.m_Flags.push_back(flags);
+            symbol = std::max(symbol, height);
+            width[c] = std::max(width[c], cellWidth);
+            total += cellWidth;
+            if (!(bottom && (flags & kCellBlank) != 0))
+                lowest[c] = r;
+        }
+        // Inside a parallel group (a row with rows below it) every element takes the height of
+        // the group's tallest one, so that the vertical lines reach the bottom of the row.
+        if (!bottom) {
+            int* heights = plan.m_Heights.data() + rowFirst;
+            const unsigned char* flags = plan.m_Flags.data() + rowFirst;
+            int groupStart = -1;
+            int tallest = 0;
+            for (int i = 0; i < count; ++i) {
+                const bool opens = (flags[i] & kCellConnect) != 0;
+                const bool closes = (flags[i] & kCellConnectEnd) != 0;
+                if (opens)
+                    groupStart = i;
+                if (groupStart != -1 || closes)
+                    tallest = std::max(tallest, heights[i]);
+                if (closes) {
+                    if (groupStart != -1)
+                        std::fill(heights + groupStart, heights + i + 1, tallest);
+                    groupStart = -1;
+                    tallest = 0;
+                }
+            }
+        }
+        plan.m_Text1.push_back(text1);
+        plan.m_Text2.push_back(text2);
+        plan.m_Symbol.push_back(symbol);
+        plan.m_RowStart.push_back(rowFirst - record.firstCell);
+        widest = std::max(widest, Clamp(total));
         record.rows += 1;
     }
     record.cells = plan.m_Heights.size() - record.firstCell;
     record.columns = columns;
-    plan.m_Width.resize(plan.m_Width.size() + static_cast<std::size_t>(columns), -1);
-    plan.m_Lowest.resize(plan.m_Lowest.size() + static_cast<std::size_t>(columns), -1);
     plan.m_Right.resize(plan.m_Right.size() + static_cast<std::size_t>(columns), 0);
-    plan.m_Rungs.push_back(record);
-    // The rung's own views, valid until the next rung is appended.
-    const RungMeasure m = plan.GetRung(static_cast<int>(plan.m_Rungs.size() - 1));
-    int* width = plan.m_Width.data() + record.firstColumn;
-    int* lowest = plan.m_Lowest.data() + record.firstColumn;
-    int widest = 0;
-    const int rows = record.rows;
-    for (int r = 0; r < rows; ++r) {
-        CLDBranch* row = m.rows[static_cast<std::size_t>(r)];
-        long long total = 0;
-        for (int c = 0; c < m.count[static_cast<std::size_t>(r)]; ++c) {
-            CLDElt* element = row->GetElementAt(c);
-            const int cells = element->GetWidth(ctx);
-            int& w = width[c];
-            w = std::max(w, cells);
-            total += cells;
-            if (IsCounted(m, r, element))
-                lowest[c] = r;
-        }
-        widest = std::max(widest, Clamp(total));
-    }
+    const int* width = plan.m_Width.data() + record.firstColumn;
     long long* right = plan.m_Right.data() + record.firstColumn;
     long long edge = 0;
     for (int c = 0; c < columns; ++c) {
         edge += width[c];
         right[c] = edge;
     }
+    record.widest = widest;
+    record.header = found.header;
+    plan.m_Rungs.push_back(record);
+    const RungMeasure m = plan.GetRung(static_cast<int>(plan.m_Rungs.size() - 1));
     FolioPlan::RungRecord& kept = plan.m_Rungs.back();
-    kept.widest = widest;
-    kept.header = showComment != 0 ? rung->GetCommentHeaderLines() : rung->GetHeaderLines();
-    kept.lines = StackRows(m, 0, rows, showReference).columnLines + kept.header;
+    kept.lines = StackRows(m, 0, record.rows, showReference).columnLines + kept.header;
 }
 
 std::size_t FolioPlanBuilder::Stack(int rung, int firstRow, int endRow, int showReference) {
@@ -420,20 +511,19 @@ void FolioPlanBuilder::AddMarkers(FolioPiece* piece) {
     const int firstColumn = piece->firstColumn;
     const int last = piece->endColumn - 1;
     for (int r = piece->firstRow; r < piece->endRow; ++r) {
-        CLDBranch* row = m.rows[static_cast<std::size_t>(r)];
         FolioMarker marker;
         marker.row = r;
         // The rung comes from the folio of the element to the left; a branch opening or a blank
         // filler at the edge carries no wire in.
-        CLDElt* left = firstColumn > 0 ? row->GetElementAt(firstColumn) : nullptr;
-        if (left != nullptr && left->GetKind() != kKindConnect && !IsBlankSynchro(left))
+        const unsigned char left = firstColumn > 0 ? m.FlagsAt(r, firstColumn) : kCellNone;
+        if ((left & (kCellNone | kCellConnect | kCellBlank)) == 0)
             marker.previous = m_Plan.FolioOf(piece->rung, r, firstColumn - 1);
         // The wire goes on where the row does: not past a blank filler, nor from a closing point
         // whose next element is one.
-        CLDElt* right = row->GetElementAt(last);
-        CLDElt* next = right != nullptr ? row->GetElementAt(last + 1) : nullptr;
-        if (next != nullptr && !IsBlankSynchro(right) &&
-            !(right->GetKind() == kKindConnectEnd && IsBlankSynchro(next)))
+        const unsigned char right = m.FlagsAt(r, last);
+        const unsigned char next = (right & kCellNone) == 0 ? m.FlagsAt(r, last + 1) : kCellNone;
+        if ((next & kCellNone) == 0 && (right & kCellBlank) == 0 &&
+            !((right & kCellConnectEnd) != 0 && (next & kCellBlank) != 0))
             marker.follow = m_Plan.FolioOf(piece->rung, r, last + 1);
         if (marker.previous != FolioMarker::kNone || marker.follow != FolioMarker::kNone)
             markers[count++] = marker;
@@ -668,31 +758,57 @@ LDOutcome FolioPlanBuilder::Build(CLDProg& program, LDDrawContext ctx) {
     long long drawn = 0;
     // The arrays take exactly what they will hold: a large program's plan is a good part of the
     // memory of a drawing, and growing them by doubling would leave up to half of it unused.
-    std::size_t rows = 0;
+    // The rows are gathered on the way, so that measuring finds them without chasing the links.
     std::size_t cells = 0;
     std::size_t columns = 0;
-    std::size_t rungCount = 0;
-    for (CLDRung* rung = first; rung != nullptr; rung = rung->GetNext()) {
+    const int showComment = m_Constraint.m_bShowComment;
+    // The rungs and rows are linked lists spread over the model: while a rung's rows are read,
+    // the first row of the next rung and the rung after it are fetched.
+    CLDBranch* firstRow = first != nullptr ? first->GetFirstRow() : nullptr;
+    CLDRung* nextRung = first != nullptr ? first->GetNext() : nullptr;
+    for (CLDRung* rung = first; rung != nullptr;) {
+        CLDBranch* const rowsFrom = firstRow;
+        firstRow = nullptr;
+        CLDRung* afterNext = nullptr;
+        if (nextRung != nullptr) {
+            firstRow = nextRung->GetFirstRow();
+            afterNext = nextRung->GetNext();
+            Prefetch(firstRow);
+            Prefetch(afterNext);
+        }
         int widest = 0;
-        for (CLDBranch* row = rung->GetFirstRow(); row != nullptr; row = row->GetNext()) {
-            rows += 1;
-            cells += static_cast<std::size_t>(row->GetCount());
-            widest = std::max(widest, row->GetCount());
+        int rowsOfRung = 0;
+        for (CLDBranch* row = rowsFrom; row != nullptr; row = row->GetNext()) {
+            const int count = row->GetCount();
+            m_Plan.m_RowOf.push_back(row);
+            m_Plan.m_Count.push_back(count);
+            m_RowCells.push_back(count > 0 ? row->GetCellAt(0) : nullptr);
+            rowsOfRung += 1;
+            cells += static_cast<std::size_t>(count);
+            widest = std::max(widest, count);
         }
         columns += static_cast<std::size_t>(widest);
-        rungCount += 1;
+        m_Found.push_back(RungFound{
+            rung, rowsOfRung,
+            showComment != 0 ? rung->GetCommentHeaderLines() : rung->GetHeaderLines()});
+        rung = nextRung;
+        nextRung = afterNext;
     }
-    m_Plan.m_Rungs.reserve(rungCount);
-    for (auto* perRow : {&m_Plan.m_Text1, &m_Plan.m_Text2, &m_Plan.m_Symbol, &m_Plan.m_Count})
+    m_Plan.m_RowOf.shrink_to_fit();
+    m_Plan.m_Count.shrink_to_fit();
+    const std::size_t rows = m_Plan.m_RowOf.size();
+    m_Plan.m_Rungs.reserve(m_Found.size());
+    for (auto* perRow : {&m_Plan.m_Text1, &m_Plan.m_Text2, &m_Plan.m_Symbol})
         perRow->reserve(rows);
-    m_Plan.m_RowOf.reserve(rows);
     m_Plan.m_RowStart.reserve(rows);
     m_Plan.m_Heights.reserve(cells);
+    m_Plan.m_Flags.reserve(cells);
     m_Plan.m_Right.reserve(columns);
     m_Plan.m_Width.reserve(columns);
     m_Plan.m_Lowest.reserve(columns);
-    for (CLDRung* rung = first; rung != nullptr; rung = rung->GetNext()) {
-        MeasureRung(rung, ctx, m_Constraint.m_bShowComment, showReference);
+    MeasureWires(ctx);
+    for (const RungFound& found : m_Found) {
+        MeasureRung(found, ctx, showReference);
         const FolioPlan::RungRecord& k = m_Plan.m_Rungs.back();
         widest = std::max<long long>(widest, k.widest);
         drawn = std::max(
@@ -700,6 +816,8 @@ LDOutcome FolioPlanBuilder::Build(CLDProg& program, LDDrawContext ctx) {
                        ? 0
                        : m_Plan.m_Right[k.firstColumn + static_cast<std::size_t>(k.columns) - 1]);
     }
+    std::vector<RungFound>().swap(m_Found);
+    std::vector<const LDCell*>().swap(m_RowCells);
     const std::size_t rungs = m_Plan.m_Rungs.size();
     m_Plan.m_FolioStart.assign(rungs, 0);
     m_HeaderWritten.assign(rungs, 0);
