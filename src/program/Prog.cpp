@@ -129,9 +129,13 @@ constexpr std::size_t kLinkBatch = 64;
 CLDProg::CLDProg() = default;
 
 CLDProg::~CLDProg() {
-    // Rungs are deleted first to last, then the path and the list links are cleared.
-    for (auto& rung : m_Rungs)
-        rung.reset();
+    // Rungs are destroyed first to last (they live in the arena, which goes after them), then
+    // the path and the list links are cleared.
+    for (CLDRung* rung = m_pFirstRung; rung != nullptr;) {
+        CLDRung* next = rung->GetNext();
+        LDArena::Destroy(rung);
+        rung = next;
+    }
     m_pFirstRung = nullptr;
     m_pLastRung = nullptr;
     m_pszPath.reset();
@@ -147,9 +151,6 @@ int CLDProg::SetPath(const char* path) {
 }
 
 void CLDProg::AddRung(const char* comment) {
-    auto rung = std::make_unique<CLDRung>(&m_Arena);
-    CLDRung* added = rung.get();
-    added->SetComment(comment);
     if (m_pLastRung != nullptr) {
         // The last rung is complete: it keeps only its rows, and its operands are linked now.
         if (std::unique_ptr<LDBranchTree> spent = m_pLastRung->Complete())
@@ -160,6 +161,10 @@ void CLDProg::AddRung(const char* comment) {
             if (m_pOperands->pending.size() >= kLinkBatch)
                 LinkPendingOperands();
         }
+    }
+    // The rung joins the chain, which owns it, before anything else can fail.
+    CLDRung* added = m_Arena.Create<CLDRung>(&m_Arena);
+    if (m_pLastRung != nullptr) {
         m_pLastRung->SetNext(added);
         added->SetPrev(m_pLastRung);
     } else {
@@ -167,7 +172,7 @@ void CLDProg::AddRung(const char* comment) {
         added->SetNumber(1);
     }
     m_pLastRung = added;
-    m_Rungs.push_back(std::move(rung));
+    added->SetComment(comment);
 }
 
 void CLDProg::CollectRungOperands(CLDRung* rung) {

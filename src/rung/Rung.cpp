@@ -28,7 +28,15 @@ std::unique_ptr<std::string> SpreadText(const LDText& text, int charWidth) {
 
 CLDRung::CLDRung(LDArena* arena) : m_pArena(arena) {}
 
-CLDRung::~CLDRung() = default;
+CLDRung::~CLDRung() {
+    if (!m_bChainOwned)
+        return;
+    for (CLDBranch* row = m_pFirstRow; row != nullptr;) {
+        CLDBranch* next = row->GetNext();
+        LDArena::Destroy(row);
+        row = next;
+    }
+}
 
 void CLDRung::SetOperandNumbers(int first, int second) {
     m_nOperand1 = first;
@@ -36,8 +44,14 @@ void CLDRung::SetOperandNumbers(int first, int second) {
 }
 
 CLDBranch* CLDRung::NewRow(int rungNumber) {
-    m_Rows.emplace_back(new CLDBranch(rungNumber, m_pArena), LDRowDeleter{false});
-    CLDBranch* row = m_Rows.back().get();
+    // Every row made joins the chain, so once the chain owns the rows a new one is its too.
+    CLDBranch* row;
+    if (m_bChainOwned) {
+        row = m_pArena->Create<CLDBranch>(rungNumber, m_pArena);
+    } else {
+        m_Rows.emplace_back(new CLDBranch(rungNumber, m_pArena), LDRowDeleter{false});
+        row = m_Rows.back().get();
+    }
     row->TrackClosedRows(&m_nClosedRows);
     return row;
 }
@@ -114,6 +128,14 @@ std::unique_ptr<LDBranchTree> CLDRung::Complete() {
     for (const auto& row : m_Rows)
         row->TakeElements();
     m_pTree->GetInputRow()->ReleaseElements();
+    if (m_bRowsInArena) {
+        // The rows are in the arena and chained top to bottom: the chain owns them, and the list
+        // of them goes.
+        for (auto& row : m_Rows)
+            static_cast<void>(row.release());
+        std::vector<LDRowPtr>().swap(m_Rows);
+        m_bChainOwned = true;
+    }
     std::unique_ptr<LDBranchTree> spent = std::move(m_pTree);
     m_bTreeChanged = false;
     spent->Reset();

@@ -75,25 +75,29 @@ class CLDRung {
     // (final) also when the rows are not yet in the arena.
     void LayOutTree(bool final = false);
 
+    // Pointers, then texts, then the numbers and flags together: no padding between fields, as
+    // a program holds a rung object for every rung.
     CLDRung* m_pNext = nullptr;
     CLDRung* m_pPrev = nullptr;
+    CLDBranch* m_pFirstRow = nullptr;
+    CLDBranch* m_pCurrentRow = nullptr;
+    LDArena* m_pArena = nullptr;
+    std::unique_ptr<LDBranchTree> m_pTree;
+    // A row at or above the bottom of the chain: the bottom is found by walking on from it.
+    CLDBranch* m_pLowRow = nullptr;
     LDText m_pszLabel;
     LDText m_pszComment;
+    // Owns the rows, in creation order, until the rung is complete with its rows in the arena:
+    // the row chain owns them from then on, and this is empty.
+    std::vector<LDRowPtr> m_Rows;
     int m_nOperand1 = 0;
     int m_nOperand2 = 0;
     int m_nColumnCount = 0;
-    CLDBranch* m_pFirstRow = nullptr;
-    CLDBranch* m_pCurrentRow = nullptr;
     int m_nNumber = -1;
-    LDArena* m_pArena = nullptr;
-    std::unique_ptr<LDBranchTree> m_pTree;
-    bool m_bTreeChanged = false;
-    bool m_bColumnsCounted = false; // EOR was read: the column count follows the layout
-
-    std::vector<LDRowPtr> m_Rows; // owns the rows, in creation order
-    bool m_bRowsInArena = false;  // the rows were laid out from the tree into the arena
-    // A row at or above the bottom of the chain: the bottom is found by walking on from it.
-    CLDBranch* m_pLowRow = nullptr;
     // Number of closed rows: a BST looks for one to reuse only when there is one.
     int m_nClosedRows = 0;
+    bool m_bTreeChanged = false;
+    bool m_bColumnsCounted = false; // EOR was read: the column count follows the layout
+    bool m_bRowsInArena = false;  // the rows were laid out from the tree into the arena
+    bool m_bChainOwned = false;   // the row chain owns the rows, all in the arena
 };
