@@ -28,7 +28,6 @@ struct CLDProg::OperandIndex {
     // Each operand's last use; the uses before it are in its ring, which is kept closed.
     std::vector<CLDElt*> last;
     std::vector<Pending> pending;
-    std::size_t rings = 0; // operands used more than once
 
     // Mixes a text into h eight characters at a time; the table's order of slots is all the hash
     // decides, so it only needs to spread the operands well.
@@ -210,8 +209,6 @@ void CLDProg::LinkPendingOperands() {
     OperandIndex& index = *m_pOperands;
     for (const OperandIndex::Pending& p : index.pending) {
         if (CLDElt** last = index.Find(p)) {
-            if ((*last)->GetSameOperand() == nullptr)
-                ++index.rings;
             (*last)->AppendToRing(p.element);
             *last = p.element;
         }
@@ -237,13 +234,19 @@ void CLDProg::LinkOperands() {
     m_pSpareTree.reset();
     m_RingHeads.clear();
     if (m_pOperands) {
-        m_RingHeads.reserve(m_pOperands->rings);
-        // A ring is closed as it grows: the last use leads to the first.
-        for (CLDElt* last : m_pOperands->last) {
-            if (CLDElt* first = last->GetSameOperand())
-                m_RingHeads.push_back(first);
-        }
+        // The table goes first, then the heads take the place of the last uses, in order: the
+        // table, the last uses and the heads are never held all together.
+        std::vector<CLDElt*> heads = std::move(m_pOperands->last);
         m_pOperands.reset();
+        std::size_t kept = 0;
+        for (CLDElt* last : heads) {
+            // A ring is closed as it grows: the last use leads to the first.
+            if (CLDElt* first = last->GetSameOperand())
+                heads[kept++] = first;
+        }
+        heads.resize(kept);
+        heads.shrink_to_fit();
+        m_RingHeads = std::move(heads);
     }
     m_bRingHeadsKept = true;
 }
