@@ -60,6 +60,8 @@ class CLDElt {
     virtual int SetText1(const char* text);
     const char* GetText1() const { return TextOrNull(m_pszText1); }
     virtual int SetText2(const char* text);
+    // As the base SetText2, a long text kept in the arena (which must outlive the element).
+    int SetText2In(LDArena* arena, const char* text);
     const char* GetText2() const { return TextOrNull(m_pszText2); }
     // The texts with their lengths, empty when absent.
     bool HasText1() const { return static_cast<bool>(m_pszText1); }

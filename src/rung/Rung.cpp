@@ -306,7 +306,7 @@ std::unique_ptr<std::string> CLDRung::GetLabelCells(int charWidth) {
 
 void CLDRung::SetComment(const char* text) {
     if (text != nullptr)
-        m_pszComment = std::string_view(text);
+        m_pszComment.AssignIn(m_pArena, text);
 }
 
 std::unique_ptr<std::string> CLDRung::GetCommentCells(int charWidth) {

@@ -46,6 +46,8 @@ class CLDRung {
 
     std::pair<int, int> GetOperandNumbers() const { return {m_nOperand1, m_nOperand2}; }
     int GetNumber() const { return m_nNumber; }
+    // The arena the rung's rows and elements are made in (may be null).
+    LDArena* GetArena() const { return m_pArena; }
     void SetNumber(int number) { m_nNumber = number; }
     const char* GetComment() const { return TextOrNull(m_pszComment); }
     const char* GetLabel() const { return TextOrNull(m_pszLabel); }
