@@ -654,6 +654,40 @@ TEST(RungTree, ACompletedRungKeepsItsRowsAndDropsTheTree) {
                                                  "blank C2 jump"}));
 }
 
+TEST(RungTree, ACompletedRungGrowsRowByRow) {
+    // After completion in an arena the rung's row chain owns its rows; a BST asked for then
+    // works row by row, and its new row joins the chain (the sanitizers see every row and
+    // element destroyed exactly once).
+    LDArena arena;
+    CLDRung rung(&arena);
+    rung.SetNumber(6);
+    rung.UseBranchTree();
+    rung.GetCurrentRow()->AddContact(11);
+    rung.GetCurrentRow()->GetLastElement()->SetText1("A");
+    rung.Complete();
+    ASSERT_EQ(DescribeRows(rung), (std::vector<std::string>{"rail 11:A"}));
+    rung.OpenBranch();
+    EXPECT_EQ(DescribeRows(rung), (std::vector<std::string>{"rail 11:A C1", "blank blank C2"}));
+    EXPECT_EQ(rung.GetCurrentRowField(), rung.GetFirstRow());
+    EXPECT_EQ(rung.GetFirstRow()->GetNext()->GetParent(), rung.GetFirstRow());
+}
+
+TEST(RungTree, ACompletedRungWithoutArenaKeepsItsRowsWhenTheTreeGoes) {
+    CLDRung rung;
+    rung.SetNumber(7);
+    rung.UseBranchTree();
+    rung.OpenBranch();
+    rung.GetCurrentRow()->AddContact(11);
+    rung.StartNextLeg();
+    rung.GetCurrentRow()->AddContact(12);
+    rung.CloseOpenGroups();
+    const std::vector<std::string> before = DescribeRows(rung);
+    rung.Complete().reset();
+    EXPECT_FALSE(rung.HasBranchTree());
+    EXPECT_EQ(DescribeRows(rung), before);
+    EXPECT_EQ(before.size(), 2u);
+}
+
 TEST(RungTree, RowsAreLaidOutAgainAfterTheTreeChanged) {
     CLDRung rung;
     rung.SetNumber(3);

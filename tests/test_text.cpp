@@ -68,6 +68,35 @@ TEST(TextTest, ALongTextKeepsItsLengthThroughCopiesMovesAndReassignment) {
     EXPECT_TRUE((*absent).empty());
 }
 
+TEST(TextTest, ALongTextInAnArenaReadsAsItsOwnAndItsCopyOutlivesTheArena) {
+    // Around the inline limit, and a length that needs three bytes to be kept.
+    for (std::size_t n : {15u, 16u, 40u, 70000u}) {
+        std::string value(n, 'a');
+        value[n - 1] = 'b';
+        LDText copy;
+        {
+            LDArena arena;
+            LDText text;
+            text = std::string("old text longer than fifteen");
+            text.AssignIn(&arena, value);
+            ASSERT_TRUE(text);
+            EXPECT_EQ(text->size(), n);
+            EXPECT_EQ(Show(text), value);
+            EXPECT_EQ(std::string(text.get()), value); // terminated
+            LDText moved(std::move(text));
+            EXPECT_EQ(Show(moved), value);
+            copy = moved;
+            // Reassigned, the text leaves the arena's room alone and takes its own.
+            moved = std::string(20, 'z');
+            EXPECT_EQ(Show(moved), std::string(20, 'z'));
+        }
+        EXPECT_EQ(Show(copy), value);
+    }
+    LDText noArena;
+    noArena.AssignIn(nullptr, std::string(30, 'q'));
+    EXPECT_EQ(Show(noArena), std::string(30, 'q'));
+}
+
 TEST(TextTest, ReassignmentBetweenShortLongAndAbsent) {
     LDText text(std::string_view("short"));
     text = std::string(40, 'L');

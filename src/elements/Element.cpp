@@ -206,6 +206,13 @@ int CLDElt::SetText2(const char* text) {
     return StoreNonEmpty(&m_pszText2, text);
 }
 
+int CLDElt::SetText2In(LDArena* arena, const char* text) {
+    if (text == nullptr || *text == '\0')
+        return 0;
+    m_pszText2.AssignIn(arena, text);
+    return 1;
+}
+
 int CLDElt::SetKind(int kind) {
     if (kind < 5 || kind > 16)
         return 0;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "elements/DrawContext.h"
@@ -59,7 +60,14 @@ class CLDElt {
     virtual int SetText1(const char* text);
     const char* GetText1() const { return TextOrNull(m_pszText1); }
     virtual int SetText2(const char* text);
+    // As the base SetText2, a long text kept in the arena (which must outlive the element).
+    int SetText2In(LDArena* arena, const char* text);
     const char* GetText2() const { return TextOrNull(m_pszText2); }
+    // The texts with their lengths, empty when absent.
+    bool HasText1() const { return static_cast<bool>(m_pszText1); }
+    bool HasText2() const { return static_cast<bool>(m_pszText2); }
+    std::string_view GetText1View() const { return *m_pszText1; }
+    std::string_view GetText2View() const { return *m_pszText2; }
     // The generic cell writer: span output positions; text characters take charWidth positions
     // each (CodeText glyphs first), blanks one Space glyph each (worth two positions at width 2).
     static int AppendCells(std::string* line, const char* text, int charWidth, int span);
@@ -77,6 +85,12 @@ class CLDElt {
     void SetListed(int listed) { m_bListed = listed; }
     void ClearListed() { m_bListed = 0; }
     int LinkSameOperand(CLDElt* other);
+    // This element is the last use of its operand so far, alone or in a closed ring: `next`, in
+    // no ring yet, comes after it, and the ring stays closed (next leads back to the first use).
+    void AppendToRing(CLDElt* next) {
+        next->m_pSameOperand = m_pSameOperand != nullptr ? m_pSameOperand : this;
+        m_pSameOperand = next;
+    }
 
   protected:
     // Blank run of n cells: AppendCells with no text, span charWidth x n.

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "elements/Arena.h"
+
 class LDText {
   public:
     // Read access to a present text.
@@ -78,6 +80,21 @@ class LDText {
         return *this;
     }
 
+    // A copy of the text, a long one in the arena instead of an allocation of its own: the arena
+    // must outlive this object and any it is moved to (a copy of it has its own allocation).
+    // Without an arena, as an assignment.
+    void AssignIn(LDArena* arena, std::string_view text) {
+        if (arena == nullptr || text.size() <= kInlineMax) {
+            Assign(text);
+            return;
+        }
+        char* room = static_cast<char*>(arena->Allocate(text.size() + 1, 1));
+        std::memcpy(room, text.data(), text.size());
+        room[text.size()] = '\0';
+        reset();
+        SetOutOfLine(room, text.size(), kInArena);
+    }
+
     explicit operator bool() const { return m_buf[kTag] != kNull; }
     void reset() {
         if (m_buf[kTag] == kHeap)
@@ -87,12 +104,12 @@ class LDText {
     // The text, or null when absent. A short text lives inside the object, so the pointer is
     // valid while the object is neither changed nor moved.
     const char* get() const {
-        return m_buf[kTag] == kInline ? m_buf : m_buf[kTag] == kHeap ? HeapText() : nullptr;
+        return m_buf[kTag] == kInline ? m_buf : OutOfLine() ? HeapText() : nullptr;
     }
     // The text with its length (empty when absent: test the text first where that matters).
     Arrow operator->() const { return Arrow(**this); }
     std::string_view operator*() const {
-        if (m_buf[kTag] == kHeap)
+        if (OutOfLine())
             return std::string_view(HeapText(), HeapLength());
         if (m_buf[kTag] == kNull)
             return std::string_view();
@@ -110,8 +127,19 @@ class LDText {
     static constexpr char kInline = 0;
     static constexpr char kHeap = 1;
     static constexpr char kNull = 2;
+    static constexpr char kInArena = 3; // out of line like kHeap, in memory it does not own
     static constexpr std::size_t kLength = 8;
     static_assert(sizeof(char*) <= kLength, "the pointer and the length share the buffer");
+
+    bool OutOfLine() const { return m_buf[kTag] == kHeap || m_buf[kTag] == kInArena; }
+
+    void SetOutOfLine(char* text, std::size_t size, char state) {
+        std::memcpy(m_buf, &text, sizeof text);
+        unsigned long long length = size;
+        for (std::size_t i = kLength; i < kTag; ++i, length >>= 8)
+            m_buf[i] = static_cast<char>(length & 0xFF);
+        m_buf[kTag] = state;
+    }
 
     char* HeapText() const {
         char* text;
@@ -140,11 +168,7 @@ class LDText {
         std::memcpy(heap, text.data(), text.size());
         heap[text.size()] = '\0';
         reset();
-        std::memcpy(m_buf, &heap, sizeof heap);
-        unsigned long long length = text.size();
-        for (std::size_t i = kLength; i < kTag; ++i, length >>= 8)
-            m_buf[i] = static_cast<char>(length & 0xFF);
-        m_buf[kTag] = kHeap;
+        SetOutOfLine(heap, text.size(), kHeap);
     }
 
     alignas(char*) char m_buf[16];

@@ -5,20 +5,16 @@
 #include <string_view>
 #include <vector>
 
-// The uses of every operand met so far while the program is read, in the order of first use.
-// An operand is the pair (text 1, text 2) of an element that has both. The table is open
-// addressing over the pairs' hashes: a slot holds 32 bits of the hash and the index of the uses,
-// and the texts are compared only when those bits match, so a new operand costs no visit to the
-// elements met before. The full hash stays with the uses, for growing the table without them.
+// The last use of every operand met so far while the program is read, in the order of first
+// use. An operand is the pair (text 1, text 2) of an element that has both. The table is open
+// addressing over the pairs' hashes: a slot holds the high 32 bits of the hash and the index of
+// the operand, and the texts are compared only when those bits match, so a new operand costs no
+// visit to the elements met before. A slot's home is the top bits of the hash, which the slot
+// keeps, so the table grows without the hashes being kept or made again.
 struct CLDProg::OperandIndex {
-    struct Uses {
-        CLDElt* first;
-        CLDElt* last;
-        std::uint64_t hash;
-    };
     struct Slot {
         std::uint32_t tag;
-        std::uint32_t use; // index in `uses` plus one; 0: empty
+        std::uint32_t use; // index in `last` plus one; 0: empty
     };
     // An element of the rung being linked, with its texts and their hash.
     struct Pending {
@@ -28,7 +24,9 @@ struct CLDProg::OperandIndex {
         std::uint64_t hash;
     };
     std::vector<Slot> slots;
-    std::vector<Uses> uses;
+    unsigned shift = 32; // 32 minus the bits of a slot's index
+    // Each operand's last use; the uses before it are in its ring, which is kept closed.
+    std::vector<CLDElt*> last;
     std::vector<Pending> pending;
 
     // Mixes a text into h eight characters at a time; the table's order of slots is all the hash
@@ -60,53 +58,61 @@ struct CLDProg::OperandIndex {
         return h;
     }
     static std::uint32_t Tag(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
+    std::size_t Home(std::uint32_t tag) const {
+        return static_cast<std::size_t>(static_cast<std::uint64_t>(tag) >> shift);
+    }
 
     // Room for `more` new operands at a load of at most one half.
     void Reserve(std::size_t more) {
-        if ((uses.size() + more) * 2 <= slots.size())
+        if ((last.size() + more) * 2 <= slots.size())
             return;
         std::size_t size = slots.size() < 2048 ? 2048 : slots.size();
-        while ((uses.size() + more) * 2 > size)
+        unsigned bits = 11;
+        while ((std::size_t{1} << bits) < size)
+            ++bits;
+        while ((last.size() + more) * 2 > size) {
             size *= 2;
-        slots.assign(size, Slot{0, 0});
+            ++bits;
+        }
+        std::vector<Slot> old(size, Slot{0, 0});
+        old.swap(slots);
+        shift = 32 - bits;
         const std::size_t mask = size - 1;
-        for (std::size_t k = 0; k < uses.size(); ++k) {
-            std::size_t i = static_cast<std::size_t>(uses[k].hash) & mask;
+        for (const Slot& slot : old) {
+            if (slot.use == 0)
+                continue;
+            std::size_t i = Home(slot.tag);
             while (slots[i].use != 0)
                 i = (i + 1) & mask;
-            slots[i] = Slot{Tag(uses[k].hash), static_cast<std::uint32_t>(k + 1)};
+            slots[i] = slot;
         }
     }
 
     void Prefetch(std::uint64_t hash) const {
 #if defined(__GNUC__)
-        __builtin_prefetch(&slots[static_cast<std::size_t>(hash) & (slots.size() - 1)]);
+        __builtin_prefetch(&slots[Home(Tag(hash))]);
 #else
         (void)hash;
 #endif
     }
 
-    // The uses of the pending element's operand; a new entry when it is new (then `added`).
-    // Room must have been reserved.
-    Uses& Find(const Pending& p, bool& added) {
+    // The last use of the pending element's operand, or null when the operand is new (it is
+    // then entered with the element as its last use). Room must have been reserved.
+    CLDElt** Find(const Pending& p) {
         const std::size_t mask = slots.size() - 1;
         const std::uint32_t tag = Tag(p.hash);
-        for (std::size_t i = static_cast<std::size_t>(p.hash) & mask;; i = (i + 1) & mask) {
+        for (std::size_t i = Home(tag);; i = (i + 1) & mask) {
             Slot& slot = slots[i];
             if (slot.use == 0) {
-                uses.push_back({p.element, p.element, p.hash});
-                slot = Slot{tag, static_cast<std::uint32_t>(uses.size())};
-                added = true;
-                return uses.back();
+                last.push_back(p.element);
+                slot = Slot{tag, static_cast<std::uint32_t>(last.size())};
+                return nullptr;
             }
             if (slot.tag == tag) {
-                Uses& found = uses[slot.use - 1];
+                CLDElt*& found = last[slot.use - 1];
                 // The last use is compared: it is the one linked to next, so it is read anyway.
-                if (found.hash == p.hash && p.text1 == found.last->GetText1() &&
-                    p.text2 == found.last->GetText2()) {
-                    added = false;
-                    return found;
-                }
+                if (p.text1 == found->GetText1View() && p.text2 == found->GetText2View())
+                    return &found;
             }
         }
     }
@@ -122,9 +128,13 @@ constexpr std::size_t kLinkBatch = 64;
 CLDProg::CLDProg() = default;
 
 CLDProg::~CLDProg() {
-    // Rungs are deleted first to last, then the path and the list links are cleared.
-    for (auto& rung : m_Rungs)
-        rung.reset();
+    // Rungs are destroyed first to last (they live in the arena, which goes after them), then
+    // the path and the list links are cleared.
+    for (CLDRung* rung = m_pFirstRung; rung != nullptr;) {
+        CLDRung* next = rung->GetNext();
+        LDArena::Destroy(rung);
+        rung = next;
+    }
     m_pFirstRung = nullptr;
     m_pLastRung = nullptr;
     m_pszPath.reset();
@@ -140,9 +150,6 @@ int CLDProg::SetPath(const char* path) {
 }
 
 void CLDProg::AddRung(const char* comment) {
-    auto rung = std::make_unique<CLDRung>(&m_Arena);
-    CLDRung* added = rung.get();
-    added->SetComment(comment);
     if (m_pLastRung != nullptr) {
         // The last rung is complete: it keeps only its rows, and its operands are linked now.
         if (std::unique_ptr<LDBranchTree> spent = m_pLastRung->Complete())
@@ -153,6 +160,10 @@ void CLDProg::AddRung(const char* comment) {
             if (m_pOperands->pending.size() >= kLinkBatch)
                 LinkPendingOperands();
         }
+    }
+    // The rung joins the chain, which owns it, before anything else can fail.
+    CLDRung* added = m_Arena.Create<CLDRung>(&m_Arena);
+    if (m_pLastRung != nullptr) {
         m_pLastRung->SetNext(added);
         added->SetPrev(m_pLastRung);
     } else {
@@ -160,7 +171,7 @@ void CLDProg::AddRung(const char* comment) {
         added->SetNumber(1);
     }
     m_pLastRung = added;
-    m_Rungs.push_back(std::move(rung));
+    added->SetComment(comment);
 }
 
 void CLDProg::CollectRungOperands(CLDRung* rung) {
@@ -177,11 +188,10 @@ void CLDProg::CollectRungOperands(CLDRung* rung) {
             CLDElt* element = row->GetCellAt(column)->Element();
             if (element == nullptr)
                 continue;
-            const char* text1 = element->GetText1();
-            const char* text2 = element->GetText2();
-            if (text1 == nullptr || text2 == nullptr)
+            if (!element->HasText1() || !element->HasText2())
                 continue;
-            index.pending.push_back({element, text1, text2, 0});
+            index.pending.push_back(
+                {element, element->GetText1View(), element->GetText2View(), 0});
         }
     }
     // Room for every operand waiting, were they all new, so that the slots prefetched stay.
@@ -198,11 +208,9 @@ void CLDProg::LinkPendingOperands() {
         return;
     OperandIndex& index = *m_pOperands;
     for (const OperandIndex::Pending& p : index.pending) {
-        bool added = false;
-        OperandIndex::Uses& uses = index.Find(p, added);
-        if (!added) {
-            uses.last->LinkSameOperand(p.element);
-            uses.last = p.element;
+        if (CLDElt** last = index.Find(p)) {
+            (*last)->AppendToRing(p.element);
+            *last = p.element;
         }
     }
     index.pending.clear();
@@ -210,11 +218,11 @@ void CLDProg::LinkPendingOperands() {
 
 void CLDProg::LinkOperands() {
     // Every use of an operand (both texts equal) joins its ring, in scan order: rung by rung,
-    // rows from the top, elements from the left; the ring closes from the last use to the first.
+    // rows from the top, elements from the left; the last use leads back to the first.
     // Rungs are linked soon after the next one is added (instructions only ever go to the last
     // rung), while they are still fresh in memory: their operands wait until a batch of them is
     // collected, so that the table's slots asked from memory for the batch arrive while the ones
-    // before are looked up. This pass links the rest and closes the rings.
+    // before are looked up. This pass links the rest.
     for (CLDRung* rung = m_pLinkedRung != nullptr ? m_pLinkedRung->GetNext() : m_pFirstRung;
          rung != nullptr; rung = rung->GetNext()) {
         rung->Complete();
@@ -226,13 +234,19 @@ void CLDProg::LinkOperands() {
     m_pSpareTree.reset();
     m_RingHeads.clear();
     if (m_pOperands) {
-        for (const OperandIndex::Uses& uses : m_pOperands->uses) {
-            if (uses.first == uses.last)
-                continue;
-            uses.last->LinkSameOperand(uses.first);
-            m_RingHeads.push_back(uses.first);
-        }
+        // The table goes first, then the heads take the place of the last uses, in order: the
+        // table, the last uses and the heads are never held all together.
+        std::vector<CLDElt*> heads = std::move(m_pOperands->last);
         m_pOperands.reset();
+        std::size_t kept = 0;
+        for (CLDElt* last : heads) {
+            // A ring is closed as it grows: the last use leads to the first.
+            if (CLDElt* first = last->GetSameOperand())
+                heads[kept++] = first;
+        }
+        heads.resize(kept);
+        heads.shrink_to_fit();
+        m_RingHeads = std::move(heads);
     }
     m_bRingHeadsKept = true;
 }

@@ -63,9 +63,9 @@ class CLDProg {
     CLDConstraint m_Constraint;
     LDDiagnostics m_Diagnostics;
 
-    // Memory of the elements of every rung; declared before the rungs, so it outlives them.
+    // Memory of the rungs, their rows and elements. The rung chain from m_pFirstRung owns the
+    // rungs, in file order; they are destroyed before the arena goes.
     LDArena m_Arena;
-    std::vector<std::unique_ptr<CLDRung>> m_Rungs; // owns the rungs, in file order
     CLDRung* m_pLastRung = nullptr;
     // The tree of the rung completed last, passed on to the next rung read.
     std::unique_ptr<LDBranchTree> m_pSpareTree;

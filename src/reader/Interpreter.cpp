@@ -234,12 +234,14 @@ int CLDParser::ParseOperand(const char* token, int state) {
     case kContactText2:
     case kCoilText2:
     case kJumpText2:
+        // No element kind stores its second text otherwise than the base: a long one goes into
+        // the rung's arena, with the elements.
         if (element != nullptr)
-            element->SetText2(token);
+            element->SetText2In(rung->GetArena(), token);
         return kStateNeutral;
     case kBlockText2:
         if (element != nullptr)
-            element->SetText2(token);
+            element->SetText2In(rung->GetArena(), token);
         return kBlockSeparator;
     case kBlockSeparator:
         if (Is(token, ",") || Is(token, "("))

@@ -159,10 +159,11 @@ void CLDBranch::AddEndOfRung() {
 
 void CLDBranch::AddConnect(int type) {
     // A further row opened below a lowest row turns its connection into one that goes on below.
-    if (type == 2 && m_pParent != nullptr) {
-        CLDElt* parentLast = m_pParent->GetLastElement();
+    CLDBranch* const parent = Parent();
+    if (type == 2 && parent != nullptr) {
+        CLDElt* parentLast = parent->GetLastElement();
         if (parentLast != nullptr && parentLast->GetKind() == kKindConnect)
-            m_pParent->m_Cells.back() = LDCell::Of(LDWire::kConnect3);
+            parent->m_Cells.back() = LDCell::Of(LDWire::kConnect3);
     }
     CLDElt* last = GetLastElement();
     if (last == nullptr) {
@@ -190,7 +191,7 @@ void CLDBranch::AddConnectEnd(int flag) {
         if (index < 0 || IsJumpOrReturn(m_pNext->GetElementAt(index)))
             wanted = false;
     }
-    const int type = m_pParent == nullptr ? 1 : (flag == 0 ? 3 : 2);
+    const int type = Parent() == nullptr ? 1 : (flag == 0 ? 3 : 2);
     CLDElt* last = GetLastElement();
     if (last == nullptr) {
         AppendConnectEnd(2);
@@ -207,8 +208,8 @@ void CLDBranch::AddSynchro() {
     // A row is never longer than the rows it was opened from: lengthen the ancestors too.
     CLDBranch* row = this;
     row->AppendSynchro(row->m_bWired);
-    while (row->m_pParent != nullptr && row->m_pParent->GetCount() < row->GetCount()) {
-        row = row->m_pParent;
+    while (row->Parent() != nullptr && row->Parent()->GetCount() < row->GetCount()) {
+        row = row->Parent();
         row->AppendSynchro(row->m_bWired);
     }
 }
@@ -235,7 +236,7 @@ void CLDBranch::InsertBelow(CLDBranch* row) {
 }
 
 void CLDBranch::CloseBranch() {
-    CLDBranch* top = m_pParent;
+    CLDBranch* top = Parent();
     while (top != nullptr && top->IsOpen() != 1)
         top = top->GetParent();
     for (CLDBranch* b = this; b != nullptr && b != top; b = b->GetParent()) {
@@ -256,8 +257,8 @@ void CLDBranch::CloseBranch() {
 }
 
 void CLDBranch::SetOpen(int open) {
-    if (m_pClosedRows != nullptr && (m_bOpen == 0) != (open == 0))
-        *m_pClosedRows += open == 0 ? 1 : -1;
+    if (m_pLinks && m_pLinks->closedRows != nullptr && (m_bOpen == 0) != (open == 0))
+        *m_pLinks->closedRows += open == 0 ? 1 : -1;
     m_bOpen = open != 0;
 }
 

@@ -36,7 +36,7 @@ class CLDBranch {
     virtual int NeedsLink(CLDElt* element);
     virtual int HasFunctionBlock();
     virtual CLDBranch* GetNext() { return m_pNext; }
-    virtual CLDBranch* GetParent() { return m_pParent; }
+    virtual CLDBranch* GetParent() { return Parent(); }
     virtual int GetCount() { return static_cast<int>(m_Cells.size()); }
     virtual int CountRange(int from, int to);
     virtual int IsOpen() { return m_bOpen; }
@@ -88,13 +88,19 @@ class CLDBranch {
 
     CLDElt* GetFirst() const;
     CLDElt* GetLastElement() const;
-    void SetParent(CLDBranch* parent) { m_pParent = parent; }
+    void SetParent(CLDBranch* parent) {
+        if (parent != nullptr || m_pLinks)
+            Links().parent = parent;
+    }
     void InsertBelow(CLDBranch* row);
     void SetRungNumber(int rung) { m_nRung = rung; }
     int GetRungNumber() const { return m_nRung; }
     // Keeps a count of the closed rows of a rung up to date as this row opens and closes, so that
     // the rung knows without a walk whether it has a closed row to reuse.
-    void TrackClosedRows(int* closedRows) { m_pClosedRows = closedRows; }
+    void TrackClosedRows(int* closedRows) {
+        if (closedRows != nullptr || m_pLinks)
+            Links().closedRows = closedRows;
+    }
     int GetMaxText1Lines(int blocksOnly) const;
     int GetMaxText2Lines(int blocksOnly) const;
     // The column of the tallest symbol (the first of equals), its height in *height.
@@ -114,9 +120,22 @@ class CLDBranch {
     template <class T>
     T* AppendLinked();
 
+    // What only a row built row by row has: its parent, and the rung's count of closed rows,
+    // which it keeps up to date. Rows laid out from a tree have neither, so these are kept
+    // apart, made when first set.
+    struct RowLinks {
+        CLDBranch* parent = nullptr;
+        int* closedRows = nullptr;
+    };
+    RowLinks& Links() {
+        if (!m_pLinks)
+            m_pLinks = std::make_unique<RowLinks>();
+        return *m_pLinks;
+    }
+    CLDBranch* Parent() const { return m_pLinks ? m_pLinks->parent : nullptr; }
+
     CLDBranch* m_pNext = nullptr;
-    CLDBranch* m_pParent = nullptr;
-    int* m_pClosedRows = nullptr;
+    std::unique_ptr<RowLinks> m_pLinks;
     LDArena* m_pArena = nullptr;
     // Index k holds the cell of column k, so column lookups are direct. Owns its real elements
     // (in the arena, or each on the heap) unless they are kept by another row.

@@ -58,6 +58,9 @@ class LDBranchTree {
     // them once. The input row's elements must have been handed over (or be none).
     void Reset();
     LDArena* GetArena() const { return m_pArena; }
+    // The rows of the rung being read, laid out from this tree (LayOut into it), which owns them
+    // until the rung takes them over. Their room stays for the next rung.
+    std::vector<LDRowPtr>& GetRows() { return m_Rows; }
 
   private:
     // The tree is kept as its items in program order, each group bracketed by its opening and
@@ -76,4 +79,6 @@ class LDBranchTree {
     int m_nOpenGroups = 0;
     int m_nAbsorbed = 0; // elements of the input row already in m_Events
     std::unique_ptr<Workspace> m_pWork;
+    // Declared last, so the rows go before the input row whose elements they may refer to.
+    std::vector<LDRowPtr> m_Rows;
 };

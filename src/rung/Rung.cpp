@@ -28,32 +28,54 @@ std::unique_ptr<std::string> SpreadText(const LDText& text, int charWidth) {
 
 CLDRung::CLDRung(LDArena* arena) : m_pArena(arena) {}
 
-CLDRung::~CLDRung() = default;
+CLDRung::~CLDRung() {
+    if (!m_bChainOwned)
+        return;
+    for (CLDBranch* row = m_pFirstRow; row != nullptr;) {
+        CLDBranch* next = row->GetNext();
+        LDArena::Destroy(row);
+        row = next;
+    }
+}
 
 void CLDRung::SetOperandNumbers(int first, int second) {
     m_nOperand1 = first;
     m_nOperand2 = second;
 }
 
+CLDRung::RowState& CLDRung::Rows() {
+    if (!m_pRowState)
+        m_pRowState = std::make_unique<RowState>();
+    return *m_pRowState;
+}
+
 CLDBranch* CLDRung::NewRow(int rungNumber) {
-    m_Rows.emplace_back(new CLDBranch(rungNumber, m_pArena), LDRowDeleter{false});
-    CLDBranch* row = m_Rows.back().get();
-    row->TrackClosedRows(&m_nClosedRows);
+    RowState& state = Rows();
+    // Every row made joins the chain, so once the chain owns the rows a new one is its too.
+    CLDBranch* row;
+    if (m_bChainOwned) {
+        row = m_pArena->Create<CLDBranch>(rungNumber, m_pArena);
+    } else {
+        state.rows.emplace_back(new CLDBranch(rungNumber, m_pArena), LDRowDeleter{false});
+        row = state.rows.back().get();
+    }
+    row->TrackClosedRows(&state.closedRows);
     return row;
 }
 
 CLDBranch* CLDRung::BottomRow() {
-    if (m_pLowRow == nullptr)
-        m_pLowRow = m_pFirstRow;
-    while (m_pLowRow != nullptr && m_pLowRow->GetNext() != nullptr)
-        m_pLowRow = m_pLowRow->GetNext();
-    return m_pLowRow;
+    CLDBranch*& low = Rows().low;
+    if (low == nullptr)
+        low = m_pFirstRow;
+    while (low != nullptr && low->GetNext() != nullptr)
+        low = low->GetNext();
+    return low;
 }
 
 CLDBranch* CLDRung::CreateFirstRow() {
     CLDBranch* row = NewRow(m_nNumber);
     m_pFirstRow = row;
-    m_pCurrentRow = row;
+    Rows().current = row;
     return row;
 }
 
@@ -91,17 +113,17 @@ void CLDRung::LayOutTree(bool final) {
         return;
     m_bTreeChanged = false;
     // The rows of the last layout go; until the new ones are complete the rung has none.
+    // Rows made row by row before go too, with the row that received instructions.
     m_pFirstRow = nullptr;
-    m_pCurrentRow = nullptr;
-    m_pLowRow = nullptr;
+    m_pRowState.reset();
     m_bRowsInArena = false;
-    m_pTree->LayOut(m_nNumber, &m_Rows, toArena);
+    std::vector<LDRowPtr>& rows = m_pTree->GetRows();
+    m_pTree->LayOut(m_nNumber, &rows, toArena);
     m_bRowsInArena = toArena;
-    m_pFirstRow = m_Rows.empty() ? nullptr : m_Rows.front().get();
-    m_pLowRow = nullptr;
+    m_pFirstRow = rows.empty() ? nullptr : rows.front().get();
     if (m_bColumnsCounted) {
         int columns = 0;
-        for (const auto& row : m_Rows)
+        for (const auto& row : rows)
             columns = std::max(columns, row->GetCount());
         m_nColumnCount = columns;
     }
@@ -111,9 +133,22 @@ std::unique_ptr<LDBranchTree> CLDRung::Complete() {
     if (!m_pTree)
         return nullptr;
     LayOutTree(true);
-    for (const auto& row : m_Rows)
+    std::vector<LDRowPtr>& rows = m_pTree->GetRows();
+    for (const auto& row : rows)
         row->TakeElements();
     m_pTree->GetInputRow()->ReleaseElements();
+    if (m_bRowsInArena) {
+        // The rows are in the arena and chained top to bottom: the chain owns them, and the
+        // tree keeps the room of the list for the next rung.
+        for (auto& row : rows)
+            static_cast<void>(row.release());
+        rows.clear();
+        m_bChainOwned = true;
+    } else {
+        // Rows on the heap stay with the rung, not with the tree handed on.
+        Rows().rows = std::move(rows);
+        rows.clear();
+    }
     std::unique_ptr<LDBranchTree> spent = std::move(m_pTree);
     m_bTreeChanged = false;
     spent->Reset();
@@ -130,29 +165,30 @@ CLDBranch* CLDRung::GetCurrentRow() {
         m_bTreeChanged = true;
         return m_pTree->GetInputRow();
     }
-    if (m_pCurrentRow != nullptr)
-        return m_pCurrentRow;
+    if (CLDBranch* current = CurrentRow())
+        return current;
     if (m_pFirstRow != nullptr)
         return m_pFirstRow;
     return CreateFirstRow();
 }
 
 void CLDRung::SelectParentRow() {
-    if (m_pCurrentRow != nullptr)
-        m_pCurrentRow = m_pCurrentRow->GetParent();
+    if (CLDBranch* current = CurrentRow())
+        m_pRowState->current = current->GetParent();
 }
 
 void CLDRung::SelectOpenRow() {
-    while (m_pCurrentRow != nullptr && m_pCurrentRow->IsOpen() == 0)
+    while (CurrentRow() != nullptr && CurrentRow()->IsOpen() == 0)
         SelectParentRow();
 }
 
 void CLDRung::SelectNextOpenRow() {
-    if (m_pCurrentRow == nullptr)
+    CLDBranch* current = CurrentRow();
+    if (current == nullptr)
         return;
-    for (CLDBranch* row = m_pCurrentRow->GetNext(); row != nullptr; row = row->GetNext()) {
+    for (CLDBranch* row = current->GetNext(); row != nullptr; row = row->GetNext()) {
         if (row->IsOpen() == 1) {
-            m_pCurrentRow = row;
+            m_pRowState->current = row;
             return;
         }
     }
@@ -165,12 +201,13 @@ void CLDRung::OpenBranch() {
         return;
     }
     // A BND without its BST may have climbed past the top row: go on from the first row.
-    if (m_pCurrentRow == nullptr && m_pFirstRow != nullptr)
-        m_pCurrentRow = m_pFirstRow;
+    RowState& state = Rows();
+    if (state.current == nullptr && m_pFirstRow != nullptr)
+        state.current = m_pFirstRow;
 
     // Reuse the first closed row below the current one.
-    if (m_pCurrentRow != nullptr && m_nClosedRows > 0) {
-        for (CLDBranch* reused = m_pCurrentRow->GetNext(); reused != nullptr;
+    if (state.current != nullptr && state.closedRows > 0) {
+        for (CLDBranch* reused = state.current->GetNext(); reused != nullptr;
              reused = reused->GetNext()) {
             if (reused->IsOpen() != 0)
                 continue;
@@ -185,7 +222,7 @@ void CLDRung::OpenBranch() {
                 }
                 for (int n = parent->GetCount() - 1 - reused->GetCount(); n > 0; --n)
                     reused->AddSynchro();
-                for (int n = m_pCurrentRow->GetCount() - parent->GetCount(); n > 0; --n)
+                for (int n = state.current->GetCount() - parent->GetCount(); n > 0; --n)
                     parent->AddSynchro();
             }
             reused->SetOpen(1);
@@ -198,9 +235,9 @@ void CLDRung::OpenBranch() {
     row->SetRungNumber(m_nNumber);
     if (m_pFirstRow == nullptr) {
         m_pFirstRow = NewRow(m_nNumber);
-        m_pCurrentRow = m_pFirstRow;
+        state.current = m_pFirstRow;
     }
-    CLDBranch* current = m_pCurrentRow;
+    CLDBranch* current = state.current;
     row->SetParent(current);
 
     CLDBranch* below = current->GetNext();
@@ -269,7 +306,7 @@ std::unique_ptr<std::string> CLDRung::GetLabelCells(int charWidth) {
 
 void CLDRung::SetComment(const char* text) {
     if (text != nullptr)
-        m_pszComment = std::string_view(text);
+        m_pszComment.AssignIn(m_pArena, text);
 }
 
 std::unique_ptr<std::string> CLDRung::GetCommentCells(int charWidth) {

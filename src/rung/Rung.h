@@ -46,10 +46,12 @@ class CLDRung {
 
     std::pair<int, int> GetOperandNumbers() const { return {m_nOperand1, m_nOperand2}; }
     int GetNumber() const { return m_nNumber; }
+    // The arena the rung's rows and elements are made in (may be null).
+    LDArena* GetArena() const { return m_pArena; }
     void SetNumber(int number) { m_nNumber = number; }
     const char* GetComment() const { return TextOrNull(m_pszComment); }
     const char* GetLabel() const { return TextOrNull(m_pszLabel); }
-    CLDBranch* GetCurrentRowField() const { return m_pCurrentRow; }
+    CLDBranch* GetCurrentRowField() const { return CurrentRow(); }
 
     // From here on the rung is built as a branch tree (the instruction interpreter does this for
     // every rung it reads): elements go to the tree's input row, OpenBranch opens a group, and
@@ -75,25 +77,39 @@ class CLDRung {
     // (final) also when the rows are not yet in the arena.
     void LayOutTree(bool final = false);
 
+    // What a rung built row by row keeps while it is built: the rows it owns (in creation
+    // order), the row receiving instructions, a row at or above the bottom of the chain (the
+    // bottom is found by walking on from it), the number of closed rows (a BST looks for one to
+    // reuse only when there is one). A rung built as a tree needs none of it: made when first
+    // needed.
+    struct RowState {
+        std::vector<LDRowPtr> rows;
+        CLDBranch* current = nullptr;
+        CLDBranch* low = nullptr;
+        int closedRows = 0;
+    };
+    RowState& Rows();
+    CLDBranch* CurrentRow() const { return m_pRowState ? m_pRowState->current : nullptr; }
+
+    // Pointers, then texts, then the numbers and flags together: no padding between fields, as
+    // a program holds a rung object for every rung.
     CLDRung* m_pNext = nullptr;
     CLDRung* m_pPrev = nullptr;
+    CLDBranch* m_pFirstRow = nullptr;
+    LDArena* m_pArena = nullptr;
+    // The tree while the rung is read; it owns the rows it lays out until the rung is complete.
+    std::unique_ptr<LDBranchTree> m_pTree;
+    std::unique_ptr<RowState> m_pRowState;
     LDText m_pszLabel;
     LDText m_pszComment;
     int m_nOperand1 = 0;
     int m_nOperand2 = 0;
     int m_nColumnCount = 0;
-    CLDBranch* m_pFirstRow = nullptr;
-    CLDBranch* m_pCurrentRow = nullptr;
     int m_nNumber = -1;
-    LDArena* m_pArena = nullptr;
-    std::unique_ptr<LDBranchTree> m_pTree;
     bool m_bTreeChanged = false;
     bool m_bColumnsCounted = false; // EOR was read: the column count follows the layout
-
-    std::vector<LDRowPtr> m_Rows; // owns the rows, in creation order
     bool m_bRowsInArena = false;  // the rows were laid out from the tree into the arena
-    // A row at or above the bottom of the chain: the bottom is found by walking on from it.
-    CLDBranch* m_pLowRow = nullptr;
-    // Number of closed rows: a BST looks for one to reuse only when there is one.
-    int m_nClosedRows = 0;
+    // The rung is complete with its rows in the arena: the row chain owns them, and a row made
+    // after that is made in the arena too.
+    bool m_bChainOwned = false;
 };
