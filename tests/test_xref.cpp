@@ -22,6 +22,17 @@ class CrossReference : public testing::Test {
     void TearDown() override { SetGlyphSettingsPath(""); }
 };
 
+// Reads a program written to a temporary file of the given name; null when it cannot be read.
+CLDProg* ReadProgramText(CLDParser* parser, const std::string& name, const std::string& lad) {
+    const std::string path = ldtest::WriteTempFile(name, lad);
+    std::FILE* file = nullptr;
+    if (parser->OpenProgramFile(path.c_str(), &file) != 1)
+        return nullptr;
+    const int read = parser->ReadProgram(file);
+    parser->CloseProgramFile(file);
+    return read == 1 ? parser->FindProgram(path.c_str()) : nullptr;
+}
+
 struct XrefCase {
     const char* name;
     const char* input; // NAME.lad; the expected listing is NAME.xref.txt
@@ -110,13 +121,8 @@ TEST_F(CrossReference, TextsOfAnyLengthAreWrittenInFull) {
     std::string lad = "BOF\n(*a*) SOR (0,1) L1 x XIC (1,1) " + name + " " + text2 +
                       " EOR 1 \n(*b*) SOR (0,2) L2 x OTE (2,1) " + name + " " + text2 +
                       " EOR 2 \nEOF \n";
-    std::string path = ldtest::WriteTempFile("long-texts.lad", lad);
     CLDParser parser;
-    std::FILE* file = nullptr;
-    ASSERT_EQ(parser.OpenProgramFile(path.c_str(), &file), 1);
-    ASSERT_EQ(parser.ReadProgram(file), 1);
-    parser.CloseProgramFile(file);
-    CLDProg* prog = parser.FindProgram(path.c_str());
+    CLDProg* prog = ReadProgramText(&parser, "long-texts.lad", lad);
     ldtest::KeptLayout layout(prog);
     ASSERT_NE(prog, nullptr);
     std::string out = ldtest::TempDir() + "/long-texts.xref.txt";
@@ -158,13 +164,8 @@ TEST_F(CrossReference, ManyInterleavedOperandsAreListedInTheOrderOfFirstUse) {
             expected += "\tOn rung R" + std::to_string(r) + " -| |-\n";
     }
     ASSERT_GT(listed, 32); // more operands than are walked side by side
-    std::string path = ldtest::WriteTempFile("interleaved.lad", lad);
     CLDParser parser;
-    std::FILE* file = nullptr;
-    ASSERT_EQ(parser.OpenProgramFile(path.c_str(), &file), 1);
-    ASSERT_EQ(parser.ReadProgram(file), 1);
-    parser.CloseProgramFile(file);
-    CLDProg* prog = parser.FindProgram(path.c_str());
+    CLDProg* prog = ReadProgramText(&parser, "interleaved.lad", lad);
     ldtest::KeptLayout layout(prog);
     ASSERT_NE(prog, nullptr);
     std::string out = ldtest::TempDir() + "/interleaved.xref.txt";
