@@ -535,6 +535,31 @@ TEST_F(RungTest, MeasuresOfAGroupHoldingAFunctionBlock) {
     EXPECT_EQ(rows[1]->GetMaxText2Lines(1), 0);
 }
 
+// Symbol heights are kept narrow in the plan; a block too tall for that keeps its full height,
+// and so do the cells of its group raised to it.
+TEST_F(RungTest, MeasuresOfAGroupHoldingAVeryTallBlock) {
+    OneRung one;
+    // 40,000 pins of two lines each and the bottom border: 80,001 lines.
+    Build(one.Rung(), {"BST", "FB", "NXB", "XIC B", "BND", "OTE Y", "EOR"}, [](CLDFBlock& fb) {
+        fb.SetText1("BIG");
+        for (int i = 0; i < 40000; ++i) {
+            fb.AddInput();
+            fb.SetPinLabel("I", 1);
+        }
+    });
+    one.Lay(BlockContext());
+    const RungMeasure& m = one.Measure();
+    std::vector<CLDBranch*> rows = Rows(one.Rung());
+    ASSERT_EQ(rows.size(), 2u);
+    ASSERT_EQ(rows[0]->GetElementAt(2)->GetSymbolHeight(BlockContext()), 80001);
+    const std::vector<int> top = {m.SymbolAt(0, 0), m.SymbolAt(0, 1), m.SymbolAt(0, 2),
+                                  m.SymbolAt(0, 3), m.SymbolAt(0, 4), m.SymbolAt(0, 5)};
+    EXPECT_EQ(top, (std::vector<int>{1, 80001, 80001, 80001, 1, 1}));
+    for (int c = 0; c < 4; ++c)
+        EXPECT_EQ(m.SymbolAt(1, c), 1) << "column " << c;
+    EXPECT_EQ(Values(m.symbol), (std::vector<int>{80001, 1}));
+}
+
 TEST_F(RungTest, ColumnWidthsFollowTheTexts) {
     OneRung one;
     Build(one.Rung(), {"XIC A", "OTE Y", "EOR"});

@@ -4,6 +4,7 @@
 // writer prints this plan and decides nothing about where a folio starts or ends.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -109,6 +110,14 @@ constexpr unsigned char kCellConnect = 2;    // a branch opening
 constexpr unsigned char kCellConnectEnd = 4; // a branch closing
 constexpr unsigned char kCellNone = 8;       // no element: past the row's end
 
+// A cell whose symbol lines do not fit in 16 bits (a block of very many pins, a negative
+// height): its place among all the plan's cells and its height.
+constexpr unsigned short kTallCell = 0xFFFF;
+struct TallCell {
+    std::size_t cell;
+    int height;
+};
+
 struct RungMeasure {
     CLDRung* rung = nullptr;
     LDPlanSpan<CLDBranch*> rows; // top to bottom
@@ -117,9 +126,12 @@ struct RungMeasure {
     LDPlanSpan<int> symbol;      // per row: its tallest symbol
     LDPlanSpan<int> count;       // per row: its element count
     // The symbol lines of every element, row by row: an element of a parallel group is as tall
-    // as the group's tallest. rowStart gives each row's first element in heights.
-    LDPlanSpan<int> heights;
+    // as the group's tallest. rowStart gives each row's first element in heights. Heights are
+    // kept in 16 bits; one that does not fit reads kTallCell there and lies in tall.
+    LDPlanSpan<unsigned short> heights;
     LDPlanSpan<std::size_t> rowStart;
+    LDPlanSpan<TallCell> tall; // of the whole plan, by cell
+    std::size_t firstCell = 0; // the rung's first element among the plan's cells
     LDPlanSpan<unsigned char> flags; // per element, like heights: its kCell flags
     LDPlanSpan<long long> right; // right edge of each column, in cells
     LDPlanSpan<int> width;       // width of each column, in cells
@@ -132,7 +144,17 @@ struct RungMeasure {
 
     // The symbol lines of the element at (row, column), which must exist.
     int SymbolAt(int row, int column) const {
-        return heights[rowStart[static_cast<std::size_t>(row)] + static_cast<std::size_t>(column)];
+        const std::size_t at =
+            rowStart[static_cast<std::size_t>(row)] + static_cast<std::size_t>(column);
+        const unsigned short h = heights[at];
+        return h != kTallCell ? h : TallAt(firstCell + at);
+    }
+    // The symbol lines of a cell of the plan kept in tall.
+    int TallAt(std::size_t cell) const {
+        const TallCell* t = std::lower_bound(
+            tall.begin(), tall.end(), cell,
+            [](const TallCell& x, std::size_t c) { return x.cell < c; });
+        return t != tall.end() && t->cell == cell ? t->height : 0;
     }
     // The kCell flags of the element at (row, column); kCellNone past the row's ends.
     unsigned char FlagsAt(int row, int column) const {
@@ -215,8 +237,9 @@ class FolioPlan {
     std::vector<int> m_Count;
     std::vector<std::size_t> m_RowStart; // each row's first cell in m_Heights, from the rung's
     // Per cell of every row, rows in order.
-    std::vector<int> m_Heights;
+    std::vector<unsigned short> m_Heights; // kTallCell: the height is in m_Tall
     std::vector<unsigned char> m_Flags;
+    std::vector<TallCell> m_Tall; // by cell
     // Per column of every rung, rungs in order.
     std::vector<long long> m_Right;
     std::vector<int> m_Width;

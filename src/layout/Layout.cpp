@@ -133,7 +133,9 @@ RungMeasure FolioPlan::GetRung(int rung) const {
     m.symbol = LDPlanSpan<int>(m_Symbol.data() + k.firstRow, rows);
     m.count = LDPlanSpan<int>(m_Count.data() + k.firstRow, rows);
     m.rowStart = LDPlanSpan<std::size_t>(m_RowStart.data() + k.firstRow, rows);
-    m.heights = LDPlanSpan<int>(m_Heights.data() + k.firstCell, k.cells);
+    m.heights = LDPlanSpan<unsigned short>(m_Heights.data() + k.firstCell, k.cells);
+    m.tall = LDPlanSpan<TallCell>(m_Tall.data(), m_Tall.size());
+    m.firstCell = k.firstCell;
     m.flags = LDPlanSpan<unsigned char>(m_Flags.data() + k.firstCell, k.cells);
     m.right = LDPlanSpan<long long>(m_Right.data() + k.firstColumn, columns);
     m.width = LDPlanSpan<int>(m_Width.data() + k.firstColumn, columns);
@@ -251,6 +253,7 @@ class FolioPlanBuilder {
     void MeasureRung(const RungFound& found, LDDrawContext ctx, int showReference);
     std::vector<RungFound> m_Found;
     std::vector<const LDCell*> m_RowCells; // per row: its cells, while measuring
+    std::vector<int> m_RowHeights;         // the symbol lines of the row being measured
     // The row tops and lines of rows [firstRow, endRow) of a rung, stacked once for every piece
     // of those rows (a wide rung has a piece of the same rows on every band): its index in
     // m_Stacked.
@@ -295,6 +298,7 @@ void FolioPlanBuilder::MeasureRung(const RungFound& found, LDDrawContext ctx, in
         const int count = plan.m_Count[at];
         const LDCell* cells = m_RowCells[at];
         const std::size_t rowFirst = plan.m_Heights.size();
+        m_RowHeights.clear();
         if (count > columns) {
             plan.m_Width.resize(record.firstColumn + static_cast<std::size_t>(count), -1);
             plan.m_Lowest.resize(record.firstColumn + static_cast<std::size_t>(count), -1);
@@ -328,7 +332,7 @@ void FolioPlanBuilder::MeasureRung(const RungFound& found, LDDrawContext ctx, in
                 height = element->GetSymbolHeight(ctx);
                 flags = FlagsOf(element);
             }
-            plan.m_Heights.push_back(height);
+            m_RowHeights.push_back(height);
             plan.m_Flags.push_back(flags);
             symbol = std::max(symbol, height);
             width[c] = std::max(width[c], cellWidth);
@@ -339,7 +343,7 @@ void FolioPlanBuilder::MeasureRung(const RungFound& found, LDDrawContext ctx, in
         // Inside a parallel group (a row with rows below it) every element takes the height of
         // the group's tallest one, so that the vertical lines reach the bottom of the row.
         if (!bottom) {
-            int* heights = plan.m_Heights.data() + rowFirst;
+            int* heights = m_RowHeights.data();
             const unsigned char* flags = plan.m_Flags.data() + rowFirst;
             int groupStart = -1;
             int tallest = 0;
@@ -356,6 +360,15 @@ void FolioPlanBuilder::MeasureRung(const RungFound& found, LDDrawContext ctx, in
                     groupStart = -1;
                     tallest = 0;
                 }
+            }
+        }
+        for (int c = 0; c < count; ++c) {
+            const int height = m_RowHeights[static_cast<std::size_t>(c)];
+            if (height >= 0 && height < kTallCell) {
+                plan.m_Heights.push_back(static_cast<unsigned short>(height));
+            } else {
+                plan.m_Tall.push_back(TallCell{plan.m_Heights.size(), height});
+                plan.m_Heights.push_back(kTallCell);
             }
         }
         plan.m_Text1.push_back(text1);
@@ -818,6 +831,7 @@ LDOutcome FolioPlanBuilder::Build(CLDProg& program, LDDrawContext ctx) {
     }
     std::vector<RungFound>().swap(m_Found);
     std::vector<const LDCell*>().swap(m_RowCells);
+    std::vector<int>().swap(m_RowHeights);
     const std::size_t rungs = m_Plan.m_Rungs.size();
     m_Plan.m_FolioStart.assign(rungs, 0);
     m_HeaderWritten.assign(rungs, 0);
