@@ -111,6 +111,17 @@ fi
 
 [[ "${SKIP_TOOL:-0}" == 1 ]] && exit 0
 
+# The median of a[1..n], for the awk programs of the tables below.
+awk_median='
+    function median(a, n,    i, j, x) {
+        for (i = 2; i <= n; ++i) {
+            x = a[i]
+            for (j = i - 1; j >= 1 && a[j] > x; --j) a[j + 1] = a[j]
+            a[j + 1] = x
+        }
+        return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
+    }'
+
 # One run of the tool: wall, user and system seconds and the peak resident KiB, on one line.
 run_tool() { # build rungs
     local build=$1 rungs=$2
@@ -157,15 +168,7 @@ for rungs in "${size_list[@]}"; do
     file=$(stat -c %s "$work/ladder-$rungs.lad")
     for i in "${!builds[@]}"; do
         name=$(label "$i")
-        awk -v rungs="$rungs" -v name="$name" -v file="$file" '
-            function median(a, n,    i, j, x) {
-                for (i = 2; i <= n; ++i) {
-                    x = a[i]
-                    for (j = i - 1; j >= 1 && a[j] > x; --j) a[j + 1] = a[j]
-                    a[j + 1] = x
-                }
-                return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
-            }
+        awk -v rungs="$rungs" -v name="$name" -v file="$file" "$awk_median"'
             $1 == rungs && $2 == name {
                 ++n; wall[n] = $3; user[n] = $4; sys[n] = $5; peak[n] = $6; out = $7
             }
@@ -186,15 +189,7 @@ if [[ ${#size_list[@]} -ge 2 ]]; then
     echo "|---|---|---:|---:|---:|"
     for i in "${!builds[@]}"; do
         name=$(label "$i")
-        awk -v name="$name" -v sizes="$sizes" '
-            function median(a, n,    i, j, x) {
-                for (i = 2; i <= n; ++i) {
-                    x = a[i]
-                    for (j = i - 1; j >= 1 && a[j] > x; --j) a[j + 1] = a[j]
-                    a[j + 1] = x
-                }
-                return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
-            }
+        awk -v name="$name" -v sizes="$sizes" "$awk_median"'
             $2 == name { k = $1; c = ++n[k]; wall[k, c] = $3; peak[k, c] = $6 }
             END {
                 m = split(sizes, s, ",")

@@ -6,6 +6,8 @@
 #include <iterator>
 #include <unistd.h>
 
+#include "reader/Parser.h"
+
 namespace ldfuzz {
 
 namespace {
@@ -55,6 +57,15 @@ std::string WriteFile(const std::string& name, const std::uint8_t* data, std::si
 
 std::string WriteFile(const std::string& name, const std::string& text) {
     return WriteFile(name, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+}
+
+CLDProg* ReadProgram(CLDParser* parser, const std::string& path) {
+    std::FILE* file = nullptr;
+    if (parser->OpenProgramFile(path.c_str(), &file) != 1)
+        return nullptr;
+    parser->ReadProgram(file);
+    parser->CloseProgramFile(file);
+    return parser->FindProgram(path.c_str());
 }
 
 bool ReadFile(const std::string& path, std::string* content) {

@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <string>
 
+class CLDParser;
+class CLDProg;
+
 namespace ldfuzz {
 
 // A temporary folder of this process, created on first use and removed at exit.
@@ -14,6 +17,9 @@ const std::string& TempDir();
 // Writes the bytes to a file of the temporary folder and returns its path.
 std::string WriteFile(const std::string& name, const std::uint8_t* data, std::size_t size);
 std::string WriteFile(const std::string& name, const std::string& text);
+
+// Reads the program of a file with the parser; null when it cannot be opened or holds none.
+CLDProg* ReadProgram(CLDParser* parser, const std::string& path);
 
 // The whole content of a file; false when it cannot be opened.
 bool ReadFile(const std::string& path, std::string* content);

@@ -24,12 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ldproperty::FolioCase c = ldproperty::GenerateCase(seed);
     const std::string path = ldfuzz::WriteFile("plan.lad", c.program);
     CLDParser parser;
-    std::FILE* file = nullptr;
-    if (parser.OpenProgramFile(path.c_str(), &file) != 1)
-        return 0;
-    parser.ReadProgram(file);
-    parser.CloseProgramFile(file);
-    CLDProg* program = parser.FindProgram(path.c_str());
+    CLDProg* program = ldfuzz::ReadProgram(&parser, path);
     if (program == nullptr)
         return 0;
     const std::string broken = ldproperty::CheckCase(*program, c);

@@ -73,12 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t choice = data[0];
     const std::string path = ldfuzz::WriteFile("html.lad", data + 1, size - 1);
     CLDParser parser;
-    std::FILE* file = nullptr;
-    if (parser.OpenProgramFile(path.c_str(), &file) != 1)
-        return 0;
-    parser.ReadProgram(file);
-    parser.CloseProgramFile(file);
-    CLDProg* program = parser.FindProgram(path.c_str());
+    CLDProg* program = ldfuzz::ReadProgram(&parser, path);
     if (program == nullptr)
         return 0;
     const ldfuzz::Constraint& c = kPages[choice % 4];

@@ -7,6 +7,7 @@
 #include "elements/FlowElements.h"
 #include "elements/Wiring.h"
 #include "layout/FolioPlan.h"
+#include "platform/Prefetch.h"
 #include "program/Prog.h"
 #include "settings/GlyphSettings.h"
 
@@ -30,14 +31,6 @@ int Clamp(long long value) {
 bool IsCounted(const RungMeasure& m, int row, unsigned char flags) {
     return (flags & kCellNone) == 0 &&
            !(row + 1 == static_cast<int>(m.rows.size()) && (flags & kCellBlank) != 0);
-}
-
-inline void Prefetch(const void* address) {
-#if defined(__GNUC__)
-    __builtin_prefetch(address);
-#else
-    (void)address;
-#endif
 }
 
 unsigned char FlagsOf(const CLDElt* element) {
@@ -786,8 +779,8 @@ LDOutcome FolioPlanBuilder::Build(CLDProg& program, LDDrawContext ctx) {
         if (nextRung != nullptr) {
             firstRow = nextRung->GetFirstRow();
             afterNext = nextRung->GetNext();
-            Prefetch(firstRow);
-            Prefetch(afterNext);
+            LDPrefetch(firstRow);
+            LDPrefetch(afterNext);
         }
         int widest = 0;
         int rowsOfRung = 0;

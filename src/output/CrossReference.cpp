@@ -7,6 +7,7 @@
 #include <string>
 
 #include "output/Sink.h"
+#include "platform/Prefetch.h"
 #include "program/Prog.h"
 
 namespace {
@@ -35,14 +36,6 @@ void StartRecord(std::string* record, CLDElt* first) {
     AppendUse(record, first);
 }
 
-inline void Prefetch(const void* address) {
-#if defined(__GNUC__)
-    __builtin_prefetch(address);
-#else
-    (void)address;
-#endif
-}
-
 // The records of the operands whose rings start at heads, in that order, each with the lines of
 // its further uses, marking them listed; each record built whole, then written in one go.
 // The uses of an operand lie anywhere in the program, so a walk of one ring waits for memory at
@@ -63,7 +56,7 @@ void WriteOperandRecords(const std::vector<CLDElt*>& heads, LDSink* sink) {
             if (next[i] == head)
                 next[i] = nullptr;
             if (next[i] != nullptr) {
-                Prefetch(next[i]);
+                LDPrefetch(next[i]);
                 ++walking;
             }
         }
@@ -78,7 +71,7 @@ void WriteOperandRecords(const std::vector<CLDElt*>& heads, LDSink* sink) {
                 if (after == heads[base + i])
                     after = nullptr;
                 if (after != nullptr)
-                    Prefetch(after);
+                    LDPrefetch(after);
                 else
                     --walking;
                 next[i] = after;

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Prefetch.h"
+
 // The last use of every operand met so far while the program is read, in the order of first
 // use. An operand is the pair (text 1, text 2) of an element that has both. The table is open
 // addressing over the pairs' hashes: a slot holds the high 32 bits of the hash and the index of
@@ -90,7 +92,7 @@ struct CLDProg::OperandIndex {
 
     void Prefetch(std::uint64_t hash) const {
 #if defined(__GNUC__)
-        __builtin_prefetch(&slots[Home(Tag(hash))]);
+        LDPrefetch(&slots[Home(Tag(hash))]);
 #else
         (void)hash;
 #endif
