@@ -133,8 +133,8 @@ struct RungMeasure {
     LDPlanSpan<TallCell> tall; // of the whole plan, by cell
     std::size_t firstCell = 0; // the rung's first element among the plan's cells
     LDPlanSpan<unsigned char> flags; // per element, like heights: its kCell flags
-    LDPlanSpan<long long> right; // right edge of each column, in cells
-    LDPlanSpan<int> width;       // width of each column, in cells
+    LDPlanSpan<int> right; // right edge of each column, in cells
+    LDPlanSpan<int> width; // width of each column, in cells
     // Per column: the lowest row whose element there is drawn (a blank filler in the bottom row
     // is not); -1 when none. Rows above it are drawn at their full height in that column.
     LDPlanSpan<int> lowest;
@@ -240,8 +240,9 @@ class FolioPlan {
     std::vector<unsigned short> m_Heights; // kTallCell: the height is in m_Tall
     std::vector<unsigned char> m_Flags;
     std::vector<TallCell> m_Tall; // by cell
-    // Per column of every rung, rungs in order.
-    std::vector<long long> m_Right;
+    // Per column of every rung, rungs in order. A right edge is kept in an int: the layout of
+    // a rung whose edges do not fit one is refused, as its lines could not be counted.
+    std::vector<int> m_Right;
     std::vector<int> m_Width;
     std::vector<int> m_Lowest;
     // The pieces of all folios in print order; folio f's are [m_FolioFirst[f - 1],

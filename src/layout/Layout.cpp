@@ -130,7 +130,7 @@ RungMeasure FolioPlan::GetRung(int rung) const {
     m.tall = LDPlanSpan<TallCell>(m_Tall.data(), m_Tall.size());
     m.firstCell = k.firstCell;
     m.flags = LDPlanSpan<unsigned char>(m_Flags.data() + k.firstCell, k.cells);
-    m.right = LDPlanSpan<long long>(m_Right.data() + k.firstColumn, columns);
+    m.right = LDPlanSpan<int>(m_Right.data() + k.firstColumn, columns);
     m.width = LDPlanSpan<int>(m_Width.data() + k.firstColumn, columns);
     m.lowest = LDPlanSpan<int>(m_Lowest.data() + k.firstColumn, columns);
     m.lines = k.lines;
@@ -207,6 +207,8 @@ class FolioPlanBuilder {
         int after;
     };
     Around DrawnAround(std::size_t begin, std::size_t end) const;
+    // The rungs written around the rungs [low, high] drawn on a folio (low -1: none is).
+    Around AroundRungs(int low, int high) const;
     static bool LeftOut(const FolioPiece& piece, const Around& around) {
         return piece.firstColumn < 0 &&
                (around.low < 0 || piece.rung < around.start || piece.rung >= around.after);
@@ -219,6 +221,13 @@ class FolioPlanBuilder {
         std::vector<Placement> placements;
     };
     std::vector<LaidBand> m_Laid;
+    std::size_t m_nBands = 0; // bands laid out, once their placements are made into spans
+    // Visits the spans of all rungs in the order they were placed, band by band, as
+    // visit(rung, span).
+    template <class Visit> void ForEachSpanByBand(Visit&& visit);
+    std::vector<std::size_t> m_SpanAt; // per rung: its next span, while visiting
+    // The columns [first, end) a span's piece draws on its band; (-1, -1) when none.
+    std::pair<int, int> PieceColumns(int rung, const FolioPlan::Span& span) const;
 
     FolioPlan& m_Plan;
     const CLDConstraint& m_Constraint;
@@ -247,6 +256,8 @@ class FolioPlanBuilder {
     std::vector<RungFound> m_Found;
     std::vector<const LDCell*> m_RowCells; // per row: its cells, while measuring
     std::vector<int> m_RowHeights;         // the symbol lines of the row being measured
+    long long m_nLastEdge = 0;             // the right edge of the last column measured
+    bool m_bEdgeOutOfRange = false;        // a column's right edge does not fit an int
     // The row tops and lines of rows [firstRow, endRow) of a rung, stacked once for every piece
     // of those rows (a wide rung has a piece of the same rows on every band): its index in
     // m_Stacked.
@@ -375,12 +386,14 @@ void FolioPlanBuilder::MeasureRung(const RungFound& found, LDDrawContext ctx, in
     record.columns = columns;
     plan.m_Right.resize(plan.m_Right.size() + static_cast<std::size_t>(columns), 0);
     const int* width = plan.m_Width.data() + record.firstColumn;
-    long long* right = plan.m_Right.data() + record.firstColumn;
+    int* right = plan.m_Right.data() + record.firstColumn;
     long long edge = 0;
     for (int c = 0; c < columns; ++c) {
         edge += width[c];
-        right[c] = edge;
+        right[c] = Clamp(edge);
+        m_bEdgeOutOfRange = m_bEdgeOutOfRange || right[c] != edge;
     }
+    m_nLastEdge = edge;
     record.widest = widest;
     record.header = found.header;
     plan.m_Rungs.push_back(record);
@@ -592,6 +605,11 @@ FolioPlanBuilder::Around FolioPlanBuilder::DrawnAround(std::size_t begin, std::s
                 low = plan.m_Pieces[i].rung;
             high = plan.m_Pieces[i].rung;
         }
+    return AroundRungs(low, high);
+}
+
+FolioPlanBuilder::Around FolioPlanBuilder::AroundRungs(int low, int high) const {
+    const FolioPlan& plan = m_Plan;
     int start = low;
     while (start > 0 && plan.m_FolioStart[static_cast<std::size_t>(start)] == 0)
         --start;
@@ -602,30 +620,104 @@ FolioPlanBuilder::Around FolioPlanBuilder::DrawnAround(std::size_t begin, std::s
     return Around{low, start, after};
 }
 
+template <class Visit> void FolioPlanBuilder::ForEachSpanByBand(Visit&& visit) {
+    FolioPlan& plan = m_Plan;
+    const std::size_t rungs = plan.m_Rungs.size();
+    // Within a band the rungs were placed in order, each rung's rows top to bottom, and a
+    // rung's spans are band by band in that order: walking the rungs once per band, each from
+    // where its spans were left, meets the spans in the order they were placed.
+    m_SpanAt.assign(plan.m_SpanFirst.begin(), plan.m_SpanFirst.end() - 1);
+    for (std::size_t b = 0; b < m_nBands; ++b) {
+        const int band = static_cast<int>(b);
+        for (std::size_t k = 0; k < rungs; ++k) {
+            std::size_t& at = m_SpanAt[k];
+            for (; at < plan.m_SpanFirst[k + 1] && plan.m_Spans[at].band == band; ++at)
+                visit(static_cast<int>(k), plan.m_Spans[at]);
+        }
+    }
+}
+
+std::pair<int, int> FolioPlanBuilder::PieceColumns(int rung, const FolioPlan::Span& span) const {
+    const RungMeasure m = m_Plan.GetRung(rung);
+    // The piece spans the columns of all its rows on the band.
+    int widest = 0;
+    for (int r = span.firstRow; r < span.endRow; ++r)
+        widest = std::max(widest, m.count[static_cast<std::size_t>(r)]);
+    const int hi = std::min(span.endColumn, widest);
+    return hi > span.firstColumn ? std::make_pair(span.firstColumn, hi) : std::make_pair(-1, -1);
+}
+
 void FolioPlanBuilder::MakePieces(int folios) {
     FolioPlan& plan = m_Plan;
-    std::size_t placements = 0;
-    for (const LaidBand& laid : m_Laid)
-        placements += laid.placements.size();
     MakeSpans();
-    // At most one piece per placement.
-    plan.m_Pieces.reserve(placements);
-    m_PieceFolio.reserve(placements);
-    // The span of each placement: a rung's spans are in the order of its placements.
-    std::vector<std::size_t> spanOf(plan.m_SpanFirst.begin(), plan.m_SpanFirst.end() - 1);
+    // The spans hold all the pieces need of the placements.
+    m_nBands = m_Laid.size();
+    std::vector<LaidBand>().swap(m_Laid);
 
-    const int showReference = plan.m_Context.ShowReference != 0 ? 1 : 0;
-    std::vector<int> laterBand; // folios of bands after the first
     // Pieces come folio by folio: then the pieces a folio of a later band leaves out are
     // dropped as soon as the folio is complete, and never held beside all the others.
     bool inOrder = true;
     int last = 0;
-    for (const LaidBand& laid : m_Laid)
-        for (const Placement& p : laid.placements)
-            if (p.folio <= folios) {
-                inOrder = inOrder && p.folio >= last;
-                last = p.folio;
+    std::size_t placed = 0; // spans on a folio
+    ForEachSpanByBand([&](int, const FolioPlan::Span& span) {
+        if (span.folio <= folios) {
+            inOrder = inOrder && span.folio >= last;
+            last = span.folio;
+            placed += 1;
+        }
+    });
+    // The room the pieces need, counted first so that they take no more: the pieces kept
+    // before a folio and all of that folio's, which are made before those left out are
+    // dropped. Out of order, at most one piece per span on a folio.
+    std::size_t room = placed;
+    if (inOrder) {
+        room = 0;
+        std::size_t pieces = 0; // kept on the folios before
+        int folioNow = 0;
+        bool folioLater = false;
+        int low = -1;
+        int high = -1;
+        std::size_t drawing = 0;   // pieces of the folio with columns on the band
+        std::vector<int> blank;    // the rungs of its pieces without
+        const auto completeFolio = [&] {
+            std::size_t kept = drawing + blank.size();
+            room = std::max(room, pieces + kept);
+            if (folioLater) {
+                const Around around = AroundRungs(low, high);
+                kept = drawing;
+                for (int rung : blank)
+                    kept += around.low >= 0 && rung >= around.start && rung < around.after;
             }
+            pieces += kept;
+            drawing = 0;
+            blank.clear();
+            low = -1;
+            high = -1;
+        };
+        ForEachSpanByBand([&](int rung, const FolioPlan::Span& span) {
+            if (span.folio > folios)
+                return;
+            if (span.folio != folioNow) {
+                completeFolio();
+                folioNow = span.folio;
+                folioLater = span.band > 0;
+            }
+            if (PieceColumns(rung, span).first >= 0) {
+                drawing += 1;
+                if (low < 0)
+                    low = rung;
+                high = rung;
+            } else {
+                blank.push_back(rung);
+            }
+        });
+        completeFolio();
+    }
+    plan.m_Pieces.reserve(room);
+    m_PieceFolio.reserve(room);
+
+    const int showReference = plan.m_Context.ShowReference != 0 ? 1 : 0;
+    std::vector<int> laterBand; // folios of bands after the first
     std::size_t folioBegin = 0; // the first piece of the folio being made
     int folioNow = 0;
     bool folioLater = false; // the folio belongs to a later band
@@ -640,52 +732,39 @@ void FolioPlanBuilder::MakePieces(int folios) {
         plan.m_Pieces.resize(kept);
         m_PieceFolio.resize(kept); // all of the one folio
     };
-    for (LaidBand& laid : m_Laid) {
-        for (const Placement& p : laid.placements) {
-            const RungMeasure m = plan.GetRung(p.rung);
-            const FolioPlan::Span& span =
-                plan.m_Spans[spanOf[static_cast<std::size_t>(p.rung)]++];
-            FolioPiece piece;
-            piece.rung = p.rung;
-            piece.firstRow = p.firstRow;
-            piece.endRow = p.endRow;
-            // The piece spans the columns of all its rows on the band.
-            int widest = 0;
-            for (int r = p.firstRow; r < p.endRow; ++r)
-                widest = std::max(widest, m.count[static_cast<std::size_t>(r)]);
-            const int hi = std::min(span.endColumn, widest);
-            if (hi > span.firstColumn) {
-                piece.firstColumn = span.firstColumn;
-                piece.endColumn = hi;
-            }
-            const Stacked& stacked = m_Stacked[Stack(p.rung, p.firstRow, p.endRow, showReference)];
-            piece.lines = stacked.lines;
-            piece.rowTops = LDPlanSpan<long long>(
-                stacked.tops, static_cast<std::size_t>(p.endRow - p.firstRow));
-            char& written = m_HeaderWritten[static_cast<std::size_t>(p.rung)];
-            piece.header = written != 0      ? LDRungHeader::kReduced
-                           : p.firstRow == 0 ? LDRungHeader::kFull
-                                             : LDRungHeader::kNone;
-            written = 1;
-            if (p.folio > folios)
-                continue;
-            if (p.folio != folioNow) {
-                completeFolio();
-                folioBegin = plan.m_Pieces.size();
-                folioNow = p.folio;
-                folioLater = laid.band > 0;
-            }
-            AddMarkers(&piece);
-            m_PieceFolio.push_back(p.folio);
-            plan.m_Pieces.push_back(piece);
-            if (laid.band > 0 && (laterBand.empty() || laterBand.back() != p.folio))
-                laterBand.push_back(p.folio);
+    ForEachSpanByBand([&](int rung, const FolioPlan::Span& span) {
+        FolioPiece piece;
+        piece.rung = rung;
+        piece.firstRow = span.firstRow;
+        piece.endRow = span.endRow;
+        const std::pair<int, int> columns = PieceColumns(rung, span);
+        piece.firstColumn = columns.first;
+        piece.endColumn = columns.second;
+        const Stacked& stacked = m_Stacked[Stack(rung, span.firstRow, span.endRow, showReference)];
+        piece.lines = stacked.lines;
+        piece.rowTops = LDPlanSpan<long long>(
+            stacked.tops, static_cast<std::size_t>(span.endRow - span.firstRow));
+        char& written = m_HeaderWritten[static_cast<std::size_t>(rung)];
+        piece.header = written != 0          ? LDRungHeader::kReduced
+                       : span.firstRow == 0 ? LDRungHeader::kFull
+                                            : LDRungHeader::kNone;
+        written = 1;
+        if (span.folio > folios)
+            return;
+        if (span.folio != folioNow) {
+            completeFolio();
+            folioBegin = plan.m_Pieces.size();
+            folioNow = span.folio;
+            folioLater = span.band > 0;
         }
-        // Made into pieces: the band's placements are not held beside all the pieces.
-        std::vector<Placement>().swap(laid.placements);
-    }
+        AddMarkers(&piece);
+        m_PieceFolio.push_back(span.folio);
+        plan.m_Pieces.push_back(piece);
+        if (span.band > 0 && (laterBand.empty() || laterBand.back() != span.folio))
+            laterBand.push_back(span.folio);
+    });
     completeFolio();
-    std::vector<LaidBand>().swap(m_Laid);
+    std::vector<std::size_t>().swap(m_SpanAt);
     std::deque<Stacked>().swap(m_Stacked);
     std::vector<std::size_t>().swap(m_FirstStacked);
     std::vector<std::size_t>().swap(m_LastFound);
@@ -817,10 +896,7 @@ LDOutcome FolioPlanBuilder::Build(CLDProg& program, LDDrawContext ctx) {
         MeasureRung(found, ctx, showReference);
         const FolioPlan::RungRecord& k = m_Plan.m_Rungs.back();
         widest = std::max<long long>(widest, k.widest);
-        drawn = std::max(
-            drawn, k.columns == 0
-                       ? 0
-                       : m_Plan.m_Right[k.firstColumn + static_cast<std::size_t>(k.columns) - 1]);
+        drawn = std::max(drawn, m_nLastEdge);
     }
     std::vector<RungFound>().swap(m_Found);
     std::vector<const LDCell*>().swap(m_RowCells);
@@ -836,7 +912,7 @@ LDOutcome FolioPlanBuilder::Build(CLDProg& program, LDDrawContext ctx) {
     // Every position of a line must be countable: a character width so large that the widest
     // line with its markers passes the range of the cell counts cannot be drawn.
     const long long digits = std::max<long long>(g_Glyphs.DigitForFollowPrevious, 0);
-    if (cw * (drawn + 2 * (2 * digits + 3)) > INT_MAX)
+    if (m_bEdgeOutOfRange || cw * (drawn + 2 * (2 * digits + 3)) > INT_MAX)
         return LDOutcome::Failed(LDCause::kBadCharWidth);
     // Every column is printed: bands are added until the last one reaches the right edge of the
     // widest rung's last column.
