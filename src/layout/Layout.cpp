@@ -42,20 +42,29 @@ unsigned char FlagsOf(const CLDElt* element) {
                                       (kind == kKindConnectEnd ? kCellConnectEnd : 0));
 }
 
-} // namespace
+// Per column, while rows are stacked: the bottom of what is drawn so far, the bottom after the
+// lowest drawn element with the text lines of the rows below it, and the text lines of the rows
+// it skips.
+struct ColumnStack {
+    long long bottom;
+    long long drawn;
+    long long skipped;
+    long long skippedAtDrawn;
+    long long textsAtDrawn;
+};
 
-RowStack StackRows(const RungMeasure& m, int first, int end, int showReference) {
-    RowStack stack;
+// StackRows into *stack, with the columns' state in *columnsAt: the layout stacks rows for every
+// rung and many pieces, and keeps both from one call to the next.
+void StackRowsInto(const RungMeasure& m, int first, int end, int showReference,
+                   std::vector<ColumnStack>* columnsAt, RowStack* stack) {
+    stack->lines = 0;
+    stack->columnLines = 0;
+    stack->tops.clear();
     const std::size_t columns = m.width.size();
     const long long reference = showReference != 0 ? 1 : 0;
-    // Per column: the bottom of what is drawn so far, the bottom after the lowest drawn element
-    // with the text lines of the rows below it, and the text lines of the rows it skips.
-    std::vector<long long> bottom(columns, 0);
-    std::vector<long long> drawn(columns, -1);
-    std::vector<long long> skipped(columns, 0);
-    std::vector<long long> skippedAtDrawn(columns, 0);
+    columnsAt->assign(columns, ColumnStack{0, -1, 0, 0, 0});
+    ColumnStack* at = columnsAt->data();
     long long texts = 0;
-    std::vector<long long> textsAtDrawn(columns, 0);
     long long top = 0;
     for (int r = first; r < end; ++r) {
         const auto i = static_cast<std::size_t>(r);
@@ -66,42 +75,53 @@ RowStack StackRows(const RungMeasure& m, int first, int end, int showReference) 
             long long start = -1;
             long long any = -1;
             for (int c = 0; c < count; ++c) {
-                any = std::max(any, bottom[static_cast<std::size_t>(c)]);
+                any = std::max(any, at[c].bottom);
                 if ((flags[c] & kCellBlank) == 0)
-                    start = std::max(start, bottom[static_cast<std::size_t>(c)]);
+                    start = std::max(start, at[c].bottom);
             }
             top = start >= 0 ? start : any >= 0 ? any : top;
         }
-        stack.tops.push_back(top);
+        stack->tops.push_back(top);
         const long long lineTexts = static_cast<long long>(m.text1[i]) + m.text2[i] + reference;
         const long long full = lineTexts + m.symbol[i];
         texts += lineTexts;
         for (std::size_t c = 0; c < columns; ++c) {
-            const long long start = std::max(top, bottom[c]);
+            ColumnStack& column = at[c];
+            const long long start = std::max(top, column.bottom);
             const unsigned char cell = static_cast<int>(c) < count ? flags[c] : kCellNone;
             if ((cell & kCellNone) != 0) {
-                bottom[c] = start + full;
-                skipped[c] += lineTexts;
+                column.bottom = start + full;
+                column.skipped += lineTexts;
                 continue;
             }
-            bottom[c] = start + lineTexts + m.SymbolAt(r, static_cast<int>(c));
+            column.bottom = start + lineTexts + m.SymbolAt(r, static_cast<int>(c));
             if (IsCounted(m, r, cell)) {
-                drawn[c] = bottom[c];
-                textsAtDrawn[c] = texts;
-                skippedAtDrawn[c] = skipped[c];
+                column.drawn = column.bottom;
+                column.textsAtDrawn = texts;
+                column.skippedAtDrawn = column.skipped;
             }
         }
     }
     for (std::size_t c = 0; c < columns; ++c) {
-        if (drawn[c] < 0) {
-            stack.lines = std::max(stack.lines, texts);
+        const ColumnStack& column = at[c];
+        if (column.drawn < 0) {
+            stack->lines = std::max(stack->lines, texts);
             continue;
         }
-        stack.lines = std::max(stack.lines, drawn[c] + texts - textsAtDrawn[c]);
-        stack.columnLines = std::max(stack.columnLines, drawn[c] - skippedAtDrawn[c]);
+        stack->lines = std::max(stack->lines, column.drawn + texts - column.textsAtDrawn);
+        stack->columnLines =
+            std::max(stack->columnLines, column.drawn - column.skippedAtDrawn);
     }
     if (columns == 0)
-        stack.lines = texts;
+        stack->lines = texts;
+}
+
+} // namespace
+
+RowStack StackRows(const RungMeasure& m, int first, int end, int showReference) {
+    RowStack stack;
+    std::vector<ColumnStack> columns;
+    StackRowsInto(m, first, end, showReference, &columns, &stack);
     return stack;
 }
 
@@ -233,7 +253,7 @@ class FolioPlanBuilder {
     const CLDConstraint& m_Constraint;
     std::vector<Placement> m_Band; // the placements of the band being laid out
     std::vector<char> m_HeaderWritten;
-    std::vector<int> m_PieceFolio;     // the folio of each piece made
+    std::vector<int> m_PieceFolio;     // the folio of each piece made, should folios come out of order
     // The measures of the shared element of each wiring code, taken once per layout.
     struct WireMeasure {
         int width;
@@ -256,6 +276,9 @@ class FolioPlanBuilder {
     std::vector<RungFound> m_Found;
     std::vector<const LDCell*> m_RowCells; // per row: its cells, while measuring
     std::vector<int> m_RowHeights;         // the symbol lines of the row being measured
+    // Kept from one stacking of rows to the next.
+    std::vector<ColumnStack> m_ColumnStacks;
+    RowStack m_RowStack;
     long long m_nLastEdge = 0;             // the right edge of the last column measured
     bool m_bEdgeOutOfRange = false;        // a column's right edge does not fit an int
     // The row tops and lines of rows [firstRow, endRow) of a rung, stacked once for every piece
@@ -399,7 +422,8 @@ void FolioPlanBuilder::MeasureRung(const RungFound& found, LDDrawContext ctx, in
     plan.m_Rungs.push_back(record);
     const RungMeasure m = plan.GetRung(static_cast<int>(plan.m_Rungs.size() - 1));
     FolioPlan::RungRecord& kept = plan.m_Rungs.back();
-    kept.lines = StackRows(m, 0, record.rows, showReference).columnLines + kept.header;
+    StackRowsInto(m, 0, record.rows, showReference, &m_ColumnStacks, &m_RowStack);
+    kept.lines = m_RowStack.columnLines + kept.header;
 }
 
 std::size_t FolioPlanBuilder::Stack(int rung, int firstRow, int endRow, int showReference) {
@@ -423,7 +447,8 @@ std::size_t FolioPlanBuilder::Stack(int rung, int firstRow, int endRow, int show
         m_LastFound[k] = at;
         return at;
     }
-    const RowStack stack = StackRows(m_Plan.GetRung(rung), firstRow, endRow, showReference);
+    RowStack& stack = m_RowStack;
+    StackRowsInto(m_Plan.GetRung(rung), firstRow, endRow, showReference, &m_ColumnStacks, &stack);
     const std::size_t added = m_Stacked.size();
     long long* tops = m_Plan.m_Tops.Open(stack.tops.size());
     std::copy(stack.tops.begin(), stack.tops.end(), tops);
@@ -714,7 +739,11 @@ void FolioPlanBuilder::MakePieces(int folios) {
         completeFolio();
     }
     plan.m_Pieces.reserve(room);
-    m_PieceFolio.reserve(room);
+    // In order, each folio's pieces are counted as it is complete; out of order, each piece's
+    // folio is kept to sort them.
+    plan.m_FolioFirst.assign(static_cast<std::size_t>(folios) + 1, 0);
+    if (!inOrder)
+        m_PieceFolio.reserve(room);
 
     const int showReference = plan.m_Context.ShowReference != 0 ? 1 : 0;
     std::vector<int> laterBand; // folios of bands after the first
@@ -722,15 +751,17 @@ void FolioPlanBuilder::MakePieces(int folios) {
     int folioNow = 0;
     bool folioLater = false; // the folio belongs to a later band
     const auto completeFolio = [&] {
-        if (!inOrder || !folioLater)
+        if (!inOrder)
             return;
-        const Around around = DrawnAround(folioBegin, plan.m_Pieces.size());
-        std::size_t kept = folioBegin;
-        for (std::size_t i = folioBegin; i < plan.m_Pieces.size(); ++i)
-            if (!LeftOut(plan.m_Pieces[i], around))
-                plan.m_Pieces[kept++] = plan.m_Pieces[i];
-        plan.m_Pieces.resize(kept);
-        m_PieceFolio.resize(kept); // all of the one folio
+        if (folioLater) {
+            const Around around = DrawnAround(folioBegin, plan.m_Pieces.size());
+            std::size_t kept = folioBegin;
+            for (std::size_t i = folioBegin; i < plan.m_Pieces.size(); ++i)
+                if (!LeftOut(plan.m_Pieces[i], around))
+                    plan.m_Pieces[kept++] = plan.m_Pieces[i];
+            plan.m_Pieces.resize(kept);
+        }
+        plan.m_FolioFirst[static_cast<std::size_t>(folioNow)] += plan.m_Pieces.size() - folioBegin;
     };
     ForEachSpanByBand([&](int rung, const FolioPlan::Span& span) {
         FolioPiece piece;
@@ -758,7 +789,8 @@ void FolioPlanBuilder::MakePieces(int folios) {
             folioLater = span.band > 0;
         }
         AddMarkers(&piece);
-        m_PieceFolio.push_back(span.folio);
+        if (!inOrder)
+            m_PieceFolio.push_back(span.folio);
         plan.m_Pieces.push_back(piece);
         if (span.band > 0 && (laterBand.empty() || laterBand.back() != span.folio))
             laterBand.push_back(span.folio);
@@ -768,6 +800,8 @@ void FolioPlanBuilder::MakePieces(int folios) {
     std::deque<Stacked>().swap(m_Stacked);
     std::vector<std::size_t>().swap(m_FirstStacked);
     std::vector<std::size_t>().swap(m_LastFound);
+    std::vector<ColumnStack>().swap(m_ColumnStacks);
+    std::vector<long long>().swap(m_RowStack.tops);
     // Pieces are made folio by folio; should a folio ever come out of order, a stable sort puts
     // it back in place.
     if (!std::is_sorted(m_PieceFolio.begin(), m_PieceFolio.end())) {
@@ -786,7 +820,6 @@ void FolioPlanBuilder::MakePieces(int folios) {
         plan.m_Pieces.swap(pieces);
         m_PieceFolio.swap(folioOf);
     }
-    plan.m_FolioFirst.assign(static_cast<std::size_t>(folios) + 1, 0);
     for (int folio : m_PieceFolio)
         plan.m_FolioFirst[static_cast<std::size_t>(folio)] += 1;
     for (std::size_t f = 1; f < plan.m_FolioFirst.size(); ++f)
