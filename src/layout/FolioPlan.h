@@ -61,6 +61,18 @@ template <class T> class LDPlanRuns {
     std::size_t m_nUsed = 0;
 };
 
+// The row tops of a piece, one per row of it: a view of the plan's, as a run of values is, that
+// keeps no size of its own (the piece's rows give it).
+class LDRowTops {
+  public:
+    LDRowTops() = default;
+    LDRowTops(LDPlanSpan<long long> tops) : m_pData(tops.begin()) {}
+    const long long& operator[](std::size_t i) const { return m_pData[i]; }
+
+  private:
+    const long long* m_pData = nullptr;
+};
+
 // How a piece's rung header is written.
 enum class LDRungHeader : unsigned char {
     kFull,    // number, comment and label: the rung's first appearance, from its first row
@@ -88,7 +100,7 @@ struct FolioPiece {
     // The line where each of its rows starts, from its first row's top: a row starts below the
     // lowest bottom of the rows above it in the columns where it draws, so it is drawn at one
     // height in all its columns. Pieces of the same rows share them.
-    LDPlanSpan<long long> rowTops;
+    LDRowTops rowTops;
     LDPlanSpan<FolioMarker> markers; // rows with a marker, top to bottom
     // The markers of a row of the piece; null when it has none.
     const FolioMarker* MarkersOf(int row) const;
@@ -110,9 +122,9 @@ constexpr unsigned char kCellConnect = 2;    // a branch opening
 constexpr unsigned char kCellConnectEnd = 4; // a branch closing
 constexpr unsigned char kCellNone = 8;       // no element: past the row's end
 
-// A cell whose symbol lines do not fit in 16 bits (a block of very many pins, a negative
-// height): its place among all the plan's cells and its height.
-constexpr unsigned short kTallCell = 0xFFFF;
+// A cell whose symbol lines do not fit in 8 bits (a block of many pins, a negative height): its
+// place among all the plan's cells and its height.
+constexpr unsigned char kTallCell = 0xFF;
 struct TallCell {
     std::size_t cell;
     int height;
@@ -127,8 +139,8 @@ struct RungMeasure {
     LDPlanSpan<int> count;       // per row: its element count
     // The symbol lines of every element, row by row: an element of a parallel group is as tall
     // as the group's tallest. rowStart gives each row's first element in heights. Heights are
-    // kept in 16 bits; one that does not fit reads kTallCell there and lies in tall.
-    LDPlanSpan<unsigned short> heights;
+    // kept in 8 bits; one that does not fit reads kTallCell there and lies in tall.
+    LDPlanSpan<unsigned char> heights;
     LDPlanSpan<std::size_t> rowStart;
     LDPlanSpan<TallCell> tall; // of the whole plan, by cell
     std::size_t firstCell = 0; // the rung's first element among the plan's cells
@@ -146,7 +158,7 @@ struct RungMeasure {
     int SymbolAt(int row, int column) const {
         const std::size_t at =
             rowStart[static_cast<std::size_t>(row)] + static_cast<std::size_t>(column);
-        const unsigned short h = heights[at];
+        const unsigned char h = heights[at];
         return h != kTallCell ? h : TallAt(firstCell + at);
     }
     // The symbol lines of a cell of the plan kept in tall.
@@ -237,7 +249,7 @@ class FolioPlan {
     std::vector<int> m_Count;
     std::vector<std::size_t> m_RowStart; // each row's first cell in m_Heights, from the rung's
     // Per cell of every row, rows in order.
-    std::vector<unsigned short> m_Heights; // kTallCell: the height is in m_Tall
+    std::vector<unsigned char> m_Heights; // kTallCell: the height is in m_Tall
     std::vector<unsigned char> m_Flags;
     std::vector<TallCell> m_Tall; // by cell
     // Per column of every rung, rungs in order. A right edge is kept in an int: the layout of

@@ -146,7 +146,7 @@ RungMeasure FolioPlan::GetRung(int rung) const {
     m.symbol = LDPlanSpan<int>(m_Symbol.data() + k.firstRow, rows);
     m.count = LDPlanSpan<int>(m_Count.data() + k.firstRow, rows);
     m.rowStart = LDPlanSpan<std::size_t>(m_RowStart.data() + k.firstRow, rows);
-    m.heights = LDPlanSpan<unsigned short>(m_Heights.data() + k.firstCell, k.cells);
+    m.heights = LDPlanSpan<unsigned char>(m_Heights.data() + k.firstCell, k.cells);
     m.tall = LDPlanSpan<TallCell>(m_Tall.data(), m_Tall.size());
     m.firstCell = k.firstCell;
     m.flags = LDPlanSpan<unsigned char>(m_Flags.data() + k.firstCell, k.cells);
@@ -392,7 +392,7 @@ void FolioPlanBuilder::MeasureRung(const RungFound& found, LDDrawContext ctx, in
         for (int c = 0; c < count; ++c) {
             const int height = m_RowHeights[static_cast<std::size_t>(c)];
             if (height >= 0 && height < kTallCell) {
-                plan.m_Heights.push_back(static_cast<unsigned short>(height));
+                plan.m_Heights.push_back(static_cast<unsigned char>(height));
             } else {
                 plan.m_Tall.push_back(TallCell{plan.m_Heights.size(), height});
                 plan.m_Heights.push_back(kTallCell);

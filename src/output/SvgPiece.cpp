@@ -173,7 +173,7 @@ class PieceDrawer {
     }
 
     void Draw() {
-        if (m_piece.firstColumn < 0 || m_piece.rowTops.empty())
+        if (m_piece.firstColumn < 0 || m_piece.endRow <= m_piece.firstRow)
             return;
         const LDPlanSpan<int> right = m_rung.right;
         const long long origin =
