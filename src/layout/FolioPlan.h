@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -141,7 +142,7 @@ struct RungMeasure {
     // as the group's tallest. rowStart gives each row's first element in heights. Heights are
     // kept in 8 bits; one that does not fit reads kTallCell there and lies in tall.
     LDPlanSpan<unsigned char> heights;
-    LDPlanSpan<std::size_t> rowStart;
+    LDPlanSpan<std::uint32_t> rowStart;
     LDPlanSpan<TallCell> tall; // of the whole plan, by cell
     std::size_t firstCell = 0; // the rung's first element among the plan's cells
     LDPlanSpan<unsigned char> flags; // per element, like heights: its kCell flags
@@ -223,15 +224,13 @@ class FolioPlan {
         int endRow;
         int folio;
     };
-    // Where a rung's measures lie in the arrays below.
+    // Where a rung's measures lie in the arrays below: they end where the next rung's begin
+    // (the last rung's, at the arrays' ends).
     struct RungRecord {
         CLDRung* rung;
         std::size_t firstRow;
         std::size_t firstColumn;
         std::size_t firstCell; // of its first row in m_Heights
-        std::size_t cells;
-        int rows;
-        int columns;
         long long lines;
         int header;
         int widest;
@@ -247,7 +246,9 @@ class FolioPlan {
     std::vector<int> m_Text2;
     std::vector<int> m_Symbol;
     std::vector<int> m_Count;
-    std::vector<std::size_t> m_RowStart; // each row's first cell in m_Heights, from the rung's
+    // Each row's first cell in m_Heights, from the rung's: a layout of a rung with a row that
+    // starts further in is refused.
+    std::vector<std::uint32_t> m_RowStart;
     // Per cell of every row, rows in order.
     std::vector<unsigned char> m_Heights; // kTallCell: the height is in m_Tall
     std::vector<unsigned char> m_Flags;

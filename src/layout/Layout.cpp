@@ -1,6 +1,7 @@
 // The folio layout: the bands, and in every band the folios with the pieces of rungs they print.
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <deque>
 #include <utility>
 
@@ -135,21 +136,27 @@ RungMeasure FolioPlan::GetRung(int rung) const {
     // A piece of no rung (a plan with no folio hands out one) measures nothing.
     if (rung < 0 || static_cast<std::size_t>(rung) >= m_Rungs.size())
         return RungMeasure();
-    const RungRecord& k = m_Rungs[static_cast<std::size_t>(rung)];
+    const auto at = static_cast<std::size_t>(rung);
+    const RungRecord& k = m_Rungs[at];
+    // The arrays grow rung by rung as the rungs are measured: the last rung's measures end at
+    // their ends.
+    const bool last = at + 1 == m_Rungs.size();
+    const std::size_t rows = (last ? m_Text1.size() : m_Rungs[at + 1].firstRow) - k.firstRow;
+    const std::size_t columns =
+        (last ? m_Right.size() : m_Rungs[at + 1].firstColumn) - k.firstColumn;
+    const std::size_t cells = (last ? m_Heights.size() : m_Rungs[at + 1].firstCell) - k.firstCell;
     RungMeasure m;
     m.rung = k.rung;
-    const auto rows = static_cast<std::size_t>(k.rows);
-    const auto columns = static_cast<std::size_t>(k.columns);
     m.rows = LDPlanSpan<CLDBranch*>(m_RowOf.data() + k.firstRow, rows);
     m.text1 = LDPlanSpan<int>(m_Text1.data() + k.firstRow, rows);
     m.text2 = LDPlanSpan<int>(m_Text2.data() + k.firstRow, rows);
     m.symbol = LDPlanSpan<int>(m_Symbol.data() + k.firstRow, rows);
     m.count = LDPlanSpan<int>(m_Count.data() + k.firstRow, rows);
-    m.rowStart = LDPlanSpan<std::size_t>(m_RowStart.data() + k.firstRow, rows);
-    m.heights = LDPlanSpan<unsigned char>(m_Heights.data() + k.firstCell, k.cells);
+    m.rowStart = LDPlanSpan<std::uint32_t>(m_RowStart.data() + k.firstRow, rows);
+    m.heights = LDPlanSpan<unsigned char>(m_Heights.data() + k.firstCell, cells);
     m.tall = LDPlanSpan<TallCell>(m_Tall.data(), m_Tall.size());
     m.firstCell = k.firstCell;
-    m.flags = LDPlanSpan<unsigned char>(m_Flags.data() + k.firstCell, k.cells);
+    m.flags = LDPlanSpan<unsigned char>(m_Flags.data() + k.firstCell, cells);
     m.right = LDPlanSpan<int>(m_Right.data() + k.firstColumn, columns);
     m.width = LDPlanSpan<int>(m_Width.data() + k.firstColumn, columns);
     m.lowest = LDPlanSpan<int>(m_Lowest.data() + k.firstColumn, columns);
@@ -281,24 +288,28 @@ class FolioPlanBuilder {
     RowStack m_RowStack;
     long long m_nLastEdge = 0;             // the right edge of the last column measured
     bool m_bEdgeOutOfRange = false;        // a column's right edge does not fit an int
+    bool m_bRowStartOutOfRange = false;    // a row starts past 2^32 - 1 cells into its rung
     // The row tops and lines of rows [firstRow, endRow) of a rung, stacked once for every piece
     // of those rows (a wide rung has a piece of the same rows on every band): its index in
     // m_Stacked.
     std::size_t Stack(int rung, int firstRow, int endRow, int showReference);
 
-    // Stacked row ranges; those of one rung are linked in the order of their first rows.
+    // Stacked row ranges; those of one rung are linked in the order of their first rows. There
+    // are at most as many as spans, which a layout keeps below kNoRange (it refuses more), so
+    // they are counted in 32 bits.
+    using RangeIndex = std::uint32_t;
+    static constexpr RangeIndex kNoRange = 0xFFFFFFFFu;
     struct Stacked {
         const long long* tops; // its row tops, in the plan's m_Tops
-        std::size_t next; // the rung's next range, kNoRange at the end
+        RangeIndex next;       // the rung's next range, kNoRange at the end
         int firstRow;
         int endRow;
         int lines;
     };
-    static constexpr std::size_t kNoRange = static_cast<std::size_t>(-1);
     // A deque: it grows by blocks, without copying, and keeps no doubling slack.
     std::deque<Stacked> m_Stacked;
-    std::vector<std::size_t> m_FirstStacked; // per rung: its first range
-    std::vector<std::size_t> m_LastFound;    // per rung: the range found last
+    std::vector<RangeIndex> m_FirstStacked; // per rung: its first range
+    std::vector<RangeIndex> m_LastFound;    // per rung: the range found last
 };
 
 void FolioPlanBuilder::MeasureWires(LDDrawContext ctx) {
@@ -315,7 +326,7 @@ void FolioPlanBuilder::MeasureRung(const RungFound& found, LDDrawContext ctx, in
     const int rows = found.rows;
     FolioPlan& plan = m_Plan;
     FolioPlan::RungRecord record{rung, plan.m_Text1.size(), plan.m_Right.size(),
-                                 plan.m_Heights.size(), 0, 0, 0, 0, 0, 0};
+                                 plan.m_Heights.size(), 0, 0, 0};
     // One walk over the rows and their cells, left to right: everything later passes need of
     // an element is kept in the plan's arrays, and a wiring cell is measured by its code.
     int columns = 0;
@@ -401,12 +412,11 @@ void FolioPlanBuilder::MeasureRung(const RungFound& found, LDDrawContext ctx, in
         plan.m_Text1.push_back(text1);
         plan.m_Text2.push_back(text2);
         plan.m_Symbol.push_back(symbol);
-        plan.m_RowStart.push_back(rowFirst - record.firstCell);
+        const std::size_t rowStart = rowFirst - record.firstCell;
+        m_bRowStartOutOfRange = m_bRowStartOutOfRange || rowStart > 0xFFFFFFFFu;
+        plan.m_RowStart.push_back(static_cast<std::uint32_t>(rowStart));
         widest = std::max(widest, Clamp(total));
-        record.rows += 1;
     }
-    record.cells = plan.m_Heights.size() - record.firstCell;
-    record.columns = columns;
     plan.m_Right.resize(plan.m_Right.size() + static_cast<std::size_t>(columns), 0);
     const int* width = plan.m_Width.data() + record.firstColumn;
     int* right = plan.m_Right.data() + record.firstColumn;
@@ -422,7 +432,7 @@ void FolioPlanBuilder::MeasureRung(const RungFound& found, LDDrawContext ctx, in
     plan.m_Rungs.push_back(record);
     const RungMeasure m = plan.GetRung(static_cast<int>(plan.m_Rungs.size() - 1));
     FolioPlan::RungRecord& kept = plan.m_Rungs.back();
-    StackRowsInto(m, 0, record.rows, showReference, &m_ColumnStacks, &m_RowStack);
+    StackRowsInto(m, 0, rows, showReference, &m_ColumnStacks, &m_RowStack);
     kept.lines = m_RowStack.columnLines + kept.header;
 }
 
@@ -430,9 +440,9 @@ std::size_t FolioPlanBuilder::Stack(int rung, int firstRow, int endRow, int show
     const auto k = static_cast<std::size_t>(rung);
     // A rung's pieces come in the order of their rows within a band: the search goes on from
     // the range found last, or starts again at the first when the rows lie above it.
-    std::size_t before = kNoRange;
-    std::size_t at = m_FirstStacked[k];
-    const std::size_t last = m_LastFound[k];
+    RangeIndex before = kNoRange;
+    RangeIndex at = m_FirstStacked[k];
+    const RangeIndex last = m_LastFound[k];
     if (last != kNoRange &&
         (m_Stacked[last].firstRow < firstRow ||
          (m_Stacked[last].firstRow == firstRow && m_Stacked[last].endRow <= endRow)))
@@ -449,7 +459,7 @@ std::size_t FolioPlanBuilder::Stack(int rung, int firstRow, int endRow, int show
     }
     RowStack& stack = m_RowStack;
     StackRowsInto(m_Plan.GetRung(rung), firstRow, endRow, showReference, &m_ColumnStacks, &stack);
-    const std::size_t added = m_Stacked.size();
+    const auto added = static_cast<RangeIndex>(m_Stacked.size());
     long long* tops = m_Plan.m_Tops.Open(stack.tops.size());
     std::copy(stack.tops.begin(), stack.tops.end(), tops);
     m_Plan.m_Tops.Close(stack.tops.size());
@@ -746,7 +756,7 @@ void FolioPlanBuilder::MakePieces(int folios) {
         m_PieceFolio.reserve(room);
 
     const int showReference = plan.m_Context.ShowReference != 0 ? 1 : 0;
-    std::vector<int> laterBand; // folios of bands after the first
+    std::vector<int> laterBand; // folios of bands after the first, out of order
     std::size_t folioBegin = 0; // the first piece of the folio being made
     int folioNow = 0;
     bool folioLater = false; // the folio belongs to a later band
@@ -792,14 +802,14 @@ void FolioPlanBuilder::MakePieces(int folios) {
         if (!inOrder)
             m_PieceFolio.push_back(span.folio);
         plan.m_Pieces.push_back(piece);
-        if (span.band > 0 && (laterBand.empty() || laterBand.back() != span.folio))
+        if (!inOrder && span.band > 0 && (laterBand.empty() || laterBand.back() != span.folio))
             laterBand.push_back(span.folio);
     });
     completeFolio();
     std::vector<std::size_t>().swap(m_SpanAt);
     std::deque<Stacked>().swap(m_Stacked);
-    std::vector<std::size_t>().swap(m_FirstStacked);
-    std::vector<std::size_t>().swap(m_LastFound);
+    std::vector<RangeIndex>().swap(m_FirstStacked);
+    std::vector<RangeIndex>().swap(m_LastFound);
     std::vector<ColumnStack>().swap(m_ColumnStacks);
     std::vector<long long>().swap(m_RowStack.tops);
     // Pieces are made folio by folio; should a folio ever come out of order, a stable sort puts
@@ -934,6 +944,9 @@ LDOutcome FolioPlanBuilder::Build(CLDProg& program, LDDrawContext ctx) {
     std::vector<RungFound>().swap(m_Found);
     std::vector<const LDCell*>().swap(m_RowCells);
     std::vector<int>().swap(m_RowHeights);
+    if (m_bRowStartOutOfRange)
+        return LDOutcome::Failed(LDCause::kPageRefused, 0,
+                                 "a rung has too many elements to be laid out");
     const std::size_t rungs = m_Plan.m_Rungs.size();
     m_Plan.m_FolioStart.assign(rungs, 0);
     m_HeaderWritten.assign(rungs, 0);
@@ -1020,6 +1033,13 @@ LDOutcome FolioPlanBuilder::Build(CLDProg& program, LDDrawContext ctx) {
         if (placed != 0)
             folio += 1;
     }
+    // Every span is stacked at most once: their count must leave room for the ranges' end mark.
+    std::size_t placements = 0;
+    for (const LaidBand& laid : m_Laid)
+        placements += laid.placements.size();
+    if (placements >= kNoRange)
+        return LDOutcome::Failed(LDCause::kPageRefused, 0,
+                                 "the program has too many pieces to be laid out");
     MakePieces(folio - 1);
     return LDOutcome::Done();
 }
