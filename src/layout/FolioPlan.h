@@ -214,6 +214,11 @@ class FolioPlan {
 
   private:
     friend class FolioPlanBuilder;
+    // The number of rows of a rung that exists.
+    std::size_t RowsOf(std::size_t rung) const {
+        return (rung + 1 == m_Rungs.size() ? m_Text1.size() : m_Rungs[rung + 1].firstRow) -
+               m_Rungs[rung].firstRow;
+    }
     // Where the rows of a rung lie in one band: rows [firstRow, endRow) on the folio, columns
     // [firstColumn, endColumn) of the band.
     struct Span {
@@ -259,16 +264,17 @@ class FolioPlan {
     std::vector<int> m_Width;
     std::vector<int> m_Lowest;
     // The pieces of all folios in print order; folio f's are [m_FolioFirst[f - 1],
-    // m_FolioFirst[f]).
+    // m_FolioFirst[f]). A layout keeps fewer spans than 2^32 - 1 (it refuses more), and no more
+    // pieces than spans: both are counted in 32 bits.
     std::vector<FolioPiece> m_Pieces;
-    std::vector<std::size_t> m_FolioFirst;
+    std::vector<std::uint32_t> m_FolioFirst;
     LDPlanRuns<long long> m_Tops;      // the pieces' row tops
     LDPlanRuns<FolioMarker> m_Markers; // the pieces' markers
     std::vector<char> m_FolioStart;
     // The spans of rung k are [m_SpanFirst[k], m_SpanFirst[k + 1]): band by band, rows top to
-    // bottom.
+    // bottom. A rung placed whole on a band where it has no column has no span there.
     std::vector<Span> m_Spans;
-    std::vector<std::size_t> m_SpanFirst;
+    std::vector<std::uint32_t> m_SpanFirst;
 };
 
 // Lays the program out for the drawing context and its constraint. Refuses (kPageRefused, the

@@ -222,6 +222,8 @@ class FolioPlanBuilder {
     void MakePieces(int folios);
     // The spans of every rung, gathered rung by rung in the plan, once every band is laid out.
     void MakeSpans();
+    // Moves the spans of whole rungs without columns out of the plan into m_Blanks.
+    void SetBlanksApart();
     // The previous and follow markers of every row of a piece, once every span is known.
     void AddMarkers(FolioPiece* piece);
     // On a folio of a later band, rungs with nothing on the band are written (as their header
@@ -249,10 +251,21 @@ class FolioPlanBuilder {
     };
     std::vector<LaidBand> m_Laid;
     std::size_t m_nBands = 0; // bands laid out, once their placements are made into spans
-    // Visits the spans of all rungs in the order they were placed, band by band, as
-    // visit(rung, span).
-    template <class Visit> void ForEachSpanByBand(Visit&& visit);
-    std::vector<std::size_t> m_SpanAt; // per rung: its next span, while visiting
+    // A rung placed whole on a band where it has no column: it has no span in the plan (no
+    // element of it lies there), and is kept here until its piece is made.
+    struct BlankPlacement {
+        int rung;
+        int folio;
+    };
+    // Band by band, rungs in order; band b's are [m_BlankFirst[b], m_BlankFirst[b + 1]). A deque,
+    // so that those made into pieces are freed as the pieces are made.
+    std::deque<BlankPlacement> m_Blanks;
+    std::vector<std::size_t> m_BlankFirst;
+    // Visits the spans of all rungs, and the blank placements as spans without columns, in the
+    // order they were placed, band by band, as visit(rung, span); consume frees the blank
+    // placements on the way.
+    template <class Visit> void ForEachSpanByBand(bool consume, Visit&& visit);
+    std::vector<std::uint32_t> m_SpanAt; // per rung: its next span, while visiting
     // The columns [first, end) a span's piece draws on its band; (-1, -1) when none.
     std::pair<int, int> PieceColumns(int rung, const FolioPlan::Span& span) const;
 
@@ -591,14 +604,14 @@ void FolioPlanBuilder::MakeSpans() {
     const std::size_t rungs = plan.m_Rungs.size();
     // The spans of a rung lie together, in the order they are made: counted first, each is
     // stored where it stays, and those made before it for its rung are the ones just before.
-    std::vector<std::size_t> first(rungs + 1, 0);
+    std::vector<std::uint32_t> first(rungs + 1, 0);
     for (const LaidBand& laid : m_Laid)
         for (const Placement& p : laid.placements)
             first[static_cast<std::size_t>(p.rung) + 1] += 1;
     for (std::size_t k = 0; k < rungs; ++k)
         first[k + 1] += first[k];
     plan.m_Spans.resize(first[rungs]);
-    std::vector<std::size_t> next(first.begin(), first.end() - 1);
+    std::vector<std::uint32_t> next(first.begin(), first.end() - 1);
     // The band's columns of each rung: those whose right edge lies on the band (a column whose
     // right edge is the band's start belongs to the band before when the rung is cut by rows
     // here, else to this band).
@@ -630,6 +643,44 @@ void FolioPlanBuilder::MakeSpans() {
     plan.m_SpanFirst.swap(first);
 }
 
+void FolioPlanBuilder::SetBlanksApart() {
+    FolioPlan& plan = m_Plan;
+    const std::size_t rungs = plan.m_Rungs.size();
+    // On the later bands most rungs have no column: their spans would be most of the plan's,
+    // though no element lies in them.
+    const auto isBlank = [&plan](std::size_t k, const FolioPlan::Span& span) {
+        return span.firstColumn >= span.endColumn && span.firstRow == 0 &&
+               static_cast<std::size_t>(span.endRow) == plan.RowsOf(k);
+    };
+    m_BlankFirst.assign(m_nBands + 1, 0);
+    for (std::size_t k = 0; k < rungs; ++k)
+        for (std::size_t s = plan.m_SpanFirst[k]; s < plan.m_SpanFirst[k + 1]; ++s)
+            if (isBlank(k, plan.m_Spans[s]))
+                m_BlankFirst[static_cast<std::size_t>(plan.m_Spans[s].band) + 1] += 1;
+    for (std::size_t b = 0; b < m_nBands; ++b)
+        m_BlankFirst[b + 1] += m_BlankFirst[b];
+    m_Blanks.resize(m_BlankFirst[m_nBands]);
+    std::vector<std::size_t> next(m_BlankFirst.begin(), m_BlankFirst.end() - 1);
+    std::uint32_t kept = 0;
+    for (std::size_t k = 0; k < rungs; ++k) {
+        const std::uint32_t end = plan.m_SpanFirst[k + 1];
+        const std::uint32_t begin = plan.m_SpanFirst[k];
+        plan.m_SpanFirst[k] = kept;
+        for (std::uint32_t s = begin; s < end; ++s) {
+            const FolioPlan::Span span = plan.m_Spans[s];
+            if (isBlank(k, span))
+                m_Blanks[next[static_cast<std::size_t>(span.band)]++] =
+                    BlankPlacement{static_cast<int>(k), span.folio};
+            else
+                plan.m_Spans[kept++] = span;
+        }
+    }
+    if (rungs > 0)
+        plan.m_SpanFirst[rungs] = kept;
+    plan.m_Spans.resize(kept);
+    plan.m_Spans.shrink_to_fit();
+}
+
 FolioPlanBuilder::Around FolioPlanBuilder::DrawnAround(std::size_t begin, std::size_t end) const {
     const FolioPlan& plan = m_Plan;
     int low = -1;
@@ -655,17 +706,31 @@ FolioPlanBuilder::Around FolioPlanBuilder::AroundRungs(int low, int high) const 
     return Around{low, start, after};
 }
 
-template <class Visit> void FolioPlanBuilder::ForEachSpanByBand(Visit&& visit) {
+template <class Visit> void FolioPlanBuilder::ForEachSpanByBand(bool consume, Visit&& visit) {
     FolioPlan& plan = m_Plan;
     const std::size_t rungs = plan.m_Rungs.size();
     // Within a band the rungs were placed in order, each rung's rows top to bottom, and a
     // rung's spans are band by band in that order: walking the rungs once per band, each from
-    // where its spans were left, meets the spans in the order they were placed.
+    // where its spans were left, meets the spans in the order they were placed. A rung placed
+    // blank on a band has no other placement there.
     m_SpanAt.assign(plan.m_SpanFirst.begin(), plan.m_SpanFirst.end() - 1);
+    std::size_t blank = 0;
     for (std::size_t b = 0; b < m_nBands; ++b) {
         const int band = static_cast<int>(b);
         for (std::size_t k = 0; k < rungs; ++k) {
-            std::size_t& at = m_SpanAt[k];
+            if (blank < m_BlankFirst[b + 1]) {
+                const BlankPlacement& p = consume ? m_Blanks.front() : m_Blanks[blank];
+                if (static_cast<std::size_t>(p.rung) == k) {
+                    const FolioPlan::Span span{band, 0, 0, 0, static_cast<int>(plan.RowsOf(k)),
+                                               p.folio};
+                    blank += 1;
+                    if (consume)
+                        m_Blanks.pop_front();
+                    visit(static_cast<int>(k), span);
+                    continue;
+                }
+            }
+            std::uint32_t& at = m_SpanAt[k];
             for (; at < plan.m_SpanFirst[k + 1] && plan.m_Spans[at].band == band; ++at)
                 visit(static_cast<int>(k), plan.m_Spans[at]);
         }
@@ -684,17 +749,18 @@ std::pair<int, int> FolioPlanBuilder::PieceColumns(int rung, const FolioPlan::Sp
 
 void FolioPlanBuilder::MakePieces(int folios) {
     FolioPlan& plan = m_Plan;
-    MakeSpans();
-    // The spans hold all the pieces need of the placements.
     m_nBands = m_Laid.size();
+    MakeSpans();
+    // The spans and the blank placements hold all the pieces need of the placements.
     std::vector<LaidBand>().swap(m_Laid);
+    SetBlanksApart();
 
     // Pieces come folio by folio: then the pieces a folio of a later band leaves out are
     // dropped as soon as the folio is complete, and never held beside all the others.
     bool inOrder = true;
     int last = 0;
     std::size_t placed = 0; // spans on a folio
-    ForEachSpanByBand([&](int, const FolioPlan::Span& span) {
+    ForEachSpanByBand(false, [&](int, const FolioPlan::Span& span) {
         if (span.folio <= folios) {
             inOrder = inOrder && span.folio >= last;
             last = span.folio;
@@ -729,7 +795,7 @@ void FolioPlanBuilder::MakePieces(int folios) {
             low = -1;
             high = -1;
         };
-        ForEachSpanByBand([&](int rung, const FolioPlan::Span& span) {
+        ForEachSpanByBand(false, [&](int rung, const FolioPlan::Span& span) {
             if (span.folio > folios)
                 return;
             if (span.folio != folioNow) {
@@ -771,9 +837,10 @@ void FolioPlanBuilder::MakePieces(int folios) {
                     plan.m_Pieces[kept++] = plan.m_Pieces[i];
             plan.m_Pieces.resize(kept);
         }
-        plan.m_FolioFirst[static_cast<std::size_t>(folioNow)] += plan.m_Pieces.size() - folioBegin;
+        plan.m_FolioFirst[static_cast<std::size_t>(folioNow)] +=
+            static_cast<std::uint32_t>(plan.m_Pieces.size() - folioBegin);
     };
-    ForEachSpanByBand([&](int rung, const FolioPlan::Span& span) {
+    ForEachSpanByBand(true, [&](int rung, const FolioPlan::Span& span) {
         FolioPiece piece;
         piece.rung = rung;
         piece.firstRow = span.firstRow;
@@ -806,7 +873,9 @@ void FolioPlanBuilder::MakePieces(int folios) {
             laterBand.push_back(span.folio);
     });
     completeFolio();
-    std::vector<std::size_t>().swap(m_SpanAt);
+    std::vector<std::uint32_t>().swap(m_SpanAt);
+    std::deque<BlankPlacement>().swap(m_Blanks);
+    std::vector<std::size_t>().swap(m_BlankFirst);
     std::deque<Stacked>().swap(m_Stacked);
     std::vector<RangeIndex>().swap(m_FirstStacked);
     std::vector<RangeIndex>().swap(m_LastFound);
@@ -849,16 +918,16 @@ void FolioPlanBuilder::MakePieces(int folios) {
     // The pieces kept, folio by folio.
     std::size_t kept = 0;
     std::size_t folio = 0;
-    std::vector<std::size_t> first(plan.m_FolioFirst.size(), 0);
+    std::vector<std::uint32_t> first(plan.m_FolioFirst.size(), 0);
     for (std::size_t i = 0; i < plan.m_Pieces.size(); ++i) {
         while (plan.m_FolioFirst[folio + 1] <= i)
-            first[++folio] = kept;
+            first[++folio] = static_cast<std::uint32_t>(kept);
         if (dropped[i] != 0)
             continue;
         plan.m_Pieces[kept++] = plan.m_Pieces[i];
     }
     while (folio + 1 < first.size())
-        first[++folio] = kept;
+        first[++folio] = static_cast<std::uint32_t>(kept);
     plan.m_Pieces.resize(kept);
     plan.m_FolioFirst.swap(first);
     m_PieceFolio.clear();
