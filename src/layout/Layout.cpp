@@ -305,7 +305,15 @@ class FolioPlanBuilder {
     // The row tops and lines of rows [firstRow, endRow) of a rung, stacked once for every piece
     // of those rows (a wide rung has a piece of the same rows on every band): its index in
     // m_Stacked.
-    std::size_t Stack(int rung, int firstRow, int endRow, int showReference);
+    struct StackedRows {
+        const long long* tops; // in the plan's m_Tops
+        int lines;
+    };
+    StackedRows Stack(int rung, int firstRow, int endRow, int showReference);
+    // Per rung: its rows stacked whole, which every rung measured is, kept for its pieces of
+    // all its rows (most pieces are).
+    std::vector<const long long*> m_WholeTops;
+    std::vector<int> m_WholeLines;
 
     // Stacked row ranges; those of one rung are linked in the order of their first rows. There
     // are at most as many as spans, which a layout keeps below kNoRange (it refuses more), so
@@ -447,10 +455,22 @@ void FolioPlanBuilder::MeasureRung(const RungFound& found, LDDrawContext ctx, in
     FolioPlan::RungRecord& kept = plan.m_Rungs.back();
     StackRowsInto(m, 0, rows, showReference, &m_ColumnStacks, &m_RowStack);
     kept.lines = m_RowStack.columnLines + kept.header;
+    // The pieces are stacked with the drawing context's reference line.
+    const int pieceReference = plan.m_Context.ShowReference != 0 ? 1 : 0;
+    if (pieceReference != (showReference != 0 ? 1 : 0))
+        StackRowsInto(m, 0, rows, pieceReference, &m_ColumnStacks, &m_RowStack);
+    long long* tops = plan.m_Tops.Open(m_RowStack.tops.size());
+    std::copy(m_RowStack.tops.begin(), m_RowStack.tops.end(), tops);
+    plan.m_Tops.Close(m_RowStack.tops.size());
+    m_WholeTops.push_back(tops);
+    m_WholeLines.push_back(Clamp(m_RowStack.lines));
 }
 
-std::size_t FolioPlanBuilder::Stack(int rung, int firstRow, int endRow, int showReference) {
+FolioPlanBuilder::StackedRows FolioPlanBuilder::Stack(int rung, int firstRow, int endRow,
+                                                      int showReference) {
     const auto k = static_cast<std::size_t>(rung);
+    if (firstRow == 0 && static_cast<std::size_t>(endRow) == m_Plan.RowsOf(k))
+        return StackedRows{m_WholeTops[k], m_WholeLines[k]};
     // A rung's pieces come in the order of their rows within a band: the search goes on from
     // the range found last, or starts again at the first when the rows lie above it.
     RangeIndex before = kNoRange;
@@ -468,7 +488,7 @@ std::size_t FolioPlanBuilder::Stack(int rung, int firstRow, int endRow, int show
     }
     if (at != kNoRange && m_Stacked[at].firstRow == firstRow && m_Stacked[at].endRow == endRow) {
         m_LastFound[k] = at;
-        return at;
+        return StackedRows{m_Stacked[at].tops, m_Stacked[at].lines};
     }
     RowStack& stack = m_RowStack;
     StackRowsInto(m_Plan.GetRung(rung), firstRow, endRow, showReference, &m_ColumnStacks, &stack);
@@ -482,7 +502,7 @@ std::size_t FolioPlanBuilder::Stack(int rung, int firstRow, int endRow, int show
     else
         m_Stacked[before].next = added;
     m_LastFound[k] = added;
-    return added;
+    return StackedRows{tops, m_Stacked.back().lines};
 }
 
 int FolioPlanBuilder::ElementsIn(int rung, int firstRow, int endRow, int lo, int hi) const {
@@ -848,7 +868,7 @@ void FolioPlanBuilder::MakePieces(int folios) {
         const std::pair<int, int> columns = PieceColumns(rung, span);
         piece.firstColumn = columns.first;
         piece.endColumn = columns.second;
-        const Stacked& stacked = m_Stacked[Stack(rung, span.firstRow, span.endRow, showReference)];
+        const StackedRows stacked = Stack(rung, span.firstRow, span.endRow, showReference);
         piece.lines = stacked.lines;
         piece.rowTops = LDPlanSpan<long long>(
             stacked.tops, static_cast<std::size_t>(span.endRow - span.firstRow));
@@ -879,6 +899,8 @@ void FolioPlanBuilder::MakePieces(int folios) {
     std::deque<Stacked>().swap(m_Stacked);
     std::vector<RangeIndex>().swap(m_FirstStacked);
     std::vector<RangeIndex>().swap(m_LastFound);
+    std::vector<const long long*>().swap(m_WholeTops);
+    std::vector<int>().swap(m_WholeLines);
     std::vector<ColumnStack>().swap(m_ColumnStacks);
     std::vector<long long>().swap(m_RowStack.tops);
     // Pieces are made folio by folio; should a folio ever come out of order, a stable sort puts
@@ -995,6 +1017,8 @@ LDOutcome FolioPlanBuilder::Build(CLDProg& program, LDDrawContext ctx) {
     m_Plan.m_Count.shrink_to_fit();
     const std::size_t rows = m_Plan.m_RowOf.size();
     m_Plan.m_Rungs.reserve(m_Found.size());
+    m_WholeTops.reserve(m_Found.size());
+    m_WholeLines.reserve(m_Found.size());
     for (auto* perRow : {&m_Plan.m_Text1, &m_Plan.m_Text2, &m_Plan.m_Symbol})
         perRow->reserve(rows);
     m_Plan.m_RowStart.reserve(rows);
