@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -90,6 +91,30 @@ struct FolioMarker {
     int follow = kNone;   // kNone: no follow marker
 };
 
+// The markers of a piece: a view of the plan's, as a run of values is, kept in 12 bytes (its
+// start, unaligned, beside a 32-bit count: a piece has fewer rows than that) so that the piece
+// takes 48.
+class LDMarkerRun {
+  public:
+    LDMarkerRun() : LDMarkerRun(LDPlanSpan<FolioMarker>()) {}
+    LDMarkerRun(LDPlanSpan<FolioMarker> run) : m_nSize(static_cast<std::uint32_t>(run.size())) {
+        const FolioMarker* data = run.begin();
+        std::memcpy(m_Data, &data, sizeof data);
+    }
+    const FolioMarker* begin() const {
+        const FolioMarker* data;
+        std::memcpy(&data, m_Data, sizeof data);
+        return data;
+    }
+    const FolioMarker* end() const { return begin() + m_nSize; }
+    std::size_t size() const { return m_nSize; }
+    bool empty() const { return m_nSize == 0; }
+
+  private:
+    unsigned char m_Data[sizeof(const FolioMarker*)];
+    std::uint32_t m_nSize;
+};
+
 // One rung, or the rows of it, printed on one folio of one band.
 struct FolioPiece {
     int rung = -1;    // index of the rung in the plan's rungs (rung number - 1)
@@ -102,7 +127,7 @@ struct FolioPiece {
     // lowest bottom of the rows above it in the columns where it draws, so it is drawn at one
     // height in all its columns. Pieces of the same rows share them.
     LDRowTops rowTops;
-    LDPlanSpan<FolioMarker> markers; // rows with a marker, top to bottom
+    LDMarkerRun markers; // rows with a marker, top to bottom
     // The markers of a row of the piece; null when it has none.
     const FolioMarker* MarkersOf(int row) const;
     LDRungHeader header = LDRungHeader::kFull;
