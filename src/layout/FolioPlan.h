@@ -171,8 +171,8 @@ struct RungMeasure {
     LDPlanSpan<TallCell> tall; // of the whole plan, by cell
     std::size_t firstCell = 0; // the rung's first element among the plan's cells
     LDPlanSpan<unsigned char> flags; // per element, like heights: its kCell flags
-    LDPlanSpan<int> right; // right edge of each column, in cells
-    LDPlanSpan<int> width; // width of each column, in cells
+    LDPlanSpan<int> right;           // right edge of each column, in cells
+    LDPlanSpan<int> width;           // width of each column, in cells
     // Per column: the lowest row whose element there is drawn (a blank filler in the bottom row
     // is not); -1 when none. Rows above it are drawn at their full height in that column.
     LDPlanSpan<int> lowest;
@@ -293,8 +293,9 @@ class FolioPlan {
     // pieces than spans: both are counted in 32 bits.
     std::vector<FolioPiece> m_Pieces;
     std::vector<std::uint32_t> m_FolioFirst;
-    LDPlanRuns<long long> m_Tops;      // the pieces' row tops
-    LDPlanRuns<FolioMarker> m_Markers; // the pieces' markers
+    std::vector<long long> m_WholeTops; // per row of every rung: its top, the rung stacked whole
+    LDPlanRuns<long long> m_Tops;       // the row tops of the pieces of some of a rung's rows
+    LDPlanRuns<FolioMarker> m_Markers;  // the pieces' markers
     std::vector<char> m_FolioStart;
     // The spans of rung k are [m_SpanFirst[k], m_SpanFirst[k + 1]): band by band, rows top to
     // bottom. A rung placed whole on a band where it has no column has no span there.

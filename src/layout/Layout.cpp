@@ -110,8 +110,7 @@ void StackRowsInto(const RungMeasure& m, int first, int end, int showReference,
             continue;
         }
         stack->lines = std::max(stack->lines, column.drawn + texts - column.textsAtDrawn);
-        stack->columnLines =
-            std::max(stack->columnLines, column.drawn - column.skippedAtDrawn);
+        stack->columnLines = std::max(stack->columnLines, column.drawn - column.skippedAtDrawn);
     }
     if (columns == 0)
         stack->lines = texts;
@@ -273,7 +272,8 @@ class FolioPlanBuilder {
     const CLDConstraint& m_Constraint;
     std::vector<Placement> m_Band; // the placements of the band being laid out
     std::vector<char> m_HeaderWritten;
-    std::vector<int> m_PieceFolio;     // the folio of each piece made, should folios come out of order
+    // The folio of each piece made, should folios come out of order.
+    std::vector<int> m_PieceFolio;
     // The measures of the shared element of each wiring code, taken once per layout.
     struct WireMeasure {
         int width;
@@ -299,20 +299,19 @@ class FolioPlanBuilder {
     // Kept from one stacking of rows to the next.
     std::vector<ColumnStack> m_ColumnStacks;
     RowStack m_RowStack;
-    long long m_nLastEdge = 0;             // the right edge of the last column measured
-    bool m_bEdgeOutOfRange = false;        // a column's right edge does not fit an int
-    bool m_bRowStartOutOfRange = false;    // a row starts past 2^32 - 1 cells into its rung
+    long long m_nLastEdge = 0;          // the right edge of the last column measured
+    bool m_bEdgeOutOfRange = false;     // a column's right edge does not fit an int
+    bool m_bRowStartOutOfRange = false; // a row starts past 2^32 - 1 cells into its rung
     // The row tops and lines of rows [firstRow, endRow) of a rung, stacked once for every piece
     // of those rows (a wide rung has a piece of the same rows on every band): its index in
     // m_Stacked.
     struct StackedRows {
-        const long long* tops; // in the plan's m_Tops
+        const long long* tops; // in the plan's m_WholeTops or m_Tops
         int lines;
     };
     StackedRows Stack(int rung, int firstRow, int endRow, int showReference);
-    // Per rung: its rows stacked whole, which every rung measured is, kept for its pieces of
-    // all its rows (most pieces are).
-    std::vector<const long long*> m_WholeTops;
+    // Per rung: the lines of its rows stacked whole, which every rung measured is, kept for its
+    // pieces of all its rows (most pieces are) with the row tops in the plan's m_WholeTops.
     std::vector<int> m_WholeLines;
 
     // Stacked row ranges; those of one rung are linked in the order of their first rows. There
@@ -459,10 +458,8 @@ void FolioPlanBuilder::MeasureRung(const RungFound& found, LDDrawContext ctx, in
     const int pieceReference = plan.m_Context.ShowReference != 0 ? 1 : 0;
     if (pieceReference != (showReference != 0 ? 1 : 0))
         StackRowsInto(m, 0, rows, pieceReference, &m_ColumnStacks, &m_RowStack);
-    long long* tops = plan.m_Tops.Open(m_RowStack.tops.size());
-    std::copy(m_RowStack.tops.begin(), m_RowStack.tops.end(), tops);
-    plan.m_Tops.Close(m_RowStack.tops.size());
-    m_WholeTops.push_back(tops);
+    std::copy(m_RowStack.tops.begin(), m_RowStack.tops.end(),
+              plan.m_WholeTops.begin() + static_cast<std::ptrdiff_t>(record.firstRow));
     m_WholeLines.push_back(Clamp(m_RowStack.lines));
 }
 
@@ -470,7 +467,8 @@ FolioPlanBuilder::StackedRows FolioPlanBuilder::Stack(int rung, int firstRow, in
                                                       int showReference) {
     const auto k = static_cast<std::size_t>(rung);
     if (firstRow == 0 && static_cast<std::size_t>(endRow) == m_Plan.RowsOf(k))
-        return StackedRows{m_WholeTops[k], m_WholeLines[k]};
+        return StackedRows{m_Plan.m_WholeTops.data() + m_Plan.m_Rungs[k].firstRow,
+                           m_WholeLines[k]};
     // A rung's pieces come in the order of their rows within a band: the search goes on from
     // the range found last, or starts again at the first when the rows lie above it.
     RangeIndex before = kNoRange;
@@ -798,8 +796,8 @@ void FolioPlanBuilder::MakePieces(int folios) {
         bool folioLater = false;
         int low = -1;
         int high = -1;
-        std::size_t drawing = 0;   // pieces of the folio with columns on the band
-        std::vector<int> blank;    // the rungs of its pieces without
+        std::size_t drawing = 0; // pieces of the folio with columns on the band
+        std::vector<int> blank;  // the rungs of its pieces without
         const auto completeFolio = [&] {
             std::size_t kept = drawing + blank.size();
             room = std::max(room, pieces + kept);
@@ -873,7 +871,7 @@ void FolioPlanBuilder::MakePieces(int folios) {
         piece.rowTops = LDPlanSpan<long long>(
             stacked.tops, static_cast<std::size_t>(span.endRow - span.firstRow));
         char& written = m_HeaderWritten[static_cast<std::size_t>(rung)];
-        piece.header = written != 0          ? LDRungHeader::kReduced
+        piece.header = written != 0         ? LDRungHeader::kReduced
                        : span.firstRow == 0 ? LDRungHeader::kFull
                                             : LDRungHeader::kNone;
         written = 1;
@@ -899,7 +897,6 @@ void FolioPlanBuilder::MakePieces(int folios) {
     std::deque<Stacked>().swap(m_Stacked);
     std::vector<RangeIndex>().swap(m_FirstStacked);
     std::vector<RangeIndex>().swap(m_LastFound);
-    std::vector<const long long*>().swap(m_WholeTops);
     std::vector<int>().swap(m_WholeLines);
     std::vector<ColumnStack>().swap(m_ColumnStacks);
     std::vector<long long>().swap(m_RowStack.tops);
@@ -1017,7 +1014,7 @@ LDOutcome FolioPlanBuilder::Build(CLDProg& program, LDDrawContext ctx) {
     m_Plan.m_Count.shrink_to_fit();
     const std::size_t rows = m_Plan.m_RowOf.size();
     m_Plan.m_Rungs.reserve(m_Found.size());
-    m_WholeTops.reserve(m_Found.size());
+    m_Plan.m_WholeTops.resize(rows);
     m_WholeLines.reserve(m_Found.size());
     for (auto* perRow : {&m_Plan.m_Text1, &m_Plan.m_Text2, &m_Plan.m_Symbol})
         perRow->reserve(rows);
