@@ -10,9 +10,12 @@
 #include <utility>
 #include <vector>
 
+#include "elements/FBlock.h"
 #include "layout/FolioPlan.h"
 #include "property/FolioPlanProperty.h"
 #include "reader/Parser.h"
+#include "support/OneRung.h"
+#include "support/RungBuilder.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -196,6 +199,40 @@ TEST(FolioPlanRuns, RunsStayInPlaceWhileMoreAreAdded) {
     // Runs that follow each other in one chunk do not overlap: a run kept after a shorter open
     // starts where the one before ends.
     EXPECT_EQ(kept[7].data, kept[6].data + kept[6].size);
+}
+
+// A block of a parallel group keeps its full symbol height in the plan, however many lines it
+// has, and the group's other cells in its row are raised to it: blocks of 126 to 200 pins, two
+// lines each with the bottom border (253 to 401 lines), each the top row of a two-row group.
+TEST(FolioPlanHeights, BlocksOfManyPinsKeepTheirHeight) {
+    ldtest::UseDefaultGlyphs();
+    LDDrawContext ctx;
+    ctx.PinTextChoice = 0;
+    for (int pins : {126, 127, 128, 200}) {
+        SCOPED_TRACE(pins);
+        const int lines = 2 * pins + 1;
+        ldtest::OneRung one;
+        ldtest::Build(one.Rung(), {"BST", "FB", "NXB", "XIC B", "BND", "OTE Y", "EOR"},
+                      [pins](CLDFBlock& fb) {
+                          fb.SetText1("BIG");
+                          for (int i = 0; i < pins; ++i) {
+                              fb.AddInput();
+                              fb.SetPinLabel("I", 1);
+                          }
+                      });
+        one.Lay(ctx);
+        const RungMeasure m = one.Measure();
+        const std::vector<CLDBranch*> rows = ldtest::Rows(one.Rung());
+        ASSERT_EQ(rows.size(), 2u);
+        ASSERT_EQ(rows[0]->GetElementAt(2)->GetSymbolHeight(ctx), lines);
+        // Row 0: rail, branch opening, block, branch closing, coil, end.
+        const std::vector<int> top = {m.SymbolAt(0, 0), m.SymbolAt(0, 1), m.SymbolAt(0, 2),
+                                      m.SymbolAt(0, 3), m.SymbolAt(0, 4), m.SymbolAt(0, 5)};
+        EXPECT_EQ(top, (std::vector<int>{1, lines, lines, lines, 1, 1}));
+        for (int c = 0; c < 4; ++c)
+            EXPECT_EQ(m.SymbolAt(1, c), 1) << "column " << c;
+        EXPECT_EQ(m.symbol[0], lines);
+    }
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -61,6 +63,18 @@ template <class T> class LDPlanRuns {
     std::size_t m_nUsed = 0;
 };
 
+// The row tops of a piece, one per row of it: a view of the plan's, as a run of values is, that
+// keeps no size of its own (the piece's rows give it).
+class LDRowTops {
+  public:
+    LDRowTops() = default;
+    LDRowTops(LDPlanSpan<long long> tops) : m_pData(tops.begin()) {}
+    const long long& operator[](std::size_t i) const { return m_pData[i]; }
+
+  private:
+    const long long* m_pData = nullptr;
+};
+
 // How a piece's rung header is written.
 enum class LDRungHeader : unsigned char {
     kFull,    // number, comment and label: the rung's first appearance, from its first row
@@ -77,6 +91,30 @@ struct FolioMarker {
     int follow = kNone;   // kNone: no follow marker
 };
 
+// The markers of a piece: a view of the plan's, as a run of values is, kept in 12 bytes (its
+// start, unaligned, beside a 32-bit count: a piece has fewer rows than that) so that the piece
+// takes 48.
+class LDMarkerRun {
+  public:
+    LDMarkerRun() : LDMarkerRun(LDPlanSpan<FolioMarker>()) {}
+    LDMarkerRun(LDPlanSpan<FolioMarker> run) : m_nSize(static_cast<std::uint32_t>(run.size())) {
+        const FolioMarker* data = run.begin();
+        std::memcpy(m_Data, &data, sizeof data);
+    }
+    const FolioMarker* begin() const {
+        const FolioMarker* data;
+        std::memcpy(&data, m_Data, sizeof data);
+        return data;
+    }
+    const FolioMarker* end() const { return begin() + m_nSize; }
+    std::size_t size() const { return m_nSize; }
+    bool empty() const { return m_nSize == 0; }
+
+  private:
+    unsigned char m_Data[sizeof(const FolioMarker*)];
+    std::uint32_t m_nSize;
+};
+
 // One rung, or the rows of it, printed on one folio of one band.
 struct FolioPiece {
     int rung = -1;    // index of the rung in the plan's rungs (rung number - 1)
@@ -88,8 +126,8 @@ struct FolioPiece {
     // The line where each of its rows starts, from its first row's top: a row starts below the
     // lowest bottom of the rows above it in the columns where it draws, so it is drawn at one
     // height in all its columns. Pieces of the same rows share them.
-    LDPlanSpan<long long> rowTops;
-    LDPlanSpan<FolioMarker> markers; // rows with a marker, top to bottom
+    LDRowTops rowTops;
+    LDMarkerRun markers; // rows with a marker, top to bottom
     // The markers of a row of the piece; null when it has none.
     const FolioMarker* MarkersOf(int row) const;
     LDRungHeader header = LDRungHeader::kFull;
@@ -110,9 +148,9 @@ constexpr unsigned char kCellConnect = 2;    // a branch opening
 constexpr unsigned char kCellConnectEnd = 4; // a branch closing
 constexpr unsigned char kCellNone = 8;       // no element: past the row's end
 
-// A cell whose symbol lines do not fit in 16 bits (a block of very many pins, a negative
-// height): its place among all the plan's cells and its height.
-constexpr unsigned short kTallCell = 0xFFFF;
+// A cell whose symbol lines do not fit in 8 bits (a block of many pins, a negative height): its
+// place among all the plan's cells and its height.
+constexpr unsigned char kTallCell = 0xFF;
 struct TallCell {
     std::size_t cell;
     int height;
@@ -127,14 +165,14 @@ struct RungMeasure {
     LDPlanSpan<int> count;       // per row: its element count
     // The symbol lines of every element, row by row: an element of a parallel group is as tall
     // as the group's tallest. rowStart gives each row's first element in heights. Heights are
-    // kept in 16 bits; one that does not fit reads kTallCell there and lies in tall.
-    LDPlanSpan<unsigned short> heights;
-    LDPlanSpan<std::size_t> rowStart;
+    // kept in 8 bits; one that does not fit reads kTallCell there and lies in tall.
+    LDPlanSpan<unsigned char> heights;
+    LDPlanSpan<std::uint32_t> rowStart;
     LDPlanSpan<TallCell> tall; // of the whole plan, by cell
     std::size_t firstCell = 0; // the rung's first element among the plan's cells
     LDPlanSpan<unsigned char> flags; // per element, like heights: its kCell flags
-    LDPlanSpan<long long> right; // right edge of each column, in cells
-    LDPlanSpan<int> width;       // width of each column, in cells
+    LDPlanSpan<int> right;           // right edge of each column, in cells
+    LDPlanSpan<int> width;           // width of each column, in cells
     // Per column: the lowest row whose element there is drawn (a blank filler in the bottom row
     // is not); -1 when none. Rows above it are drawn at their full height in that column.
     LDPlanSpan<int> lowest;
@@ -146,7 +184,7 @@ struct RungMeasure {
     int SymbolAt(int row, int column) const {
         const std::size_t at =
             rowStart[static_cast<std::size_t>(row)] + static_cast<std::size_t>(column);
-        const unsigned short h = heights[at];
+        const unsigned char h = heights[at];
         return h != kTallCell ? h : TallAt(firstCell + at);
     }
     // The symbol lines of a cell of the plan kept in tall.
@@ -201,6 +239,11 @@ class FolioPlan {
 
   private:
     friend class FolioPlanBuilder;
+    // The number of rows of a rung that exists.
+    std::size_t RowsOf(std::size_t rung) const {
+        return (rung + 1 == m_Rungs.size() ? m_Text1.size() : m_Rungs[rung + 1].firstRow) -
+               m_Rungs[rung].firstRow;
+    }
     // Where the rows of a rung lie in one band: rows [firstRow, endRow) on the folio, columns
     // [firstColumn, endColumn) of the band.
     struct Span {
@@ -211,15 +254,13 @@ class FolioPlan {
         int endRow;
         int folio;
     };
-    // Where a rung's measures lie in the arrays below.
+    // Where a rung's measures lie in the arrays below: they end where the next rung's begin
+    // (the last rung's, at the arrays' ends).
     struct RungRecord {
         CLDRung* rung;
         std::size_t firstRow;
         std::size_t firstColumn;
         std::size_t firstCell; // of its first row in m_Heights
-        std::size_t cells;
-        int rows;
-        int columns;
         long long lines;
         int header;
         int widest;
@@ -235,26 +276,31 @@ class FolioPlan {
     std::vector<int> m_Text2;
     std::vector<int> m_Symbol;
     std::vector<int> m_Count;
-    std::vector<std::size_t> m_RowStart; // each row's first cell in m_Heights, from the rung's
+    // Each row's first cell in m_Heights, from the rung's: a layout of a rung with a row that
+    // starts further in is refused.
+    std::vector<std::uint32_t> m_RowStart;
     // Per cell of every row, rows in order.
-    std::vector<unsigned short> m_Heights; // kTallCell: the height is in m_Tall
+    std::vector<unsigned char> m_Heights; // kTallCell: the height is in m_Tall
     std::vector<unsigned char> m_Flags;
     std::vector<TallCell> m_Tall; // by cell
-    // Per column of every rung, rungs in order.
-    std::vector<long long> m_Right;
+    // Per column of every rung, rungs in order. A right edge is kept in an int: the layout of
+    // a rung whose edges do not fit one is refused, as its lines could not be counted.
+    std::vector<int> m_Right;
     std::vector<int> m_Width;
     std::vector<int> m_Lowest;
     // The pieces of all folios in print order; folio f's are [m_FolioFirst[f - 1],
-    // m_FolioFirst[f]).
+    // m_FolioFirst[f]). A layout keeps fewer spans than 2^32 - 1 (it refuses more), and no more
+    // pieces than spans: both are counted in 32 bits.
     std::vector<FolioPiece> m_Pieces;
-    std::vector<std::size_t> m_FolioFirst;
-    LDPlanRuns<long long> m_Tops;      // the pieces' row tops
-    LDPlanRuns<FolioMarker> m_Markers; // the pieces' markers
+    std::vector<std::uint32_t> m_FolioFirst;
+    std::vector<long long> m_WholeTops; // per row of every rung: its top, the rung stacked whole
+    LDPlanRuns<long long> m_Tops;       // the row tops of the pieces of some of a rung's rows
+    LDPlanRuns<FolioMarker> m_Markers;  // the pieces' markers
     std::vector<char> m_FolioStart;
     // The spans of rung k are [m_SpanFirst[k], m_SpanFirst[k + 1]): band by band, rows top to
-    // bottom.
+    // bottom. A rung placed whole on a band where it has no column has no span there.
     std::vector<Span> m_Spans;
-    std::vector<std::size_t> m_SpanFirst;
+    std::vector<std::uint32_t> m_SpanFirst;
 };
 
 // Lays the program out for the drawing context and its constraint. Refuses (kPageRefused, the

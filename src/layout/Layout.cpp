@@ -1,6 +1,7 @@
 // The folio layout: the bands, and in every band the folios with the pieces of rungs they print.
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <deque>
 #include <utility>
 
@@ -42,20 +43,29 @@ unsigned char FlagsOf(const CLDElt* element) {
                                       (kind == kKindConnectEnd ? kCellConnectEnd : 0));
 }
 
-} // namespace
+// Per column, while rows are stacked: the bottom of what is drawn so far, the bottom after the
+// lowest drawn element with the text lines of the rows below it, and the text lines of the rows
+// it skips.
+struct ColumnStack {
+    long long bottom;
+    long long drawn;
+    long long skipped;
+    long long skippedAtDrawn;
+    long long textsAtDrawn;
+};
 
-RowStack StackRows(const RungMeasure& m, int first, int end, int showReference) {
-    RowStack stack;
+// StackRows into *stack, with the columns' state in *columnsAt: the layout stacks rows for every
+// rung and many pieces, and keeps both from one call to the next.
+void StackRowsInto(const RungMeasure& m, int first, int end, int showReference,
+                   std::vector<ColumnStack>* columnsAt, RowStack* stack) {
+    stack->lines = 0;
+    stack->columnLines = 0;
+    stack->tops.clear();
     const std::size_t columns = m.width.size();
     const long long reference = showReference != 0 ? 1 : 0;
-    // Per column: the bottom of what is drawn so far, the bottom after the lowest drawn element
-    // with the text lines of the rows below it, and the text lines of the rows it skips.
-    std::vector<long long> bottom(columns, 0);
-    std::vector<long long> drawn(columns, -1);
-    std::vector<long long> skipped(columns, 0);
-    std::vector<long long> skippedAtDrawn(columns, 0);
+    columnsAt->assign(columns, ColumnStack{0, -1, 0, 0, 0});
+    ColumnStack* at = columnsAt->data();
     long long texts = 0;
-    std::vector<long long> textsAtDrawn(columns, 0);
     long long top = 0;
     for (int r = first; r < end; ++r) {
         const auto i = static_cast<std::size_t>(r);
@@ -66,42 +76,52 @@ RowStack StackRows(const RungMeasure& m, int first, int end, int showReference) 
             long long start = -1;
             long long any = -1;
             for (int c = 0; c < count; ++c) {
-                any = std::max(any, bottom[static_cast<std::size_t>(c)]);
+                any = std::max(any, at[c].bottom);
                 if ((flags[c] & kCellBlank) == 0)
-                    start = std::max(start, bottom[static_cast<std::size_t>(c)]);
+                    start = std::max(start, at[c].bottom);
             }
             top = start >= 0 ? start : any >= 0 ? any : top;
         }
-        stack.tops.push_back(top);
+        stack->tops.push_back(top);
         const long long lineTexts = static_cast<long long>(m.text1[i]) + m.text2[i] + reference;
         const long long full = lineTexts + m.symbol[i];
         texts += lineTexts;
         for (std::size_t c = 0; c < columns; ++c) {
-            const long long start = std::max(top, bottom[c]);
+            ColumnStack& column = at[c];
+            const long long start = std::max(top, column.bottom);
             const unsigned char cell = static_cast<int>(c) < count ? flags[c] : kCellNone;
             if ((cell & kCellNone) != 0) {
-                bottom[c] = start + full;
-                skipped[c] += lineTexts;
+                column.bottom = start + full;
+                column.skipped += lineTexts;
                 continue;
             }
-            bottom[c] = start + lineTexts + m.SymbolAt(r, static_cast<int>(c));
+            column.bottom = start + lineTexts + m.SymbolAt(r, static_cast<int>(c));
             if (IsCounted(m, r, cell)) {
-                drawn[c] = bottom[c];
-                textsAtDrawn[c] = texts;
-                skippedAtDrawn[c] = skipped[c];
+                column.drawn = column.bottom;
+                column.textsAtDrawn = texts;
+                column.skippedAtDrawn = column.skipped;
             }
         }
     }
     for (std::size_t c = 0; c < columns; ++c) {
-        if (drawn[c] < 0) {
-            stack.lines = std::max(stack.lines, texts);
+        const ColumnStack& column = at[c];
+        if (column.drawn < 0) {
+            stack->lines = std::max(stack->lines, texts);
             continue;
         }
-        stack.lines = std::max(stack.lines, drawn[c] + texts - textsAtDrawn[c]);
-        stack.columnLines = std::max(stack.columnLines, drawn[c] - skippedAtDrawn[c]);
+        stack->lines = std::max(stack->lines, column.drawn + texts - column.textsAtDrawn);
+        stack->columnLines = std::max(stack->columnLines, column.drawn - column.skippedAtDrawn);
     }
     if (columns == 0)
-        stack.lines = texts;
+        stack->lines = texts;
+}
+
+} // namespace
+
+RowStack StackRows(const RungMeasure& m, int first, int end, int showReference) {
+    RowStack stack;
+    std::vector<ColumnStack> columns;
+    StackRowsInto(m, first, end, showReference, &columns, &stack);
     return stack;
 }
 
@@ -115,22 +135,28 @@ RungMeasure FolioPlan::GetRung(int rung) const {
     // A piece of no rung (a plan with no folio hands out one) measures nothing.
     if (rung < 0 || static_cast<std::size_t>(rung) >= m_Rungs.size())
         return RungMeasure();
-    const RungRecord& k = m_Rungs[static_cast<std::size_t>(rung)];
+    const auto at = static_cast<std::size_t>(rung);
+    const RungRecord& k = m_Rungs[at];
+    // The arrays grow rung by rung as the rungs are measured: the last rung's measures end at
+    // their ends.
+    const bool last = at + 1 == m_Rungs.size();
+    const std::size_t rows = (last ? m_Text1.size() : m_Rungs[at + 1].firstRow) - k.firstRow;
+    const std::size_t columns =
+        (last ? m_Right.size() : m_Rungs[at + 1].firstColumn) - k.firstColumn;
+    const std::size_t cells = (last ? m_Heights.size() : m_Rungs[at + 1].firstCell) - k.firstCell;
     RungMeasure m;
     m.rung = k.rung;
-    const auto rows = static_cast<std::size_t>(k.rows);
-    const auto columns = static_cast<std::size_t>(k.columns);
     m.rows = LDPlanSpan<CLDBranch*>(m_RowOf.data() + k.firstRow, rows);
     m.text1 = LDPlanSpan<int>(m_Text1.data() + k.firstRow, rows);
     m.text2 = LDPlanSpan<int>(m_Text2.data() + k.firstRow, rows);
     m.symbol = LDPlanSpan<int>(m_Symbol.data() + k.firstRow, rows);
     m.count = LDPlanSpan<int>(m_Count.data() + k.firstRow, rows);
-    m.rowStart = LDPlanSpan<std::size_t>(m_RowStart.data() + k.firstRow, rows);
-    m.heights = LDPlanSpan<unsigned short>(m_Heights.data() + k.firstCell, k.cells);
+    m.rowStart = LDPlanSpan<std::uint32_t>(m_RowStart.data() + k.firstRow, rows);
+    m.heights = LDPlanSpan<unsigned char>(m_Heights.data() + k.firstCell, cells);
     m.tall = LDPlanSpan<TallCell>(m_Tall.data(), m_Tall.size());
     m.firstCell = k.firstCell;
-    m.flags = LDPlanSpan<unsigned char>(m_Flags.data() + k.firstCell, k.cells);
-    m.right = LDPlanSpan<long long>(m_Right.data() + k.firstColumn, columns);
+    m.flags = LDPlanSpan<unsigned char>(m_Flags.data() + k.firstCell, cells);
+    m.right = LDPlanSpan<int>(m_Right.data() + k.firstColumn, columns);
     m.width = LDPlanSpan<int>(m_Width.data() + k.firstColumn, columns);
     m.lowest = LDPlanSpan<int>(m_Lowest.data() + k.firstColumn, columns);
     m.lines = k.lines;
@@ -195,6 +221,8 @@ class FolioPlanBuilder {
     void MakePieces(int folios);
     // The spans of every rung, gathered rung by rung in the plan, once every band is laid out.
     void MakeSpans();
+    // Moves the spans of whole rungs without columns out of the plan into m_Blanks.
+    void SetBlanksApart();
     // The previous and follow markers of every row of a piece, once every span is known.
     void AddMarkers(FolioPiece* piece);
     // On a folio of a later band, rungs with nothing on the band are written (as their header
@@ -207,6 +235,8 @@ class FolioPlanBuilder {
         int after;
     };
     Around DrawnAround(std::size_t begin, std::size_t end) const;
+    // The rungs written around the rungs [low, high] drawn on a folio (low -1: none is).
+    Around AroundRungs(int low, int high) const;
     static bool LeftOut(const FolioPiece& piece, const Around& around) {
         return piece.firstColumn < 0 &&
                (around.low < 0 || piece.rung < around.start || piece.rung >= around.after);
@@ -219,12 +249,31 @@ class FolioPlanBuilder {
         std::vector<Placement> placements;
     };
     std::vector<LaidBand> m_Laid;
+    std::size_t m_nBands = 0; // bands laid out, once their placements are made into spans
+    // A rung placed whole on a band where it has no column: it has no span in the plan (no
+    // element of it lies there), and is kept here until its piece is made.
+    struct BlankPlacement {
+        int rung;
+        int folio;
+    };
+    // Band by band, rungs in order; band b's are [m_BlankFirst[b], m_BlankFirst[b + 1]). A deque,
+    // so that those made into pieces are freed as the pieces are made.
+    std::deque<BlankPlacement> m_Blanks;
+    std::vector<std::size_t> m_BlankFirst;
+    // Visits the spans of all rungs, and the blank placements as spans without columns, in the
+    // order they were placed, band by band, as visit(rung, span); consume frees the blank
+    // placements on the way.
+    template <class Visit> void ForEachSpanByBand(bool consume, Visit&& visit);
+    std::vector<std::uint32_t> m_SpanAt; // per rung: its next span, while visiting
+    // The columns [first, end) a span's piece draws on its band; (-1, -1) when none.
+    std::pair<int, int> PieceColumns(int rung, const FolioPlan::Span& span) const;
 
     FolioPlan& m_Plan;
     const CLDConstraint& m_Constraint;
     std::vector<Placement> m_Band; // the placements of the band being laid out
     std::vector<char> m_HeaderWritten;
-    std::vector<int> m_PieceFolio;     // the folio of each piece made
+    // The folio of each piece made, should folios come out of order.
+    std::vector<int> m_PieceFolio;
     // The measures of the shared element of each wiring code, taken once per layout.
     struct WireMeasure {
         int width;
@@ -247,24 +296,40 @@ class FolioPlanBuilder {
     std::vector<RungFound> m_Found;
     std::vector<const LDCell*> m_RowCells; // per row: its cells, while measuring
     std::vector<int> m_RowHeights;         // the symbol lines of the row being measured
+    // Kept from one stacking of rows to the next.
+    std::vector<ColumnStack> m_ColumnStacks;
+    RowStack m_RowStack;
+    long long m_nLastEdge = 0;          // the right edge of the last column measured
+    bool m_bEdgeOutOfRange = false;     // a column's right edge does not fit an int
+    bool m_bRowStartOutOfRange = false; // a row starts past 2^32 - 1 cells into its rung
     // The row tops and lines of rows [firstRow, endRow) of a rung, stacked once for every piece
     // of those rows (a wide rung has a piece of the same rows on every band): its index in
     // m_Stacked.
-    std::size_t Stack(int rung, int firstRow, int endRow, int showReference);
+    struct StackedRows {
+        const long long* tops; // in the plan's m_WholeTops or m_Tops
+        int lines;
+    };
+    StackedRows Stack(int rung, int firstRow, int endRow, int showReference);
+    // Per rung: the lines of its rows stacked whole, which every rung measured is, kept for its
+    // pieces of all its rows (most pieces are) with the row tops in the plan's m_WholeTops.
+    std::vector<int> m_WholeLines;
 
-    // Stacked row ranges; those of one rung are linked in the order of their first rows.
+    // Stacked row ranges; those of one rung are linked in the order of their first rows. There
+    // are at most as many as spans, which a layout keeps below kNoRange (it refuses more), so
+    // they are counted in 32 bits.
+    using RangeIndex = std::uint32_t;
+    static constexpr RangeIndex kNoRange = 0xFFFFFFFFu;
     struct Stacked {
         const long long* tops; // its row tops, in the plan's m_Tops
-        std::size_t next; // the rung's next range, kNoRange at the end
+        RangeIndex next;       // the rung's next range, kNoRange at the end
         int firstRow;
         int endRow;
         int lines;
     };
-    static constexpr std::size_t kNoRange = static_cast<std::size_t>(-1);
     // A deque: it grows by blocks, without copying, and keeps no doubling slack.
     std::deque<Stacked> m_Stacked;
-    std::vector<std::size_t> m_FirstStacked; // per rung: its first range
-    std::vector<std::size_t> m_LastFound;    // per rung: the range found last
+    std::vector<RangeIndex> m_FirstStacked; // per rung: its first range
+    std::vector<RangeIndex> m_LastFound;    // per rung: the range found last
 };
 
 void FolioPlanBuilder::MeasureWires(LDDrawContext ctx) {
@@ -281,7 +346,7 @@ void FolioPlanBuilder::MeasureRung(const RungFound& found, LDDrawContext ctx, in
     const int rows = found.rows;
     FolioPlan& plan = m_Plan;
     FolioPlan::RungRecord record{rung, plan.m_Text1.size(), plan.m_Right.size(),
-                                 plan.m_Heights.size(), 0, 0, 0, 0, 0, 0};
+                                 plan.m_Heights.size(), 0, 0, 0};
     // One walk over the rows and their cells, left to right: everything later passes need of
     // an element is kept in the plan's arrays, and a wiring cell is measured by its code.
     int columns = 0;
@@ -358,7 +423,7 @@ void FolioPlanBuilder::MeasureRung(const RungFound& found, LDDrawContext ctx, in
         for (int c = 0; c < count; ++c) {
             const int height = m_RowHeights[static_cast<std::size_t>(c)];
             if (height >= 0 && height < kTallCell) {
-                plan.m_Heights.push_back(static_cast<unsigned short>(height));
+                plan.m_Heights.push_back(static_cast<unsigned char>(height));
             } else {
                 plan.m_Tall.push_back(TallCell{plan.m_Heights.size(), height});
                 plan.m_Heights.push_back(kTallCell);
@@ -367,35 +432,48 @@ void FolioPlanBuilder::MeasureRung(const RungFound& found, LDDrawContext ctx, in
         plan.m_Text1.push_back(text1);
         plan.m_Text2.push_back(text2);
         plan.m_Symbol.push_back(symbol);
-        plan.m_RowStart.push_back(rowFirst - record.firstCell);
+        const std::size_t rowStart = rowFirst - record.firstCell;
+        m_bRowStartOutOfRange = m_bRowStartOutOfRange || rowStart > 0xFFFFFFFFu;
+        plan.m_RowStart.push_back(static_cast<std::uint32_t>(rowStart));
         widest = std::max(widest, Clamp(total));
-        record.rows += 1;
     }
-    record.cells = plan.m_Heights.size() - record.firstCell;
-    record.columns = columns;
     plan.m_Right.resize(plan.m_Right.size() + static_cast<std::size_t>(columns), 0);
     const int* width = plan.m_Width.data() + record.firstColumn;
-    long long* right = plan.m_Right.data() + record.firstColumn;
+    int* right = plan.m_Right.data() + record.firstColumn;
     long long edge = 0;
     for (int c = 0; c < columns; ++c) {
         edge += width[c];
-        right[c] = edge;
+        right[c] = Clamp(edge);
+        m_bEdgeOutOfRange = m_bEdgeOutOfRange || right[c] != edge;
     }
+    m_nLastEdge = edge;
     record.widest = widest;
     record.header = found.header;
     plan.m_Rungs.push_back(record);
     const RungMeasure m = plan.GetRung(static_cast<int>(plan.m_Rungs.size() - 1));
     FolioPlan::RungRecord& kept = plan.m_Rungs.back();
-    kept.lines = StackRows(m, 0, record.rows, showReference).columnLines + kept.header;
+    StackRowsInto(m, 0, rows, showReference, &m_ColumnStacks, &m_RowStack);
+    kept.lines = m_RowStack.columnLines + kept.header;
+    // The pieces are stacked with the drawing context's reference line.
+    const int pieceReference = plan.m_Context.ShowReference != 0 ? 1 : 0;
+    if (pieceReference != (showReference != 0 ? 1 : 0))
+        StackRowsInto(m, 0, rows, pieceReference, &m_ColumnStacks, &m_RowStack);
+    std::copy(m_RowStack.tops.begin(), m_RowStack.tops.end(),
+              plan.m_WholeTops.begin() + static_cast<std::ptrdiff_t>(record.firstRow));
+    m_WholeLines.push_back(Clamp(m_RowStack.lines));
 }
 
-std::size_t FolioPlanBuilder::Stack(int rung, int firstRow, int endRow, int showReference) {
+FolioPlanBuilder::StackedRows FolioPlanBuilder::Stack(int rung, int firstRow, int endRow,
+                                                      int showReference) {
     const auto k = static_cast<std::size_t>(rung);
+    if (firstRow == 0 && static_cast<std::size_t>(endRow) == m_Plan.RowsOf(k))
+        return StackedRows{m_Plan.m_WholeTops.data() + m_Plan.m_Rungs[k].firstRow,
+                           m_WholeLines[k]};
     // A rung's pieces come in the order of their rows within a band: the search goes on from
     // the range found last, or starts again at the first when the rows lie above it.
-    std::size_t before = kNoRange;
-    std::size_t at = m_FirstStacked[k];
-    const std::size_t last = m_LastFound[k];
+    RangeIndex before = kNoRange;
+    RangeIndex at = m_FirstStacked[k];
+    const RangeIndex last = m_LastFound[k];
     if (last != kNoRange &&
         (m_Stacked[last].firstRow < firstRow ||
          (m_Stacked[last].firstRow == firstRow && m_Stacked[last].endRow <= endRow)))
@@ -408,10 +486,11 @@ std::size_t FolioPlanBuilder::Stack(int rung, int firstRow, int endRow, int show
     }
     if (at != kNoRange && m_Stacked[at].firstRow == firstRow && m_Stacked[at].endRow == endRow) {
         m_LastFound[k] = at;
-        return at;
+        return StackedRows{m_Stacked[at].tops, m_Stacked[at].lines};
     }
-    const RowStack stack = StackRows(m_Plan.GetRung(rung), firstRow, endRow, showReference);
-    const std::size_t added = m_Stacked.size();
+    RowStack& stack = m_RowStack;
+    StackRowsInto(m_Plan.GetRung(rung), firstRow, endRow, showReference, &m_ColumnStacks, &stack);
+    const auto added = static_cast<RangeIndex>(m_Stacked.size());
     long long* tops = m_Plan.m_Tops.Open(stack.tops.size());
     std::copy(stack.tops.begin(), stack.tops.end(), tops);
     m_Plan.m_Tops.Close(stack.tops.size());
@@ -421,7 +500,7 @@ std::size_t FolioPlanBuilder::Stack(int rung, int firstRow, int endRow, int show
     else
         m_Stacked[before].next = added;
     m_LastFound[k] = added;
-    return added;
+    return StackedRows{tops, m_Stacked.back().lines};
 }
 
 int FolioPlanBuilder::ElementsIn(int rung, int firstRow, int endRow, int lo, int hi) const {
@@ -543,14 +622,14 @@ void FolioPlanBuilder::MakeSpans() {
     const std::size_t rungs = plan.m_Rungs.size();
     // The spans of a rung lie together, in the order they are made: counted first, each is
     // stored where it stays, and those made before it for its rung are the ones just before.
-    std::vector<std::size_t> first(rungs + 1, 0);
+    std::vector<std::uint32_t> first(rungs + 1, 0);
     for (const LaidBand& laid : m_Laid)
         for (const Placement& p : laid.placements)
             first[static_cast<std::size_t>(p.rung) + 1] += 1;
     for (std::size_t k = 0; k < rungs; ++k)
         first[k + 1] += first[k];
     plan.m_Spans.resize(first[rungs]);
-    std::vector<std::size_t> next(first.begin(), first.end() - 1);
+    std::vector<std::uint32_t> next(first.begin(), first.end() - 1);
     // The band's columns of each rung: those whose right edge lies on the band (a column whose
     // right edge is the band's start belongs to the band before when the rung is cut by rows
     // here, else to this band).
@@ -582,6 +661,44 @@ void FolioPlanBuilder::MakeSpans() {
     plan.m_SpanFirst.swap(first);
 }
 
+void FolioPlanBuilder::SetBlanksApart() {
+    FolioPlan& plan = m_Plan;
+    const std::size_t rungs = plan.m_Rungs.size();
+    // On the later bands most rungs have no column: their spans would be most of the plan's,
+    // though no element lies in them.
+    const auto isBlank = [&plan](std::size_t k, const FolioPlan::Span& span) {
+        return span.firstColumn >= span.endColumn && span.firstRow == 0 &&
+               static_cast<std::size_t>(span.endRow) == plan.RowsOf(k);
+    };
+    m_BlankFirst.assign(m_nBands + 1, 0);
+    for (std::size_t k = 0; k < rungs; ++k)
+        for (std::size_t s = plan.m_SpanFirst[k]; s < plan.m_SpanFirst[k + 1]; ++s)
+            if (isBlank(k, plan.m_Spans[s]))
+                m_BlankFirst[static_cast<std::size_t>(plan.m_Spans[s].band) + 1] += 1;
+    for (std::size_t b = 0; b < m_nBands; ++b)
+        m_BlankFirst[b + 1] += m_BlankFirst[b];
+    m_Blanks.resize(m_BlankFirst[m_nBands]);
+    std::vector<std::size_t> next(m_BlankFirst.begin(), m_BlankFirst.end() - 1);
+    std::uint32_t kept = 0;
+    for (std::size_t k = 0; k < rungs; ++k) {
+        const std::uint32_t end = plan.m_SpanFirst[k + 1];
+        const std::uint32_t begin = plan.m_SpanFirst[k];
+        plan.m_SpanFirst[k] = kept;
+        for (std::uint32_t s = begin; s < end; ++s) {
+            const FolioPlan::Span span = plan.m_Spans[s];
+            if (isBlank(k, span))
+                m_Blanks[next[static_cast<std::size_t>(span.band)]++] =
+                    BlankPlacement{static_cast<int>(k), span.folio};
+            else
+                plan.m_Spans[kept++] = span;
+        }
+    }
+    if (rungs > 0)
+        plan.m_SpanFirst[rungs] = kept;
+    plan.m_Spans.resize(kept);
+    plan.m_Spans.shrink_to_fit();
+}
+
 FolioPlanBuilder::Around FolioPlanBuilder::DrawnAround(std::size_t begin, std::size_t end) const {
     const FolioPlan& plan = m_Plan;
     int low = -1;
@@ -592,6 +709,11 @@ FolioPlanBuilder::Around FolioPlanBuilder::DrawnAround(std::size_t begin, std::s
                 low = plan.m_Pieces[i].rung;
             high = plan.m_Pieces[i].rung;
         }
+    return AroundRungs(low, high);
+}
+
+FolioPlanBuilder::Around FolioPlanBuilder::AroundRungs(int low, int high) const {
+    const FolioPlan& plan = m_Plan;
     int start = low;
     while (start > 0 && plan.m_FolioStart[static_cast<std::size_t>(start)] == 0)
         --start;
@@ -602,93 +724,182 @@ FolioPlanBuilder::Around FolioPlanBuilder::DrawnAround(std::size_t begin, std::s
     return Around{low, start, after};
 }
 
+template <class Visit> void FolioPlanBuilder::ForEachSpanByBand(bool consume, Visit&& visit) {
+    FolioPlan& plan = m_Plan;
+    const std::size_t rungs = plan.m_Rungs.size();
+    // Within a band the rungs were placed in order, each rung's rows top to bottom, and a
+    // rung's spans are band by band in that order: walking the rungs once per band, each from
+    // where its spans were left, meets the spans in the order they were placed. A rung placed
+    // blank on a band has no other placement there.
+    m_SpanAt.assign(plan.m_SpanFirst.begin(), plan.m_SpanFirst.end() - 1);
+    std::size_t blank = 0;
+    for (std::size_t b = 0; b < m_nBands; ++b) {
+        const int band = static_cast<int>(b);
+        for (std::size_t k = 0; k < rungs; ++k) {
+            if (blank < m_BlankFirst[b + 1]) {
+                const BlankPlacement& p = consume ? m_Blanks.front() : m_Blanks[blank];
+                if (static_cast<std::size_t>(p.rung) == k) {
+                    const FolioPlan::Span span{band, 0, 0, 0, static_cast<int>(plan.RowsOf(k)),
+                                               p.folio};
+                    blank += 1;
+                    if (consume)
+                        m_Blanks.pop_front();
+                    visit(static_cast<int>(k), span);
+                    continue;
+                }
+            }
+            std::uint32_t& at = m_SpanAt[k];
+            for (; at < plan.m_SpanFirst[k + 1] && plan.m_Spans[at].band == band; ++at)
+                visit(static_cast<int>(k), plan.m_Spans[at]);
+        }
+    }
+}
+
+std::pair<int, int> FolioPlanBuilder::PieceColumns(int rung, const FolioPlan::Span& span) const {
+    const RungMeasure m = m_Plan.GetRung(rung);
+    // The piece spans the columns of all its rows on the band.
+    int widest = 0;
+    for (int r = span.firstRow; r < span.endRow; ++r)
+        widest = std::max(widest, m.count[static_cast<std::size_t>(r)]);
+    const int hi = std::min(span.endColumn, widest);
+    return hi > span.firstColumn ? std::make_pair(span.firstColumn, hi) : std::make_pair(-1, -1);
+}
+
 void FolioPlanBuilder::MakePieces(int folios) {
     FolioPlan& plan = m_Plan;
-    std::size_t placements = 0;
-    for (const LaidBand& laid : m_Laid)
-        placements += laid.placements.size();
+    m_nBands = m_Laid.size();
     MakeSpans();
-    // At most one piece per placement.
-    plan.m_Pieces.reserve(placements);
-    m_PieceFolio.reserve(placements);
-    // The span of each placement: a rung's spans are in the order of its placements.
-    std::vector<std::size_t> spanOf(plan.m_SpanFirst.begin(), plan.m_SpanFirst.end() - 1);
+    // The spans and the blank placements hold all the pieces need of the placements.
+    std::vector<LaidBand>().swap(m_Laid);
+    SetBlanksApart();
 
-    const int showReference = plan.m_Context.ShowReference != 0 ? 1 : 0;
-    std::vector<int> laterBand; // folios of bands after the first
     // Pieces come folio by folio: then the pieces a folio of a later band leaves out are
     // dropped as soon as the folio is complete, and never held beside all the others.
     bool inOrder = true;
     int last = 0;
-    for (const LaidBand& laid : m_Laid)
-        for (const Placement& p : laid.placements)
-            if (p.folio <= folios) {
-                inOrder = inOrder && p.folio >= last;
-                last = p.folio;
+    std::size_t placed = 0; // spans on a folio
+    ForEachSpanByBand(false, [&](int, const FolioPlan::Span& span) {
+        if (span.folio <= folios) {
+            inOrder = inOrder && span.folio >= last;
+            last = span.folio;
+            placed += 1;
+        }
+    });
+    // The room the pieces need, counted first so that they take no more: the pieces kept
+    // before a folio and all of that folio's, which are made before those left out are
+    // dropped. Out of order, at most one piece per span on a folio.
+    std::size_t room = placed;
+    if (inOrder) {
+        room = 0;
+        std::size_t pieces = 0; // kept on the folios before
+        int folioNow = 0;
+        bool folioLater = false;
+        int low = -1;
+        int high = -1;
+        std::size_t drawing = 0; // pieces of the folio with columns on the band
+        std::vector<int> blank;  // the rungs of its pieces without
+        const auto completeFolio = [&] {
+            std::size_t kept = drawing + blank.size();
+            room = std::max(room, pieces + kept);
+            if (folioLater) {
+                const Around around = AroundRungs(low, high);
+                kept = drawing;
+                for (int rung : blank)
+                    kept += around.low >= 0 && rung >= around.start && rung < around.after;
             }
+            pieces += kept;
+            drawing = 0;
+            blank.clear();
+            low = -1;
+            high = -1;
+        };
+        ForEachSpanByBand(false, [&](int rung, const FolioPlan::Span& span) {
+            if (span.folio > folios)
+                return;
+            if (span.folio != folioNow) {
+                completeFolio();
+                folioNow = span.folio;
+                folioLater = span.band > 0;
+            }
+            if (PieceColumns(rung, span).first >= 0) {
+                drawing += 1;
+                if (low < 0)
+                    low = rung;
+                high = rung;
+            } else {
+                blank.push_back(rung);
+            }
+        });
+        completeFolio();
+    }
+    plan.m_Pieces.reserve(room);
+    // In order, each folio's pieces are counted as it is complete; out of order, each piece's
+    // folio is kept to sort them.
+    plan.m_FolioFirst.assign(static_cast<std::size_t>(folios) + 1, 0);
+    if (!inOrder)
+        m_PieceFolio.reserve(room);
+
+    const int showReference = plan.m_Context.ShowReference != 0 ? 1 : 0;
+    std::vector<int> laterBand; // folios of bands after the first, out of order
     std::size_t folioBegin = 0; // the first piece of the folio being made
     int folioNow = 0;
     bool folioLater = false; // the folio belongs to a later band
     const auto completeFolio = [&] {
-        if (!inOrder || !folioLater)
+        if (!inOrder)
             return;
-        const Around around = DrawnAround(folioBegin, plan.m_Pieces.size());
-        std::size_t kept = folioBegin;
-        for (std::size_t i = folioBegin; i < plan.m_Pieces.size(); ++i)
-            if (!LeftOut(plan.m_Pieces[i], around))
-                plan.m_Pieces[kept++] = plan.m_Pieces[i];
-        plan.m_Pieces.resize(kept);
-        m_PieceFolio.resize(kept); // all of the one folio
-    };
-    for (LaidBand& laid : m_Laid) {
-        for (const Placement& p : laid.placements) {
-            const RungMeasure m = plan.GetRung(p.rung);
-            const FolioPlan::Span& span =
-                plan.m_Spans[spanOf[static_cast<std::size_t>(p.rung)]++];
-            FolioPiece piece;
-            piece.rung = p.rung;
-            piece.firstRow = p.firstRow;
-            piece.endRow = p.endRow;
-            // The piece spans the columns of all its rows on the band.
-            int widest = 0;
-            for (int r = p.firstRow; r < p.endRow; ++r)
-                widest = std::max(widest, m.count[static_cast<std::size_t>(r)]);
-            const int hi = std::min(span.endColumn, widest);
-            if (hi > span.firstColumn) {
-                piece.firstColumn = span.firstColumn;
-                piece.endColumn = hi;
-            }
-            const Stacked& stacked = m_Stacked[Stack(p.rung, p.firstRow, p.endRow, showReference)];
-            piece.lines = stacked.lines;
-            piece.rowTops = LDPlanSpan<long long>(
-                stacked.tops, static_cast<std::size_t>(p.endRow - p.firstRow));
-            char& written = m_HeaderWritten[static_cast<std::size_t>(p.rung)];
-            piece.header = written != 0      ? LDRungHeader::kReduced
-                           : p.firstRow == 0 ? LDRungHeader::kFull
-                                             : LDRungHeader::kNone;
-            written = 1;
-            if (p.folio > folios)
-                continue;
-            if (p.folio != folioNow) {
-                completeFolio();
-                folioBegin = plan.m_Pieces.size();
-                folioNow = p.folio;
-                folioLater = laid.band > 0;
-            }
-            AddMarkers(&piece);
-            m_PieceFolio.push_back(p.folio);
-            plan.m_Pieces.push_back(piece);
-            if (laid.band > 0 && (laterBand.empty() || laterBand.back() != p.folio))
-                laterBand.push_back(p.folio);
+        if (folioLater) {
+            const Around around = DrawnAround(folioBegin, plan.m_Pieces.size());
+            std::size_t kept = folioBegin;
+            for (std::size_t i = folioBegin; i < plan.m_Pieces.size(); ++i)
+                if (!LeftOut(plan.m_Pieces[i], around))
+                    plan.m_Pieces[kept++] = plan.m_Pieces[i];
+            plan.m_Pieces.resize(kept);
         }
-        // Made into pieces: the band's placements are not held beside all the pieces.
-        std::vector<Placement>().swap(laid.placements);
-    }
+        plan.m_FolioFirst[static_cast<std::size_t>(folioNow)] +=
+            static_cast<std::uint32_t>(plan.m_Pieces.size() - folioBegin);
+    };
+    ForEachSpanByBand(true, [&](int rung, const FolioPlan::Span& span) {
+        FolioPiece piece;
+        piece.rung = rung;
+        piece.firstRow = span.firstRow;
+        piece.endRow = span.endRow;
+        const std::pair<int, int> columns = PieceColumns(rung, span);
+        piece.firstColumn = columns.first;
+        piece.endColumn = columns.second;
+        const StackedRows stacked = Stack(rung, span.firstRow, span.endRow, showReference);
+        piece.lines = stacked.lines;
+        piece.rowTops = LDPlanSpan<long long>(
+            stacked.tops, static_cast<std::size_t>(span.endRow - span.firstRow));
+        char& written = m_HeaderWritten[static_cast<std::size_t>(rung)];
+        piece.header = written != 0         ? LDRungHeader::kReduced
+                       : span.firstRow == 0 ? LDRungHeader::kFull
+                                            : LDRungHeader::kNone;
+        written = 1;
+        if (span.folio > folios)
+            return;
+        if (span.folio != folioNow) {
+            completeFolio();
+            folioBegin = plan.m_Pieces.size();
+            folioNow = span.folio;
+            folioLater = span.band > 0;
+        }
+        AddMarkers(&piece);
+        if (!inOrder)
+            m_PieceFolio.push_back(span.folio);
+        plan.m_Pieces.push_back(piece);
+        if (!inOrder && span.band > 0 && (laterBand.empty() || laterBand.back() != span.folio))
+            laterBand.push_back(span.folio);
+    });
     completeFolio();
-    std::vector<LaidBand>().swap(m_Laid);
+    std::vector<std::uint32_t>().swap(m_SpanAt);
+    std::deque<BlankPlacement>().swap(m_Blanks);
+    std::vector<std::size_t>().swap(m_BlankFirst);
     std::deque<Stacked>().swap(m_Stacked);
-    std::vector<std::size_t>().swap(m_FirstStacked);
-    std::vector<std::size_t>().swap(m_LastFound);
+    std::vector<RangeIndex>().swap(m_FirstStacked);
+    std::vector<RangeIndex>().swap(m_LastFound);
+    std::vector<int>().swap(m_WholeLines);
+    std::vector<ColumnStack>().swap(m_ColumnStacks);
+    std::vector<long long>().swap(m_RowStack.tops);
     // Pieces are made folio by folio; should a folio ever come out of order, a stable sort puts
     // it back in place.
     if (!std::is_sorted(m_PieceFolio.begin(), m_PieceFolio.end())) {
@@ -707,7 +918,6 @@ void FolioPlanBuilder::MakePieces(int folios) {
         plan.m_Pieces.swap(pieces);
         m_PieceFolio.swap(folioOf);
     }
-    plan.m_FolioFirst.assign(static_cast<std::size_t>(folios) + 1, 0);
     for (int folio : m_PieceFolio)
         plan.m_FolioFirst[static_cast<std::size_t>(folio)] += 1;
     for (std::size_t f = 1; f < plan.m_FolioFirst.size(); ++f)
@@ -727,16 +937,16 @@ void FolioPlanBuilder::MakePieces(int folios) {
     // The pieces kept, folio by folio.
     std::size_t kept = 0;
     std::size_t folio = 0;
-    std::vector<std::size_t> first(plan.m_FolioFirst.size(), 0);
+    std::vector<std::uint32_t> first(plan.m_FolioFirst.size(), 0);
     for (std::size_t i = 0; i < plan.m_Pieces.size(); ++i) {
         while (plan.m_FolioFirst[folio + 1] <= i)
-            first[++folio] = kept;
+            first[++folio] = static_cast<std::uint32_t>(kept);
         if (dropped[i] != 0)
             continue;
         plan.m_Pieces[kept++] = plan.m_Pieces[i];
     }
     while (folio + 1 < first.size())
-        first[++folio] = kept;
+        first[++folio] = static_cast<std::uint32_t>(kept);
     plan.m_Pieces.resize(kept);
     plan.m_FolioFirst.swap(first);
     m_PieceFolio.clear();
@@ -804,6 +1014,8 @@ LDOutcome FolioPlanBuilder::Build(CLDProg& program, LDDrawContext ctx) {
     m_Plan.m_Count.shrink_to_fit();
     const std::size_t rows = m_Plan.m_RowOf.size();
     m_Plan.m_Rungs.reserve(m_Found.size());
+    m_Plan.m_WholeTops.resize(rows);
+    m_WholeLines.reserve(m_Found.size());
     for (auto* perRow : {&m_Plan.m_Text1, &m_Plan.m_Text2, &m_Plan.m_Symbol})
         perRow->reserve(rows);
     m_Plan.m_RowStart.reserve(rows);
@@ -817,14 +1029,14 @@ LDOutcome FolioPlanBuilder::Build(CLDProg& program, LDDrawContext ctx) {
         MeasureRung(found, ctx, showReference);
         const FolioPlan::RungRecord& k = m_Plan.m_Rungs.back();
         widest = std::max<long long>(widest, k.widest);
-        drawn = std::max(
-            drawn, k.columns == 0
-                       ? 0
-                       : m_Plan.m_Right[k.firstColumn + static_cast<std::size_t>(k.columns) - 1]);
+        drawn = std::max(drawn, m_nLastEdge);
     }
     std::vector<RungFound>().swap(m_Found);
     std::vector<const LDCell*>().swap(m_RowCells);
     std::vector<int>().swap(m_RowHeights);
+    if (m_bRowStartOutOfRange)
+        return LDOutcome::Failed(LDCause::kPageRefused, 0,
+                                 "a rung has too many elements to be laid out");
     const std::size_t rungs = m_Plan.m_Rungs.size();
     m_Plan.m_FolioStart.assign(rungs, 0);
     m_HeaderWritten.assign(rungs, 0);
@@ -836,7 +1048,7 @@ LDOutcome FolioPlanBuilder::Build(CLDProg& program, LDDrawContext ctx) {
     // Every position of a line must be countable: a character width so large that the widest
     // line with its markers passes the range of the cell counts cannot be drawn.
     const long long digits = std::max<long long>(g_Glyphs.DigitForFollowPrevious, 0);
-    if (cw * (drawn + 2 * (2 * digits + 3)) > INT_MAX)
+    if (m_bEdgeOutOfRange || cw * (drawn + 2 * (2 * digits + 3)) > INT_MAX)
         return LDOutcome::Failed(LDCause::kBadCharWidth);
     // Every column is printed: bands are added until the last one reaches the right edge of the
     // widest rung's last column.
@@ -911,6 +1123,13 @@ LDOutcome FolioPlanBuilder::Build(CLDProg& program, LDDrawContext ctx) {
         if (placed != 0)
             folio += 1;
     }
+    // Every span is stacked at most once: their count must leave room for the ranges' end mark.
+    std::size_t placements = 0;
+    for (const LaidBand& laid : m_Laid)
+        placements += laid.placements.size();
+    if (placements >= kNoRange)
+        return LDOutcome::Failed(LDCause::kPageRefused, 0,
+                                 "the program has too many pieces to be laid out");
     MakePieces(folio - 1);
     return LDOutcome::Done();
 }

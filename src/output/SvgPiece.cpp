@@ -173,15 +173,16 @@ class PieceDrawer {
     }
 
     void Draw() {
-        if (m_piece.firstColumn < 0 || m_piece.rowTops.empty())
+        if (m_piece.firstColumn < 0 || m_piece.endRow <= m_piece.firstRow)
             return;
-        const LDPlanSpan<long long> right = m_rung.right;
+        const LDPlanSpan<int> right = m_rung.right;
         const long long origin =
             m_piece.firstColumn > 0 ? right[static_cast<std::size_t>(m_piece.firstColumn - 1)] : 0;
         const int left = SvgLeftMargin(m_piece);
         for (int column = m_piece.firstColumn; column < m_piece.endColumn; ++column) {
             const int width = m_rung.width[static_cast<std::size_t>(column)];
-            const long long x0 = left + right[static_cast<std::size_t>(column)] - width - origin;
+            const long long x0 = static_cast<long long>(left) +
+                                 right[static_cast<std::size_t>(column)] - width - origin;
             DrawColumn(column, static_cast<int>(x0), width);
         }
     }
@@ -664,9 +665,9 @@ int SvgRightMargin() {
 int SvgPieceWidth(const FolioPlan& plan, const FolioPiece& piece) {
     long long cells = 0;
     if (piece.firstColumn >= 0 && piece.endColumn > piece.firstColumn) {
-        const LDPlanSpan<long long> right = plan.GetRung(piece.rung).right;
+        const LDPlanSpan<int> right = plan.GetRung(piece.rung).right;
         cells =
-            right[static_cast<std::size_t>(piece.endColumn - 1)] -
+            static_cast<long long>(right[static_cast<std::size_t>(piece.endColumn - 1)]) -
             (piece.firstColumn > 0 ? right[static_cast<std::size_t>(piece.firstColumn - 1)] : 0);
     }
     cells += SvgLeftMargin(piece) + SvgRightMargin();
