@@ -419,8 +419,8 @@ void CheckNestedBst(int depth) {
         // Three lines per row; the bottom row's blank filler does not count in column 0.
         one.Lay(LDDrawContext());
         const RungMeasure& m = one.Measure();
-        EXPECT_EQ(m.lowest[0], depth - 1);
-        EXPECT_EQ(m.lowest[1], depth);
+        EXPECT_EQ(m.LowestAt(0), depth - 1);
+        EXPECT_EQ(m.LowestAt(1), depth);
         EXPECT_EQ(m.lines - m.header, 3 * depth + 3);
     }
 }
@@ -454,7 +454,10 @@ TEST_F(RungTest, MeasuresOfATwoRowGroup) {
         EXPECT_EQ(Values(m.symbol), (std::vector<int>{1, 1}));
         EXPECT_EQ(Values(m.count), (std::vector<int>{6, 4}));
         // Column 0 of the bottom row holds a blank filler, which is not drawn.
-        EXPECT_EQ(Values(m.lowest), (std::vector<int>{0, 1, 1, 1, 0, 0}));
+        std::vector<int> lowest;
+        for (int column = 0; column < static_cast<int>(m.width.size()); ++column)
+            lowest.push_back(m.LowestAt(column));
+        EXPECT_EQ(lowest, (std::vector<int>{0, 1, 1, 1, 0, 0}));
         EXPECT_EQ(m.lines - m.header, reference != 0 ? 8 : 6);
     }
 }

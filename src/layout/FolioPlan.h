@@ -173,9 +173,6 @@ struct RungMeasure {
     LDPlanSpan<unsigned char> flags; // per element, like heights: its kCell flags
     LDPlanSpan<int> right;           // right edge of each column, in cells
     LDPlanSpan<int> width;           // width of each column, in cells
-    // Per column: the lowest row whose element there is drawn (a blank filler in the bottom row
-    // is not); -1 when none. Rows above it are drawn at their full height in that column.
-    LDPlanSpan<int> lowest;
     long long lines = 0; // rung lines: its height and its header lines
     int header = 0;      // header lines
     int widest = 0;      // its widest row, in cells
@@ -193,6 +190,18 @@ struct RungMeasure {
             tall.begin(), tall.end(), cell,
             [](const TallCell& x, std::size_t c) { return x.cell < c; });
         return t != tall.end() && t->cell == cell ? t->height : 0;
+    }
+    // The lowest row whose element in the column is drawn (a blank filler in the bottom row is
+    // not); -1 when none. Rows above it are drawn at their full height in that column. Worked
+    // out from the flags when asked: the layout itself needs it of no column.
+    int LowestAt(int column) const {
+        const int rows = static_cast<int>(count.size());
+        for (int r = rows - 1; r >= 0; --r) {
+            const unsigned char f = FlagsAt(r, column);
+            if (f != kCellNone && !(r + 1 == rows && (f & kCellBlank) != 0))
+                return r;
+        }
+        return -1;
     }
     // The kCell flags of the element at (row, column); kCellNone past the row's ends.
     unsigned char FlagsAt(int row, int column) const {
@@ -287,7 +296,6 @@ class FolioPlan {
     // a rung whose edges do not fit one is refused, as its lines could not be counted.
     std::vector<int> m_Right;
     std::vector<int> m_Width;
-    std::vector<int> m_Lowest;
     // The pieces of all folios in print order; folio f's are [m_FolioFirst[f - 1],
     // m_FolioFirst[f]). A layout keeps fewer spans than 2^32 - 1 (it refuses more), and no more
     // pieces than spans: both are counted in 32 bits.

@@ -158,7 +158,6 @@ RungMeasure FolioPlan::GetRung(int rung) const {
     m.flags = LDPlanSpan<unsigned char>(m_Flags.data() + k.firstCell, cells);
     m.right = LDPlanSpan<int>(m_Right.data() + k.firstColumn, columns);
     m.width = LDPlanSpan<int>(m_Width.data() + k.firstColumn, columns);
-    m.lowest = LDPlanSpan<int>(m_Lowest.data() + k.firstColumn, columns);
     m.lines = k.lines;
     m.header = k.header;
     m.widest = k.widest;
@@ -359,11 +358,9 @@ void FolioPlanBuilder::MeasureRung(const RungFound& found, LDDrawContext ctx, in
         m_RowHeights.clear();
         if (count > columns) {
             plan.m_Width.resize(record.firstColumn + static_cast<std::size_t>(count), -1);
-            plan.m_Lowest.resize(record.firstColumn + static_cast<std::size_t>(count), -1);
             columns = count;
         }
         int* width = plan.m_Width.data() + record.firstColumn;
-        int* lowest = plan.m_Lowest.data() + record.firstColumn;
         const bool bottom = r + 1 == rows;
         int text1 = 0;
         int text2 = 0;
@@ -395,8 +392,6 @@ void FolioPlanBuilder::MeasureRung(const RungFound& found, LDDrawContext ctx, in
             symbol = std::max(symbol, height);
             width[c] = std::max(width[c], cellWidth);
             total += cellWidth;
-            if (!(bottom && (flags & kCellBlank) != 0))
-                lowest[c] = r;
         }
         // Inside a parallel group (a row with rows below it) every element takes the height of
         // the group's tallest one, so that the vertical lines reach the bottom of the row.
@@ -1023,7 +1018,6 @@ LDOutcome FolioPlanBuilder::Build(CLDProg& program, LDDrawContext ctx) {
     m_Plan.m_Flags.reserve(cells);
     m_Plan.m_Right.reserve(columns);
     m_Plan.m_Width.reserve(columns);
-    m_Plan.m_Lowest.reserve(columns);
     MeasureWires(ctx);
     for (const RungFound& found : m_Found) {
         MeasureRung(found, ctx, showReference);
