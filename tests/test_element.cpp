@@ -108,6 +108,50 @@ TEST_F(ElementTest, SetTextKeepsACopyAndRefusesNullOrEmpty) {
     EXPECT_STREQ(elt.GetText1(), "M7");
 }
 
+TEST_F(ElementTest, FirstTextsAroundTheInsideLimitReadBackWhole) {
+    // A first text of up to 13 characters is kept inside the element, a longer one apart: the
+    // element reads both the same, with the width of the text or of the symbol (5), whichever
+    // is wider, and one line per 32 characters.
+    struct Case {
+        std::string text;
+        int width;
+        int lines;
+    };
+    const Case cases[] = {{"I0", 5, 1},
+                          {"ManualMode_12", 13, 1},
+                          {"ManualMode_123", 14, 1},
+                          {"Conveyor_Belt_01", 16, 1},
+                          {std::string(32, 'n'), 32, 1},
+                          {std::string(33, 'n'), 32, 2}};
+    for (const Case& c : cases) {
+        CLDElt elt;
+        ASSERT_EQ(elt.SetKind(11), 1);
+        ASSERT_EQ(elt.SetText2("Motor"), 1);
+        ASSERT_EQ(elt.SetText1(c.text.c_str()), 1);
+        EXPECT_STREQ(elt.GetText1(), c.text.c_str());
+        EXPECT_EQ(elt.GetText1View(), c.text);
+        EXPECT_EQ(elt.GetText1Width(), c.width) << c.text;
+        EXPECT_EQ(elt.GetText1Lines(), c.lines) << c.text;
+        EXPECT_STREQ(elt.GetText2(), "Motor");
+        EXPECT_EQ(elt.GetKind(), 11);
+        // Replaced by a text on the other side of the limit, the old one leaves nothing behind.
+        const std::string other = c.text.size() <= 13 ? std::string(20, 'o') : "Q1";
+        ASSERT_EQ(elt.SetText1(other.c_str()), 1);
+        EXPECT_EQ(elt.GetText1View(), other);
+    }
+}
+
+TEST_F(ElementTest, ListedMarkIsSetAndCleared) {
+    CLDElt elt;
+    elt.SetListed(1);
+    EXPECT_EQ(elt.IsListed(), 1);
+    elt.ClearListed();
+    EXPECT_EQ(elt.IsListed(), 0);
+    elt.SetListed(1);
+    elt.SetListed(0);
+    EXPECT_EQ(elt.IsListed(), 0);
+}
+
 TEST_F(ElementTest, SetKindAcceptsContactsAndCoilsOnly) {
     struct Case {
         int kind;

@@ -9,7 +9,8 @@
 namespace {
 
 // Stores a copy of a text; a null or empty text is refused and the old one kept.
-int StoreNonEmpty(LDText* slot, const char* text) {
+template <class Text>
+int StoreNonEmpty(Text* slot, const char* text) {
     if (text == nullptr || *text == '\0')
         return 0;
     *slot = std::string_view(text);
@@ -18,13 +19,17 @@ int StoreNonEmpty(LDText* slot, const char* text) {
 
 // Text line `index` of a text when a drawing shows it: the switch equals 1, characters take room
 // and the text reaches that line; otherwise an empty line (blanks only).
-LDTextLine ShownLine(const LDText& text, int show, LDDrawContext ctx) {
+template <class Text>
+LDTextLine ShownLine(const Text& text, int show, LDDrawContext ctx) {
     if (ctx.CharWidth == 0 || !text || show != 1)
         return LDTextLine(std::string_view(), -1);
     return LDTextLine(*text, ctx.LineIndex);
 }
 
 } // namespace
+
+static_assert(sizeof(void*) != 8 || sizeof(CLDElt) <= 64,
+              "a program holds millions of elements: keep the record at 64 bytes");
 
 CLDElt::CLDElt() = default;
 
@@ -216,7 +221,7 @@ int CLDElt::SetText2In(LDArena* arena, const char* text) {
 int CLDElt::SetKind(int kind) {
     if (kind < 5 || kind > 16)
         return 0;
-    m_nKind = kind;
+    m_nKind = static_cast<signed char>(kind);
     return 1;
 }
 

@@ -81,9 +81,9 @@ class CLDElt {
     int GetRung() const { return m_nRung; }
     std::pair<int, int> GetOperandNumbers() const { return {m_nOperand1, m_nOperand2}; }
     CLDElt* GetSameOperand() const { return m_pSameOperand; }
-    int IsListed() const { return m_bListed; }
-    void SetListed(int listed) { m_bListed = listed; }
-    void ClearListed() { m_bListed = 0; }
+    int IsListed() const { return m_bListed ? 1 : 0; }
+    void SetListed(int listed) { m_bListed = listed != 0; }
+    void ClearListed() { m_bListed = false; }
     int LinkSameOperand(CLDElt* other);
     // This element is the last use of its operand so far, alone or in a closed ring: `next`, in
     // no ring yet, comes after it, and the ring stays closed (next leads back to the first use).
@@ -96,13 +96,15 @@ class CLDElt {
     // Blank run of n cells: AppendCells with no text, span charWidth x n.
     static void AppendBlanks(std::string* line, LDDrawContext ctx, int n);
 
+    // A program holds millions of elements: the fields are ordered so that none pads another,
+    // the first text (an operand name, mostly short) in 14 bytes beside the one-byte fields.
     CLDElt* m_pSameOperand = nullptr;
-    int m_nColumn = 0;
-    int m_nKind = -1;
-    LDText m_pszText1;
     LDText m_pszText2;
     int m_nOperand1 = 0;
     int m_nOperand2 = 0;
     int m_nRung = -1;
-    int m_bListed = 0;
+    int m_nColumn = 0;
+    LDShortText m_pszText1;
+    signed char m_nKind = -1;
+    bool m_bListed = false;
 };

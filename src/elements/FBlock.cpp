@@ -287,9 +287,9 @@ int CLDFBlock::GetWidth(LDDrawContext ctx) const {
     return FrameOf(ctx.PinTextChoice).width;
 }
 
-void CLDFBlock::AppendCentred(std::string* line, LDDrawContext ctx, const LDText& text, int slice,
-                              int box) {
-    const LDTextLine part(*text, slice);
+void CLDFBlock::AppendCentred(std::string* line, LDDrawContext ctx, std::string_view text,
+                              int slice, int box) {
+    const LDTextLine part(text, slice);
     const int left = (box - static_cast<int>(part.size())) / 2;
     AppendBlanks(line, ctx, left);
     AppendCells(line, part.c_str(), ctx.CharWidth, ctx.CharWidth * (box - left));
@@ -326,7 +326,7 @@ void CLDFBlock::DrawText1Line(LDDrawContext ctx, std::string* line) {
     // A second text that begins with a digit is not shown above the box.
     if (ctx.ShowText2 != 0 && m_pszText2 && !m_pszText2->empty() &&
         !std::isdigit(static_cast<unsigned char>((*m_pszText2)[0])))
-        AppendCentred(line, ctx, m_pszText2, r, f.box);
+        AppendCentred(line, ctx, *m_pszText2, r, f.box);
     else
         AppendBlanks(line, ctx, f.box);
     AppendBlanks(line, ctx, f.outputSide + 3);
@@ -349,7 +349,7 @@ void CLDFBlock::DrawText2Line(LDDrawContext ctx, std::string* line) {
         const int slice = r - 1;
         if (ctx.ShowText1 != 0 && m_pszText1 &&
             static_cast<long long>(slice) * 32 < static_cast<long long>(m_pszText1->size()))
-            AppendCentred(line, ctx, m_pszText1, slice, f.box);
+            AppendCentred(line, ctx, *m_pszText1, slice, f.box);
         else
             AppendBlanks(line, ctx, f.box);
         AppendGlyph(line, g_Glyphs.BorderRight);

@@ -100,8 +100,8 @@ class CLDFBlock : public CLDElt {
     static int MaxText1(const Side& side);
     static int MaxText2(const Side& side);
     // Appends the slice of a text that starts at character 32 x slice, centred in box cells.
-    static void AppendCentred(std::string* line, LDDrawContext ctx, const LDText& text, int slice,
-                              int box);
+    static void AppendCentred(std::string* line, LDDrawContext ctx, std::string_view text,
+                              int slice, int box);
 
     CLDInputOutput* m_pFirstInput = nullptr;
     CLDInputOutput* m_pFirstOutput = nullptr;
