@@ -190,8 +190,7 @@ TEST(ShortTextTest, ReassignmentBetweenShortLongAbsentAndPartsOfItself) {
         if (step.from == nullptr) {
             text.reset();
         } else {
-            const std::string_view from =
-                step.from[0] == '@' ? *text : std::string_view(step.from);
+            const std::string_view from = step.from[0] == '@' ? *text : std::string_view(step.from);
             text = from.substr(step.pos, step.count);
         }
         EXPECT_EQ(Show(text), step.expected);
