@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "elements/ConnectElements.h"
 #include "elements/Element.h"
+#include "elements/FBlock.h"
+#include "elements/FlowElements.h"
 #include "settings/GlyphSettings.h"
 #include "support/TestSupport.h"
 
@@ -683,6 +686,103 @@ TEST_F(ElementTest, ZeroGlyphsAppendNothing) {
     line.clear();
     EXPECT_EQ(contact.AppendCells(&line, "AB", 2, 8), 1);
     EXPECT_EQ(line, "AB");
+}
+
+// ---------------------------------------------------------------------------------------------
+// The class of an element: what ElementAs finds, and the destruction as the element's own class
+
+// An owned element of each class, with what makes its destruction matter: a block with pins and
+// long texts, a contact with a long second text.
+std::vector<LDEltPtr> OneOfEachClass() {
+    std::vector<LDEltPtr> elements;
+    auto contact = NewElement<CLDElt>();
+    contact->SetKind(11);
+    contact->SetText2("a second text longer than any inline text");
+    elements.push_back(std::move(contact));
+    elements.push_back(NewElement<CLDEltConnect>(1));
+    elements.push_back(NewElement<CLDEltConnectEnd>(2));
+    elements.push_back(NewElement<CLDEltConnectHor>());
+    elements.push_back(NewElement<CLDEltConnectVert>());
+    elements.push_back(NewElement<CLDEltPowerLeft>());
+    elements.push_back(NewElement<CLDEndOfRung>());
+    elements.push_back(NewElement<CLDEltJump>());
+    elements.push_back(NewElement<CLDEltReturn>());
+    elements.push_back(NewElement<CLDEltSynchro>(1));
+    auto block = NewElement<CLDFBlock>();
+    block->SetText1("a block name longer than any inline text");
+    block->AddInput();
+    block->SetPinLabel("IN:a label longer than any inline text", 1);
+    block->AddOutput();
+    block->SetPinText1("an outside text longer than any inline text", 0);
+    elements.push_back(std::move(block));
+    return elements;
+}
+
+// Whether ElementAs finds the element as each class, in the order of OneOfEachClass.
+std::vector<bool> FoundAs(CLDElt* e) {
+    return {ElementAs<CLDElt>(e) != nullptr,
+            ElementAs<CLDEltConnect>(e) != nullptr,
+            ElementAs<CLDEltConnectEnd>(e) != nullptr,
+            ElementAs<CLDEltConnectHor>(e) != nullptr,
+            ElementAs<CLDEltConnectVert>(e) != nullptr,
+            ElementAs<CLDEltPowerLeft>(e) != nullptr,
+            ElementAs<CLDEndOfRung>(e) != nullptr,
+            ElementAs<CLDEltJump>(e) != nullptr,
+            ElementAs<CLDEltReturn>(e) != nullptr,
+            ElementAs<CLDEltSynchro>(e) != nullptr,
+            ElementAs<CLDFBlock>(e) != nullptr};
+}
+
+TEST_F(ElementTest, ElementAsFindsAnElementAsItsOwnClassOnly) {
+    std::vector<LDEltPtr> elements = OneOfEachClass();
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        std::vector<bool> expected(elements.size(), false);
+        expected[i] = true;
+        EXPECT_EQ(FoundAs(elements[i].get()), expected) << i;
+    }
+    EXPECT_EQ(ElementAs<CLDFBlock>(static_cast<CLDElt*>(nullptr)), nullptr);
+    // Through a pointer to a constant element too.
+    const CLDElt* block = elements.back().get();
+    EXPECT_NE(ElementAs<CLDFBlock>(block), nullptr);
+    EXPECT_EQ(ElementAs<CLDEltJump>(block), nullptr);
+    // The owners free every element as its own class (the sanitizers see a mismatch or a leak).
+}
+
+TEST_F(ElementTest, ElementsInAnArenaAreDestroyedAsTheirOwnClass) {
+    LDArena arena;
+    std::vector<CLDElt*> elements;
+    CLDFBlock* block = arena.Create<CLDFBlock>();
+    block->AddInput();
+    block->SetPinLabel("IN:a label longer than any inline text", 1);
+    block->SetText2("a block comment longer than any inline text");
+    elements.push_back(block);
+    CLDEltJump* jump = arena.Create<CLDEltJump>();
+    jump->SetText1("a jump label longer than any inline text");
+    elements.push_back(jump);
+    CLDElt* coil = arena.Create<CLDElt>();
+    coil->SetKind(5);
+    coil->SetText2("a coil comment longer than any inline text");
+    elements.push_back(coil);
+    for (CLDElt* e : elements)
+        CLDElt::Destroy(e); // the pins and the texts' allocations go with them
+    CLDElt::Destroy(nullptr);
+    CLDElt::Delete(nullptr);
+}
+
+TEST_F(ElementTest, AContactWithTheBlockKindCodeStaysAContact) {
+    // The kind code may be set to the block's; the element still measures and draws as a
+    // contact of that code: no symbol of its own, the wire through its five cells and one more.
+    CLDElt elt;
+    ASSERT_EQ(elt.SetKind(kKindFBlock), 1);
+    elt.SetText1("AB");
+    EXPECT_EQ(ElementAs<CLDFBlock>(&elt), nullptr);
+    EXPECT_EQ(elt.GetWidth(), 6);
+    EXPECT_EQ(elt.GetText1Lines(), 1);
+    EXPECT_EQ(elt.GetText2Lines(), 0);
+    EXPECT_EQ(elt.GetSymbolHeight(), 1);
+    EXPECT_EQ(Draw(elt, Context(1, 6), kLineSymbol), "------");
+    EXPECT_EQ(Draw(elt, Context(1, 6), kLineText1), "AB    ");
+    EXPECT_EQ(Draw(elt, Context(1, 6), kLineText2), "      ");
 }
 
 } // namespace

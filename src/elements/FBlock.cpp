@@ -37,7 +37,7 @@ LDTextLine OuterText(CLDInputOutput* pin, const PinAtRow& at, LDDrawContext ctx)
 
 } // namespace
 
-CLDFBlock::CLDFBlock() {
+CLDFBlock::CLDFBlock() : CLDElt(kClass) {
     m_nKind = kKindFBlock;
 }
 
@@ -253,15 +253,15 @@ int CLDFBlock::FindPinAtRow(LDDrawContext ctx, int input, int* index, int* part)
     return at.index != -1 ? 1 : 0;
 }
 
-int CLDFBlock::GetText1Lines() const {
+int CLDFBlock::DoGetText1Lines() const {
     return m_pszText2 ? std::max(1, TextLinesOf(m_pszText2->size())) : 1;
 }
 
-int CLDFBlock::GetText2Lines() const {
+int CLDFBlock::DoGetText2Lines() const {
     return TextLinesOf(m_pszText1 ? m_pszText1->size() : 0) + 1;
 }
 
-int CLDFBlock::GetSymbolHeight(LDDrawContext ctx) const {
+int CLDFBlock::DoGetSymbolHeight(LDDrawContext ctx) const {
     return std::max(GetPinsHeight(ctx, m_pFirstInput), GetPinsHeight(ctx, m_pFirstOutput)) + 1;
 }
 
@@ -283,7 +283,7 @@ CLDFBlock::Frame CLDFBlock::FrameOf(int pinTextChoice) const {
     return frame;
 }
 
-int CLDFBlock::GetWidth(LDDrawContext ctx) const {
+int CLDFBlock::DoGetWidth(LDDrawContext ctx) const {
     return FrameOf(ctx.PinTextChoice).width;
 }
 
@@ -295,22 +295,21 @@ void CLDFBlock::AppendCentred(std::string* line, LDDrawContext ctx, std::string_
     AppendCells(line, part.c_str(), ctx.CharWidth, ctx.CharWidth * (box - left));
 }
 
-int CLDFBlock::DrawLine(LDDrawContext ctx, std::string* line, int lineKind) {
-    // The box is always drawn; only the texts depend on the switches.
+int CLDFBlock::DoDrawLine(LDDrawContext ctx, std::string* line, int lineKind) {
     switch (lineKind) {
-    case kLineText1: DrawText1Line(ctx, line); break;
-    case kLineText2: DrawText2Line(ctx, line); break;
+    case kLineText1: DoDrawText1Line(ctx, line); break;
+    case kLineText2: DoDrawText2Line(ctx, line); break;
     case kLineSymbol:
         if (ctx.ShowSymbol != 0)
-            DrawSymbolLine(ctx, line);
+            DoDrawSymbolLine(ctx, line);
         break;
-    case kLineReference: DrawReference(ctx, line); break;
+    case kLineReference: DoDrawReference(ctx, line); break;
     default: break;
     }
     return lineKind;
 }
 
-void CLDFBlock::DrawText1Line(LDDrawContext ctx, std::string* line) {
+void CLDFBlock::DoDrawText1Line(LDDrawContext ctx, std::string* line) {
     if (line == nullptr)
         return;
     const Frame f = FrameOf(ctx.PinTextChoice);
@@ -318,7 +317,7 @@ void CLDFBlock::DrawText1Line(LDDrawContext ctx, std::string* line) {
     const int r = ctx.LineIndex;
     // The block's lines above the box carry the second text's slices, one each, from the top; the
     // row's further first-text lines are blank.
-    if (r < 0 || r >= GetText1Lines()) {
+    if (r < 0 || r >= DoGetText1Lines()) {
         AppendBlanks(line, ctx, w);
         return;
     }
@@ -333,7 +332,7 @@ void CLDFBlock::DrawText1Line(LDDrawContext ctx, std::string* line) {
     AppendBlanks(line, ctx, w - f.width);
 }
 
-void CLDFBlock::DrawText2Line(LDDrawContext ctx, std::string* line) {
+void CLDFBlock::DoDrawText2Line(LDDrawContext ctx, std::string* line) {
     if (line == nullptr)
         return;
     const Frame f = FrameOf(ctx.PinTextChoice);
@@ -358,14 +357,14 @@ void CLDFBlock::DrawText2Line(LDDrawContext ctx, std::string* line) {
     AppendBlanks(line, ctx, w - f.width);
 }
 
-int CLDFBlock::DrawSymbolLine(LDDrawContext ctx, std::string* line) {
+int CLDFBlock::DoDrawSymbolLine(LDDrawContext ctx, std::string* line) {
     if (line == nullptr)
         return 0;
     const Frame f = FrameOf(ctx.PinTextChoice);
     const int w = ctx.CellWidth;
     const int r = ctx.LineIndex;
     // A block in a parallel group is drawn as tall as the group's tallest element.
-    const int h = ctx.SymbolHeight > 0 ? ctx.SymbolHeight : GetSymbolHeight(ctx);
+    const int h = ctx.SymbolHeight > 0 ? ctx.SymbolHeight : DoGetSymbolHeight(ctx);
     const int inSide = f.inputSide;
     const int outSide = f.outputSide;
     const int box = f.box;

@@ -29,9 +29,9 @@ CLDBranch::~CLDBranch() {
         if (element == nullptr || m_bKeeps)
             continue;
         if (m_pArena != nullptr)
-            LDArena::Destroy(element);
+            CLDElt::Destroy(element);
         else
-            delete element;
+            CLDElt::Delete(element);
     }
 }
 
