@@ -751,11 +751,16 @@ TEST_F(ElementTest, ElementAsFindsAnElementAsItsOwnClassOnly) {
 TEST_F(ElementTest, ElementsInAnArenaAreDestroyedAsTheirOwnClass) {
     LDArena arena;
     std::vector<CLDElt*> elements;
-    CLDFBlock* block = arena.Create<CLDFBlock>();
-    block->AddInput();
-    block->SetPinLabel("IN:a label longer than any inline text", 1);
-    block->SetText2("a block comment longer than any inline text");
-    elements.push_back(block);
+    // Blocks with a pin of its own allocation and with a pin in the arena.
+    for (LDArena* pins : {static_cast<LDArena*>(nullptr), &arena}) {
+        CLDFBlock* block = arena.Create<CLDFBlock>();
+        ASSERT_EQ(block->UseArena(pins), 1);
+        block->AddInput();
+        block->SetPinLabel("IN:a label longer than any inline text", 1);
+        block->SetPinText2("an outside text longer than any inline text", 1);
+        block->SetText2("a block comment longer than any inline text");
+        elements.push_back(block);
+    }
     CLDEltJump* jump = arena.Create<CLDEltJump>();
     jump->SetText1("a jump label longer than any inline text");
     elements.push_back(jump);

@@ -41,7 +41,22 @@ CLDFBlock::CLDFBlock() : CLDElt(kClass) {
     m_nKind = kKindFBlock;
 }
 
-CLDFBlock::~CLDFBlock() = default;
+CLDFBlock::~CLDFBlock() {
+    for (Side* side : {&m_Inputs, &m_Outputs})
+        for (CLDInputOutput* pin : side->pins) {
+            if (m_pArena != nullptr)
+                LDArena::Destroy(pin);
+            else
+                delete pin;
+        }
+}
+
+int CLDFBlock::UseArena(LDArena* arena) {
+    if (!m_Inputs.pins.empty() || !m_Outputs.pins.empty())
+        return 0;
+    m_pArena = arena;
+    return 1;
+}
 
 static int LabelIndex(int choice) {
     return choice == 0 ? 0 : choice == 1 ? 1 : 2;
@@ -97,7 +112,7 @@ int CLDFBlock::GetOutputSideWidth() const {
 
 // Pin `index` joins the maxima, and the band after it starts below its own.
 void CLDFBlock::Fold(Side& side, std::size_t index) {
-    CLDInputOutput* pin = side.pins[index].get();
+    CLDInputOutput* pin = side.pins[index];
     Widest& w = side.before;
     w.text1 = std::max(w.text1, pin->GetText1Width());
     w.text2 = std::max(w.text2, pin->GetText2Width());
@@ -117,11 +132,11 @@ void CLDFBlock::Rebuild(Side& side) {
 
 void CLDFBlock::PinChanged(const CLDInputOutput* pin) {
     for (Side* side : {&m_Inputs, &m_Outputs})
-        if (!side->pins.empty() && side->pins.back().get() == pin)
+        if (!side->pins.empty() && side->pins.back() == pin)
             return;
     for (Side* side : {&m_Inputs, &m_Outputs})
-        for (const auto& held : side->pins)
-            if (held.get() == pin) {
+        for (const CLDInputOutput* held : side->pins)
+            if (held == pin) {
                 Rebuild(*side);
                 return;
             }
@@ -133,10 +148,10 @@ void CLDFBlock::AddPin(Side& side, CLDInputOutput*& first) {
         side.pins.reserve(2 * side.pins.size() + 4);
     if (side.tops.size() == side.tops.capacity())
         side.tops.reserve(2 * side.tops.size() + 4);
-    auto pin = std::make_unique<CLDInputOutput>();
+    CLDInputOutput* added =
+        m_pArena != nullptr ? m_pArena->Create<CLDInputOutput>() : new CLDInputOutput();
     side.tops.push_back(0);
-    side.pins.push_back(std::move(pin));
-    CLDInputOutput* added = side.pins.back().get();
+    side.pins.push_back(added);
     added->SetOwner(this);
     const std::size_t count = side.pins.size();
     if (count == 1) {
@@ -165,7 +180,7 @@ PinAtRow CLDFBlock::FindPin(int input, int row) const {
     // Bands of no rows share their top with the next pin: the first band holding the row wins.
     while (after != tops.begin()) {
         const auto index = static_cast<std::size_t>(after - tops.begin() - 1);
-        if (InBand(pins[index].get(), static_cast<int>(index), tops[index], row, &found))
+        if (InBand(pins[index], static_cast<int>(index), tops[index], row, &found))
             return found;
         if (index == 0 || tops[index - 1] != tops[index])
             break;
@@ -176,7 +191,7 @@ PinAtRow CLDFBlock::FindPin(int input, int row) const {
 
 CLDInputOutput* CLDFBlock::LastPin(int input) const {
     const Pins& pins = input != 0 ? m_Inputs.pins : m_Outputs.pins;
-    return pins.empty() ? nullptr : pins.back().get();
+    return pins.empty() ? nullptr : pins.back();
 }
 
 int CLDFBlock::SetPinText1(const char* text, int input) {
@@ -217,12 +232,12 @@ int CLDFBlock::GetOutputCount() {
 }
 
 CLDInputOutput* CLDFBlock::GetInput(int index) {
-    return index >= 0 && index < GetInputCount() ? m_Inputs.pins[static_cast<std::size_t>(index)].get()
+    return index >= 0 && index < GetInputCount() ? m_Inputs.pins[static_cast<std::size_t>(index)]
                                                  : nullptr;
 }
 
 CLDInputOutput* CLDFBlock::GetOutput(int index) {
-    return index >= 0 && index < GetOutputCount() ? m_Outputs.pins[static_cast<std::size_t>(index)].get()
+    return index >= 0 && index < GetOutputCount() ? m_Outputs.pins[static_cast<std::size_t>(index)]
                                                   : nullptr;
 }
 

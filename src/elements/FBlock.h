@@ -2,7 +2,6 @@
 // output pins on the right, its first text inside under the top border, its second text above.
 #pragma once
 
-#include <memory>
 #include <vector>
 
 #include "elements/Element.h"
@@ -20,6 +19,13 @@ class CLDFBlock final : public CLDElt {
     static constexpr LDEltClass kClass = LDEltClass::kFBlock;
     CLDFBlock();
     ~CLDFBlock();
+    CLDFBlock(const CLDFBlock&) = delete;
+    CLDFBlock& operator=(const CLDFBlock&) = delete;
+
+    // The pins made from now on, and their long texts, are kept in the arena, which must outlive
+    // the block; refused (0) once the block has pins. Without an arena each pin is allocated.
+    int UseArena(LDArena* arena);
+    LDArena* GetArena() const { return m_pArena; }
 
     // Cells between the box's borders.
     int GetBoxWidth(int pinTextChoice) const;
@@ -71,7 +77,8 @@ class CLDFBlock final : public CLDElt {
     // The top border and the slices of the first text.
     int DoGetText2Lines() const;
 
-    using Pins = std::vector<std::unique_ptr<CLDInputOutput>>;
+    // Owned by the block: in its arena or allocated one by one.
+    using Pins = std::vector<CLDInputOutput*>;
     // The widest texts and labels of the pins of one side before its last pin: pins are only
     // ever changed while they are the last, so these stay right, and a maximum over a side is
     // these and the last pin's own.
@@ -105,6 +112,7 @@ class CLDFBlock final : public CLDElt {
     static void AppendCentred(std::string* line, LDDrawContext ctx, std::string_view text,
                               int slice, int box);
 
+    LDArena* m_pArena = nullptr;
     CLDInputOutput* m_pFirstInput = nullptr;
     CLDInputOutput* m_pFirstOutput = nullptr;
     Side m_Inputs;

@@ -38,13 +38,16 @@ class CLDInputOutput {
 
   private:
     void Changed();
+    // The owner's arena, where long texts are kept; null without one.
+    LDArena* Arena() const;
 
     CLDInputOutput* m_pNext = nullptr;
     CLDFBlock* m_pOwner = nullptr;
     LDText m_pszText1;
     LDText m_pszText2;
+    // The label, and a copy of its part before the last colon; the tail is the label from
+    // m_nLabelTail on.
     LDText m_pszLabelHead;
-    LDText m_pszLabelTail;
     LDText m_pszLabel;
     int m_nText1Lines = 1;
     int m_nText1Width = 0;
@@ -52,4 +55,5 @@ class CLDInputOutput {
     int m_nText2Width = 0;
     int m_nLabelLines = 0;
     int m_nLabelWidth = 0;
+    std::size_t m_nLabelTail = 0;
 };

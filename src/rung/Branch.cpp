@@ -136,7 +136,9 @@ void CLDBranch::AddCoil(int kind) {
 }
 
 void CLDBranch::AddFunctionBlock() {
-    AppendLinked<CLDFBlock>();
+    // The block's pins go where the block is.
+    if (CLDFBlock* added = AppendLinked<CLDFBlock>())
+        added->UseArena(m_pArena);
 }
 
 void CLDBranch::AddJump() {
