@@ -43,11 +43,11 @@ CLDFBlock::CLDFBlock() : CLDElt(kClass) {
 
 CLDFBlock::~CLDFBlock() {
     for (Side* side : {&m_Inputs, &m_Outputs})
-        for (CLDInputOutput* pin : side->pins) {
+        for (const Band& band : side->pins) {
             if (m_pArena != nullptr)
-                LDArena::Destroy(pin);
+                LDArena::Destroy(band.pin);
             else
-                delete pin;
+                delete band.pin;
         }
 }
 
@@ -65,17 +65,17 @@ static int LabelIndex(int choice) {
 int CLDFBlock::MaxLabel(const Side& side, int choice) {
     const int longest = side.before.label[LabelIndex(choice)];
     return side.pins.empty() ? longest
-                             : std::max(longest, LengthOf(side.pins.back()->GetLabel(choice)));
+                             : std::max(longest, LengthOf(side.pins.back().pin->GetLabel(choice)));
 }
 
 int CLDFBlock::MaxText1(const Side& side) {
     return side.pins.empty() ? side.before.text1
-                             : std::max(side.before.text1, side.pins.back()->GetText1Width());
+                             : std::max(side.before.text1, side.pins.back().pin->GetText1Width());
 }
 
 int CLDFBlock::MaxText2(const Side& side) {
     return side.pins.empty() ? side.before.text2
-                             : std::max(side.before.text2, side.pins.back()->GetText2Width());
+                             : std::max(side.before.text2, side.pins.back().pin->GetText2Width());
 }
 
 int CLDFBlock::GetMaxInputLabelLength(int choice) const {
@@ -112,14 +112,14 @@ int CLDFBlock::GetOutputSideWidth() const {
 
 // Pin `index` joins the maxima, and the band after it starts below its own.
 void CLDFBlock::Fold(Side& side, std::size_t index) {
-    CLDInputOutput* pin = side.pins[index];
+    CLDInputOutput* pin = side.pins[index].pin;
     Widest& w = side.before;
     w.text1 = std::max(w.text1, pin->GetText1Width());
     w.text2 = std::max(w.text2, pin->GetText2Width());
     for (int choice = 0; choice < 3; ++choice)
         w.label[choice] = std::max(w.label[choice], LengthOf(pin->GetLabel(choice)));
-    if (index + 1 < side.tops.size())
-        side.tops[index + 1] = side.tops[index] +
+    if (index + 1 < side.pins.size())
+        side.pins[index + 1].top = side.pins[index].top +
                                std::max(pin->GetText1Lines(), pin->GetLabelLines()) +
                                pin->GetText2Lines();
 }
@@ -132,11 +132,11 @@ void CLDFBlock::Rebuild(Side& side) {
 
 void CLDFBlock::PinChanged(const CLDInputOutput* pin) {
     for (Side* side : {&m_Inputs, &m_Outputs})
-        if (!side->pins.empty() && side->pins.back() == pin)
+        if (!side->pins.empty() && side->pins.back().pin == pin)
             return;
     for (Side* side : {&m_Inputs, &m_Outputs})
-        for (const CLDInputOutput* held : side->pins)
-            if (held == pin) {
+        for (const Band& held : side->pins)
+            if (held.pin == pin) {
                 Rebuild(*side);
                 return;
             }
@@ -146,19 +146,16 @@ void CLDFBlock::AddPin(Side& side, CLDInputOutput*& first) {
     // Room and the pin first, so that a failed allocation leaves the pins as they were.
     if (side.pins.size() == side.pins.capacity())
         side.pins.reserve(2 * side.pins.size() + 4);
-    if (side.tops.size() == side.tops.capacity())
-        side.tops.reserve(2 * side.tops.size() + 4);
     CLDInputOutput* added =
         m_pArena != nullptr ? m_pArena->Create<CLDInputOutput>() : new CLDInputOutput();
-    side.tops.push_back(0);
-    side.pins.push_back(added);
+    side.pins.push_back(Band{added, 0});
     added->SetOwner(this);
     const std::size_t count = side.pins.size();
     if (count == 1) {
         first = added;
         return;
     }
-    side.pins[count - 2]->Append(added);
+    side.pins[count - 2].pin->Append(added);
     // The pin before is final from now on: it joins the maxima and its band the tops.
     Fold(side, count - 2);
 }
@@ -174,15 +171,15 @@ void CLDFBlock::AddOutput() {
 PinAtRow CLDFBlock::FindPin(int input, int row) const {
     const Side& side = input != 0 ? m_Inputs : m_Outputs;
     const Pins& pins = side.pins;
-    const std::vector<int>& tops = side.tops;
     PinAtRow found;
-    auto after = std::upper_bound(tops.begin(), tops.end(), row);
+    auto after = std::upper_bound(pins.begin(), pins.end(), row,
+                                  [](int r, const Band& band) { return r < band.top; });
     // Bands of no rows share their top with the next pin: the first band holding the row wins.
-    while (after != tops.begin()) {
-        const auto index = static_cast<std::size_t>(after - tops.begin() - 1);
-        if (InBand(pins[index], static_cast<int>(index), tops[index], row, &found))
+    while (after != pins.begin()) {
+        const auto index = static_cast<std::size_t>(after - pins.begin() - 1);
+        if (InBand(pins[index].pin, static_cast<int>(index), pins[index].top, row, &found))
             return found;
-        if (index == 0 || tops[index - 1] != tops[index])
+        if (index == 0 || pins[index - 1].top != pins[index].top)
             break;
         --after;
     }
@@ -191,7 +188,7 @@ PinAtRow CLDFBlock::FindPin(int input, int row) const {
 
 CLDInputOutput* CLDFBlock::LastPin(int input) const {
     const Pins& pins = input != 0 ? m_Inputs.pins : m_Outputs.pins;
-    return pins.empty() ? nullptr : pins.back();
+    return pins.empty() ? nullptr : pins.back().pin;
 }
 
 int CLDFBlock::SetPinText1(const char* text, int input) {
@@ -232,12 +229,12 @@ int CLDFBlock::GetOutputCount() {
 }
 
 CLDInputOutput* CLDFBlock::GetInput(int index) {
-    return index >= 0 && index < GetInputCount() ? m_Inputs.pins[static_cast<std::size_t>(index)]
+    return index >= 0 && index < GetInputCount() ? m_Inputs.pins[static_cast<std::size_t>(index)].pin
                                                  : nullptr;
 }
 
 CLDInputOutput* CLDFBlock::GetOutput(int index) {
-    return index >= 0 && index < GetOutputCount() ? m_Outputs.pins[static_cast<std::size_t>(index)]
+    return index >= 0 && index < GetOutputCount() ? m_Outputs.pins[static_cast<std::size_t>(index)].pin
                                                   : nullptr;
 }
 

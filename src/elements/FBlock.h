@@ -77,8 +77,13 @@ class CLDFBlock final : public CLDElt {
     // The top border and the slices of the first text.
     int DoGetText2Lines() const;
 
-    // Owned by the block: in its arena or allocated one by one.
-    using Pins = std::vector<CLDInputOutput*>;
+    // A pin, owned by the block (in its arena or allocated one by one), and the first row of its
+    // band, so that a row's pin is found by a binary search.
+    struct Band {
+        CLDInputOutput* pin;
+        int top;
+    };
+    using Pins = std::vector<Band>;
     // The widest texts and labels of the pins of one side before its last pin: pins are only
     // ever changed while they are the last, so these stay right, and a maximum over a side is
     // these and the last pin's own.
@@ -89,8 +94,6 @@ class CLDFBlock final : public CLDElt {
     };
     struct Side {
         Pins pins;
-        // The first row of each pin's band, so that a row's pin is found by a binary search.
-        std::vector<int> tops;
         Widest before;
     };
     struct Frame {
