@@ -17,21 +17,21 @@ namespace {
 enum class Shape { Connect1, Connect2, Connect3, Connect2Then3, End1, End2, End3, Hor, Vert };
 enum class Next { None, Contact, WiredFiller, BlankFiller };
 
-std::unique_ptr<CLDElt> MakeShape(Shape shape) {
+LDEltPtr MakeShape(Shape shape) {
     switch (shape) {
-    case Shape::Connect1: return std::make_unique<CLDEltConnect>(1);
-    case Shape::Connect2: return std::make_unique<CLDEltConnect>(2);
-    case Shape::Connect3: return std::make_unique<CLDEltConnect>(3);
+    case Shape::Connect1: return NewElement<CLDEltConnect>(1);
+    case Shape::Connect2: return NewElement<CLDEltConnect>(2);
+    case Shape::Connect3: return NewElement<CLDEltConnect>(3);
     case Shape::Connect2Then3: {
-        auto connect = std::make_unique<CLDEltConnect>(2);
+        auto connect = NewElement<CLDEltConnect>(2);
         connect->SetConnectType(3);
         return connect;
     }
-    case Shape::End1: return std::make_unique<CLDEltConnectEnd>(1);
-    case Shape::End2: return std::make_unique<CLDEltConnectEnd>(2);
-    case Shape::End3: return std::make_unique<CLDEltConnectEnd>(3);
-    case Shape::Hor: return std::make_unique<CLDEltConnectHor>();
-    case Shape::Vert: return std::make_unique<CLDEltConnectVert>();
+    case Shape::End1: return NewElement<CLDEltConnectEnd>(1);
+    case Shape::End2: return NewElement<CLDEltConnectEnd>(2);
+    case Shape::End3: return NewElement<CLDEltConnectEnd>(3);
+    case Shape::Hor: return NewElement<CLDEltConnectHor>();
+    case Shape::Vert: return NewElement<CLDEltConnectVert>();
     }
     return nullptr;
 }

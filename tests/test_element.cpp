@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "elements/ConnectElements.h"
 #include "elements/Element.h"
+#include "elements/FBlock.h"
+#include "elements/FlowElements.h"
 #include "settings/GlyphSettings.h"
 #include "support/TestSupport.h"
 
@@ -106,6 +109,50 @@ TEST_F(ElementTest, SetTextKeepsACopyAndRefusesNullOrEmpty) {
     EXPECT_EQ(elt.SetText2(""), 0);
     EXPECT_STREQ(elt.GetText2(), "Motor");
     EXPECT_STREQ(elt.GetText1(), "M7");
+}
+
+TEST_F(ElementTest, FirstTextsAroundTheInsideLimitReadBackWhole) {
+    // A first text of up to 13 characters is kept inside the element, a longer one apart: the
+    // element reads both the same, with the width of the text or of the symbol (5), whichever
+    // is wider, and one line per 32 characters.
+    struct Case {
+        std::string text;
+        int width;
+        int lines;
+    };
+    const Case cases[] = {{"I0", 5, 1},
+                          {"ManualMode_12", 13, 1},
+                          {"ManualMode_123", 14, 1},
+                          {"Conveyor_Belt_01", 16, 1},
+                          {std::string(32, 'n'), 32, 1},
+                          {std::string(33, 'n'), 32, 2}};
+    for (const Case& c : cases) {
+        CLDElt elt;
+        ASSERT_EQ(elt.SetKind(11), 1);
+        ASSERT_EQ(elt.SetText2("Motor"), 1);
+        ASSERT_EQ(elt.SetText1(c.text.c_str()), 1);
+        EXPECT_STREQ(elt.GetText1(), c.text.c_str());
+        EXPECT_EQ(elt.GetText1View(), c.text);
+        EXPECT_EQ(elt.GetText1Width(), c.width) << c.text;
+        EXPECT_EQ(elt.GetText1Lines(), c.lines) << c.text;
+        EXPECT_STREQ(elt.GetText2(), "Motor");
+        EXPECT_EQ(elt.GetKind(), 11);
+        // Replaced by a text on the other side of the limit, the old one leaves nothing behind.
+        const std::string other = c.text.size() <= 13 ? std::string(20, 'o') : "Q1";
+        ASSERT_EQ(elt.SetText1(other.c_str()), 1);
+        EXPECT_EQ(elt.GetText1View(), other);
+    }
+}
+
+TEST_F(ElementTest, ListedMarkIsSetAndCleared) {
+    CLDElt elt;
+    elt.SetListed(1);
+    EXPECT_EQ(elt.IsListed(), 1);
+    elt.ClearListed();
+    EXPECT_EQ(elt.IsListed(), 0);
+    elt.SetListed(1);
+    elt.SetListed(0);
+    EXPECT_EQ(elt.IsListed(), 0);
 }
 
 TEST_F(ElementTest, SetKindAcceptsContactsAndCoilsOnly) {
@@ -639,6 +686,108 @@ TEST_F(ElementTest, ZeroGlyphsAppendNothing) {
     line.clear();
     EXPECT_EQ(contact.AppendCells(&line, "AB", 2, 8), 1);
     EXPECT_EQ(line, "AB");
+}
+
+// ---------------------------------------------------------------------------------------------
+// The class of an element: what ElementAs finds, and the destruction as the element's own class
+
+// An owned element of each class, with what makes its destruction matter: a block with pins and
+// long texts, a contact with a long second text.
+std::vector<LDEltPtr> OneOfEachClass() {
+    std::vector<LDEltPtr> elements;
+    auto contact = NewElement<CLDElt>();
+    contact->SetKind(11);
+    contact->SetText2("a second text longer than any inline text");
+    elements.push_back(std::move(contact));
+    elements.push_back(NewElement<CLDEltConnect>(1));
+    elements.push_back(NewElement<CLDEltConnectEnd>(2));
+    elements.push_back(NewElement<CLDEltConnectHor>());
+    elements.push_back(NewElement<CLDEltConnectVert>());
+    elements.push_back(NewElement<CLDEltPowerLeft>());
+    elements.push_back(NewElement<CLDEndOfRung>());
+    elements.push_back(NewElement<CLDEltJump>());
+    elements.push_back(NewElement<CLDEltReturn>());
+    elements.push_back(NewElement<CLDEltSynchro>(1));
+    auto block = NewElement<CLDFBlock>();
+    block->SetText1("a block name longer than any inline text");
+    block->AddInput();
+    block->SetPinLabel("IN:a label longer than any inline text", 1);
+    block->AddOutput();
+    block->SetPinText1("an outside text longer than any inline text", 0);
+    elements.push_back(std::move(block));
+    return elements;
+}
+
+// Whether ElementAs finds the element as each class, in the order of OneOfEachClass.
+std::vector<bool> FoundAs(CLDElt* e) {
+    return {ElementAs<CLDElt>(e) != nullptr,
+            ElementAs<CLDEltConnect>(e) != nullptr,
+            ElementAs<CLDEltConnectEnd>(e) != nullptr,
+            ElementAs<CLDEltConnectHor>(e) != nullptr,
+            ElementAs<CLDEltConnectVert>(e) != nullptr,
+            ElementAs<CLDEltPowerLeft>(e) != nullptr,
+            ElementAs<CLDEndOfRung>(e) != nullptr,
+            ElementAs<CLDEltJump>(e) != nullptr,
+            ElementAs<CLDEltReturn>(e) != nullptr,
+            ElementAs<CLDEltSynchro>(e) != nullptr,
+            ElementAs<CLDFBlock>(e) != nullptr};
+}
+
+TEST_F(ElementTest, ElementAsFindsAnElementAsItsOwnClassOnly) {
+    std::vector<LDEltPtr> elements = OneOfEachClass();
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        std::vector<bool> expected(elements.size(), false);
+        expected[i] = true;
+        EXPECT_EQ(FoundAs(elements[i].get()), expected) << i;
+    }
+    EXPECT_EQ(ElementAs<CLDFBlock>(static_cast<CLDElt*>(nullptr)), nullptr);
+    // Through a pointer to a constant element too.
+    const CLDElt* block = elements.back().get();
+    EXPECT_NE(ElementAs<CLDFBlock>(block), nullptr);
+    EXPECT_EQ(ElementAs<CLDEltJump>(block), nullptr);
+    // The owners free every element as its own class (the sanitizers see a mismatch or a leak).
+}
+
+TEST_F(ElementTest, ElementsInAnArenaAreDestroyedAsTheirOwnClass) {
+    LDArena arena;
+    std::vector<CLDElt*> elements;
+    // Blocks with a pin of its own allocation and with a pin in the arena.
+    for (LDArena* pins : {static_cast<LDArena*>(nullptr), &arena}) {
+        CLDFBlock* block = arena.Create<CLDFBlock>();
+        ASSERT_EQ(block->UseArena(pins), 1);
+        block->AddInput();
+        block->SetPinLabel("IN:a label longer than any inline text", 1);
+        block->SetPinText2("an outside text longer than any inline text", 1);
+        block->SetText2("a block comment longer than any inline text");
+        elements.push_back(block);
+    }
+    CLDEltJump* jump = arena.Create<CLDEltJump>();
+    jump->SetText1("a jump label longer than any inline text");
+    elements.push_back(jump);
+    CLDElt* coil = arena.Create<CLDElt>();
+    coil->SetKind(5);
+    coil->SetText2("a coil comment longer than any inline text");
+    elements.push_back(coil);
+    for (CLDElt* e : elements)
+        CLDElt::Destroy(e); // the pins and the texts' allocations go with them
+    CLDElt::Destroy(nullptr);
+    CLDElt::Delete(nullptr);
+}
+
+TEST_F(ElementTest, AContactWithTheBlockKindCodeStaysAContact) {
+    // The kind code may be set to the block's; the element still measures and draws as a
+    // contact of that code: no symbol of its own, the wire through its five cells and one more.
+    CLDElt elt;
+    ASSERT_EQ(elt.SetKind(kKindFBlock), 1);
+    elt.SetText1("AB");
+    EXPECT_EQ(ElementAs<CLDFBlock>(&elt), nullptr);
+    EXPECT_EQ(elt.GetWidth(), 6);
+    EXPECT_EQ(elt.GetText1Lines(), 1);
+    EXPECT_EQ(elt.GetText2Lines(), 0);
+    EXPECT_EQ(elt.GetSymbolHeight(), 1);
+    EXPECT_EQ(Draw(elt, Context(1, 6), kLineSymbol), "------");
+    EXPECT_EQ(Draw(elt, Context(1, 6), kLineText1), "AB    ");
+    EXPECT_EQ(Draw(elt, Context(1, 6), kLineText2), "      ");
 }
 
 } // namespace

@@ -103,21 +103,75 @@ TEST_F(FBlockTest, WorkedExampleMeasures) {
     EXPECT_EQ(fb.GetHeight(), 8);
 }
 
+// The worked example's band at character width 1 in a column of 25.
+const std::vector<std::string> kWorkedExampleBand1 = {
+    "         Mixer7          ",
+    "       \xBF!!!!!!!!\xAC        ",
+    "       \xA3  MUX   \xA7        ",
+    "-X005--\xA3IN     O\xA7--Y0007-",
+    "       \xA3        \xA7        ",
+    "  K#5{{\xA3PV      \xA7        ",
+    "       \xA3        \xA7        ",
+    "       \xBD\xA1\xA1\xA1\xA1\xA1\xA1\xA1\xA1\xBC        ",
+};
+
 TEST_F(FBlockTest, WorkedExampleCharWidth1) {
     CLDFBlock fb;
     BuildWorkedExample(fb);
     ASSERT_EQ(fb.GetWidth(Context(1, 0)), 25);
-    const std::vector<std::string> expected = {
-        "         Mixer7          ",
-        "       \xBF!!!!!!!!\xAC        ",
-        "       \xA3  MUX   \xA7        ",
-        "-X005--\xA3IN     O\xA7--Y0007-",
-        "       \xA3        \xA7        ",
-        "  K#5{{\xA3PV      \xA7        ",
-        "       \xA3        \xA7        ",
-        "       \xBD\xA1\xA1\xA1\xA1\xA1\xA1\xA1\xA1\xBC        ",
-    };
-    ExpectBand(DrawBand(fb, Context(1, 25)), expected);
+    ExpectBand(DrawBand(fb, Context(1, 25)), kWorkedExampleBand1);
+}
+
+TEST_F(FBlockTest, WorkedExampleWithPinsInAnArena) {
+    LDArena arena;
+    CLDFBlock* fb = arena.Create<CLDFBlock>();
+    ASSERT_EQ(fb->UseArena(&arena), 1);
+    BuildWorkedExample(*fb);
+    EXPECT_EQ(fb->GetArena(), &arena);
+    ASSERT_EQ(fb->GetWidth(Context(1, 0)), 25);
+    ExpectBand(DrawBand(*fb, Context(1, 25)), kWorkedExampleBand1);
+    // Once the block has pins, they stay where they are.
+    EXPECT_EQ(fb->UseArena(nullptr), 0);
+    EXPECT_EQ(fb->GetArena(), &arena);
+    CLDElt::Destroy(fb);
+}
+
+TEST_F(FBlockTest, PinTextsInAnArenaAreCopies) {
+    // Labels and outside texts too long to sit inside a pin: the arena keeps copies of them.
+    std::string label = std::string(20, 'h') + ":" + std::string(18, 't');
+    std::string text1 = std::string(34, 'a');
+    std::string text2 = std::string(17, 'b');
+    LDArena arena;
+    CLDFBlock* fb = arena.Create<CLDFBlock>();
+    ASSERT_EQ(fb->UseArena(&arena), 1);
+    fb->AddInput();
+    ASSERT_EQ(fb->SetPinLabel(label.c_str(), 1), 1);
+    ASSERT_EQ(fb->SetPinText1(text1.c_str(), 1), 1);
+    ASSERT_EQ(fb->SetPinText2(text2.c_str(), 1), 1);
+    fb->AddOutput();
+    ASSERT_EQ(fb->SetPinLabel(label.c_str(), 0), 1);
+    label.assign(label.size(), 'x');
+    text1.assign(text1.size(), 'x');
+    text2.assign(text2.size(), 'x');
+    for (CLDInputOutput* pin : {fb->GetInput(0), fb->GetOutput(0)}) {
+        ASSERT_NE(pin, nullptr);
+        EXPECT_EQ(std::string(pin->GetLabel(1)), std::string(20, 'h'));
+        EXPECT_EQ(std::string(pin->GetLabel(0)), std::string(18, 't'));
+        EXPECT_EQ(std::string(pin->GetLabel(2)), std::string(20, 'h') + ":" + std::string(18, 't'));
+        EXPECT_EQ(pin->GetLabelWidth(), 18);
+        EXPECT_EQ(pin->GetLabelLines(), 1);
+    }
+    CLDInputOutput* input = fb->GetInput(0);
+    EXPECT_EQ(std::string(input->GetText1()), std::string(34, 'a'));
+    EXPECT_EQ(input->GetText1Lines(), 2);
+    EXPECT_EQ(input->GetText1Width(), 32);
+    EXPECT_EQ(std::string(input->GetText2()), std::string(17, 'b'));
+    EXPECT_EQ(input->GetText2Width(), 17);
+    // A new label replaces the old one in full.
+    input->SetLabel("EN");
+    EXPECT_EQ(input->GetLabel(1), nullptr);
+    EXPECT_STREQ(input->GetLabel(0), "EN");
+    CLDElt::Destroy(fb);
 }
 
 TEST_F(FBlockTest, WorkedExampleCharWidth2) {

@@ -36,26 +36,26 @@ enum class Shape {
     JumpWithText2
 };
 
-std::unique_ptr<CLDElt> MakeShape(Shape shape) {
+LDEltPtr MakeShape(Shape shape) {
     switch (shape) {
-    case Shape::PowerLeft: return std::make_unique<CLDEltPowerLeft>();
-    case Shape::EndOfRung: return std::make_unique<CLDEndOfRung>();
-    case Shape::Return: return std::make_unique<CLDEltReturn>();
-    case Shape::Wired: return std::make_unique<CLDEltSynchro>(1);
-    case Shape::Blank: return std::make_unique<CLDEltSynchro>(0);
+    case Shape::PowerLeft: return NewElement<CLDEltPowerLeft>();
+    case Shape::EndOfRung: return NewElement<CLDEndOfRung>();
+    case Shape::Return: return NewElement<CLDEltReturn>();
+    case Shape::Wired: return NewElement<CLDEltSynchro>(1);
+    case Shape::Blank: return NewElement<CLDEltSynchro>(0);
     case Shape::Jump: {
-        auto jump = std::make_unique<CLDEltJump>();
+        auto jump = NewElement<CLDEltJump>();
         jump->SetText1("LABEL");
         return jump;
     }
-    case Shape::JumpNoLabel: return std::make_unique<CLDEltJump>();
+    case Shape::JumpNoLabel: return NewElement<CLDEltJump>();
     case Shape::JumpLong: {
-        auto jump = std::make_unique<CLDEltJump>();
+        auto jump = NewElement<CLDEltJump>();
         jump->SetText1(k40);
         return jump;
     }
     case Shape::JumpWithText2: {
-        auto jump = std::make_unique<CLDEltJump>();
+        auto jump = NewElement<CLDEltJump>();
         jump->SetText1("LABEL");
         jump->SetText2("Skip");
         return jump;

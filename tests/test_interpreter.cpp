@@ -328,7 +328,7 @@ TEST_F(InterpreterTest, FunctionBlockPinList) {
 
     CLDBranch* row = Prog()->GetLastRung()->GetFirstRow();
     EXPECT_EQ(Kinds(row), (std::vector<int>{kKindPowerLeft, kKindFBlock, kKindEndOfRung}));
-    auto* block = dynamic_cast<CLDFBlock*>(row->GetElementAt(1));
+    auto* block = ElementAs<CLDFBlock>(row->GetElementAt(1));
     ASSERT_NE(block, nullptr);
     EXPECT_EQ(block->GetOperandNumbers(), std::make_pair(5, 6));
     EXPECT_EQ(Text(block->GetText1()), "TON");
@@ -368,7 +368,7 @@ TEST_P(PinListTest, BuildsThePins) {
     const PinListCase& c = GetParam();
     ASSERT_EQ(Feed({"c", "FB", "(0,0)", "T", "U"}), 53);
     EXPECT_EQ(Feed(c.pinList, 53), c.state);
-    auto* block = dynamic_cast<CLDFBlock*>(Rungs()[0]->GetFirstRow()->GetElementAt(1));
+    auto* block = ElementAs<CLDFBlock>(Rungs()[0]->GetFirstRow()->GetElementAt(1));
     ASSERT_NE(block, nullptr);
     std::vector<std::string> inputs;
     for (int i = 0; i < block->GetInputCount(); ++i)
@@ -446,8 +446,8 @@ TEST_F(InterpreterTest, ParallelBranchBuildsTwoAlignedRows) {
     EXPECT_EQ(Text(upper->GetElementAt(2)->GetText1()), "A");
     EXPECT_EQ(Text(lower->GetElementAt(2)->GetText1()), "B");
     EXPECT_EQ(Text(upper->GetElementAt(4)->GetText1()), "Y");
-    auto* upperEnd = dynamic_cast<CLDEltConnectEnd*>(upper->GetElementAt(3));
-    auto* lowerEnd = dynamic_cast<CLDEltConnectEnd*>(lower->GetElementAt(3));
+    auto* upperEnd = ElementAs<CLDEltConnectEnd>(upper->GetElementAt(3));
+    auto* lowerEnd = ElementAs<CLDEltConnectEnd>(lower->GetElementAt(3));
     ASSERT_NE(upperEnd, nullptr);
     ASSERT_NE(lowerEnd, nullptr);
     EXPECT_EQ(upperEnd->GetConnectType(), 1);
@@ -515,7 +515,7 @@ TEST_F(InterpreterTest, TheOperandsOfAnElementInALaterLegReachIt) {
           "F", "T", "(", "IN", "i", "j", ";", "OUT", "o", "p", ")", "BND", "EOR", "0"});
     CLDBranch* lower = Prog()->GetLastRung()->GetFirstRow()->GetNext();
     ASSERT_NE(lower, nullptr);
-    auto* block = dynamic_cast<CLDFBlock*>(lower->GetElementAt(2));
+    auto* block = ElementAs<CLDFBlock>(lower->GetElementAt(2));
     ASSERT_NE(block, nullptr);
     EXPECT_EQ(Text(block->GetText1()), "F");
     EXPECT_EQ(block->GetOperandNumbers(), std::make_pair(3, 4));

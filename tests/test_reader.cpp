@@ -492,7 +492,7 @@ TEST_F(ReaderTest, FunctionBlockFixtureBuildsThePins) {
     std::vector<CLDElt*> row = ElementsOf(prog->GetFirstRung()->GetFirstRow());
     ASSERT_EQ(row.size(), 3u);
     EXPECT_EQ(row[2]->GetKind(), kKindEndOfRung);
-    auto* block = dynamic_cast<CLDFBlock*>(row[1]);
+    auto* block = ElementAs<CLDFBlock>(row[1]);
     ASSERT_NE(block, nullptr);
     EXPECT_EQ(block->GetKind(), kKindFBlock);
     EXPECT_EQ(block->GetOperandNumbers(), std::make_pair(3, 4));

@@ -163,6 +163,32 @@ TEST_F(RungTest, CommentAndLabelAreCopied) {
     EXPECT_STREQ(rung.GetLabel(), "");
 }
 
+TEST_F(RungTest, LabelsAroundTheInsideLimitReadBackWhole) {
+    // Up to 13 characters a label is kept inside the rung, a longer one apart; either way it
+    // reads back whole, and its cells at width 2 put the CodeText glyph (") before each letter.
+    const struct {
+        const char* label;
+        const char* cells;
+    } kCases[] = {
+        {"L", "\"L"},
+        {"LBL1234567890", "\"L\"B\"L\"1\"2\"3\"4\"5\"6\"7\"8\"9\"0"},
+        {"LBL12345678901", "\"L\"B\"L\"1\"2\"3\"4\"5\"6\"7\"8\"9\"0\"1"},
+        {"Start_of_the_filling_sequence",
+         "\"S\"t\"a\"r\"t\"_\"o\"f\"_\"t\"h\"e\"_\"f\"i\"l\"l\"i\"n\"g\"_\"s\"e\"q\"u\"e\"n\"c\"e"},
+    };
+    for (const auto& c : kCases) {
+        CLDRung rung;
+        rung.SetComment("pump");
+        rung.SetLabel("old label, long enough to be kept apart");
+        rung.SetLabel(c.label);
+        EXPECT_STREQ(rung.GetLabel(), c.label);
+        std::unique_ptr<std::string> cells = rung.GetLabelCells(2);
+        ASSERT_NE(cells, nullptr);
+        EXPECT_EQ(*cells, c.cells) << c.label;
+        EXPECT_STREQ(rung.GetComment(), "pump");
+    }
+}
+
 TEST_F(RungTest, CommentHeaderLines) {
     const struct {
         const char* comment; // null: no comment

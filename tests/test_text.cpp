@@ -136,6 +136,82 @@ TEST(TextTest, TextsMayHoldLineEndsAndBlanks) {
     EXPECT_EQ(text->substr(4), "lines and blanks");
 }
 
+std::string Show(const LDShortText& text) { return text ? std::string(*text) : "<null>"; }
+
+TEST(ShortTextTest, AbsentEmptyAndEveryLengthAroundTheInlineLimit) {
+    LDShortText absent;
+    EXPECT_FALSE(absent);
+    EXPECT_EQ(absent.get(), nullptr);
+    EXPECT_EQ(absent.size(), 0u);
+    LDShortText empty;
+    empty = std::string_view("");
+    ASSERT_TRUE(empty);
+    ASSERT_NE(empty.get(), nullptr);
+    EXPECT_STREQ(empty.get(), "");
+    EXPECT_TRUE(empty->empty());
+    // 13 characters fit inside, 14 and more are kept apart; each is read back whole, with its
+    // length and its terminating zero.
+    for (std::size_t n : {1u, 12u, 13u, 14u, 15u, 16u, 33u, 70000u}) {
+        std::string value;
+        for (std::size_t i = 0; i < n; ++i)
+            value.push_back(static_cast<char>('a' + i % 26));
+        LDShortText text;
+        text = value;
+        ASSERT_TRUE(text) << n;
+        EXPECT_EQ(text.size(), n);
+        EXPECT_EQ(text->size(), n);
+        EXPECT_EQ(std::string(text.get()), value) << n;
+        EXPECT_EQ(Show(text), value) << n;
+    }
+}
+
+TEST(ShortTextTest, ReassignmentBetweenShortLongAbsentAndPartsOfItself) {
+    struct Step {
+        const char* from; // null: the text is reset instead
+        std::size_t pos;
+        std::size_t count;
+        const char* expected;
+    };
+    // Each step assigns text[pos, pos + count) of `from`; a from of "@" takes the part from the
+    // text itself, inline or apart.
+    const Step steps[] = {
+        {"short", 0, 5, "short"},
+        {"a text of twenty-one", 0, 21, "a text of twenty-one"},
+        {"@", 2, 14, "text of twenty"},
+        {"@", 5, 4, "of t"},
+        {"@", 1, 2, "f "},
+        {nullptr, 0, 0, "<null>"},
+        {"thirteen char", 0, 13, "thirteen char"},
+        {"fourteen chars", 0, 14, "fourteen chars"},
+        {"@", 0, 13, "fourteen char"},
+    };
+    LDShortText text;
+    for (const Step& step : steps) {
+        if (step.from == nullptr) {
+            text.reset();
+        } else {
+            const std::string_view from = step.from[0] == '@' ? *text : std::string_view(step.from);
+            text = from.substr(step.pos, step.count);
+        }
+        EXPECT_EQ(Show(text), step.expected);
+    }
+}
+
+TEST(ShortTextTest, SitsAtAnyAlignmentInFourteenBytes) {
+    // An element keeps it between four-byte and one-byte fields.
+    EXPECT_EQ(sizeof(LDShortText), 14u);
+    EXPECT_EQ(alignof(LDShortText), 1u);
+    struct Packed {
+        int number;
+        LDShortText text;
+        char flags[2];
+    };
+    EXPECT_EQ(sizeof(Packed), 20u);
+    Packed packed{};
+    packed.text = std::string(40, 'p');
+    EXPECT_EQ(Show(packed.text), std::string(40, 'p'));
+}
+
 TEST(TextLineTest, LinesOf32CharactersAtTheBoundaries) {
     std::string text;
     for (int i = 0; i < 70; ++i)

@@ -66,22 +66,22 @@ int DrawPointVerticalLink(int type, std::string* line) {
 
 // ---- CLDEltConnect
 
-CLDEltConnect::CLDEltConnect(int type) : m_nConnectType(type) {
+CLDEltConnect::CLDEltConnect(int type) : CLDElt(kClass), m_nConnectType(type) {
     m_nKind = kKindConnect;
 }
 
-void CLDEltConnect::DrawText1Line(LDDrawContext ctx, std::string* line) {
-    DrawBlank(ctx, line);
+void CLDEltConnect::DoDrawText1Line(LDDrawContext ctx, std::string* line) {
+    DoDrawBlank(ctx, line);
 }
-void CLDEltConnect::DrawText2Line(LDDrawContext ctx, std::string* line) {
-    DrawBlank(ctx, line);
+void CLDEltConnect::DoDrawText2Line(LDDrawContext ctx, std::string* line) {
+    DoDrawBlank(ctx, line);
 }
 
-void CLDEltConnect::DrawBlank(LDDrawContext ctx, std::string* line) {
+void CLDEltConnect::DoDrawBlank(LDDrawContext ctx, std::string* line) {
     DrawPointBlank(m_nConnectType, ctx, line);
 }
 
-int CLDEltConnect::DrawSymbolLine(LDDrawContext ctx, std::string* line) {
+int CLDEltConnect::DoDrawSymbolLine(LDDrawContext ctx, std::string* line) {
     if (line == nullptr)
         return 0;
     if (ctx.LineIndex == 0) {
@@ -93,11 +93,11 @@ int CLDEltConnect::DrawSymbolLine(LDDrawContext ctx, std::string* line) {
     return 0;
 }
 
-int CLDEltConnect::DrawVerticalLink(std::string* line) {
+int CLDEltConnect::DoDrawVerticalLink(std::string* line) {
     return DrawPointVerticalLink(m_nConnectType, line);
 }
 
-int CLDEltConnect::GetMinSymbolWidth() const {
+int CLDEltConnect::DoGetMinSymbolWidth() const {
     return 1;
 }
 
@@ -107,22 +107,22 @@ void CLDEltConnect::SetConnectType(int type) {
 
 // ---- CLDEltConnectEnd
 
-CLDEltConnectEnd::CLDEltConnectEnd(int type) : m_nConnectType(type) {
+CLDEltConnectEnd::CLDEltConnectEnd(int type) : CLDElt(kClass), m_nConnectType(type) {
     m_nKind = kKindConnectEnd;
 }
 
-void CLDEltConnectEnd::DrawText1Line(LDDrawContext ctx, std::string* line) {
-    DrawBlank(ctx, line);
+void CLDEltConnectEnd::DoDrawText1Line(LDDrawContext ctx, std::string* line) {
+    DoDrawBlank(ctx, line);
 }
-void CLDEltConnectEnd::DrawText2Line(LDDrawContext ctx, std::string* line) {
-    DrawBlank(ctx, line);
+void CLDEltConnectEnd::DoDrawText2Line(LDDrawContext ctx, std::string* line) {
+    DoDrawBlank(ctx, line);
 }
 
-void CLDEltConnectEnd::DrawBlank(LDDrawContext ctx, std::string* line) {
+void CLDEltConnectEnd::DoDrawBlank(LDDrawContext ctx, std::string* line) {
     DrawPointBlank(m_nConnectType, ctx, line);
 }
 
-int CLDEltConnectEnd::DrawSymbolLine(LDDrawContext ctx, std::string* line) {
+int CLDEltConnectEnd::DoDrawSymbolLine(LDDrawContext ctx, std::string* line) {
     if (line == nullptr)
         return 0;
     if (ctx.LineIndex == 0) {
@@ -138,11 +138,11 @@ int CLDEltConnectEnd::DrawSymbolLine(LDDrawContext ctx, std::string* line) {
     return 0;
 }
 
-int CLDEltConnectEnd::DrawVerticalLink(std::string* line) {
+int CLDEltConnectEnd::DoDrawVerticalLink(std::string* line) {
     return DrawPointVerticalLink(m_nConnectType, line);
 }
 
-int CLDEltConnectEnd::GetMinSymbolWidth() const {
+int CLDEltConnectEnd::DoGetMinSymbolWidth() const {
     return 2;
 }
 
@@ -156,11 +156,11 @@ int CLDEltConnectEnd::GetConnectType() {
 
 // ---- CLDEltConnectHor
 
-CLDEltConnectHor::CLDEltConnectHor() {
+CLDEltConnectHor::CLDEltConnectHor() : CLDElt(kClass) {
     m_nKind = kKindConnectHor;
 }
 
-int CLDEltConnectHor::DrawSymbolLine(LDDrawContext ctx, std::string* line) {
+int CLDEltConnectHor::DoDrawSymbolLine(LDDrawContext ctx, std::string* line) {
     if (line == nullptr)
         return 0;
     if (ctx.LineIndex == 0)
@@ -170,31 +170,31 @@ int CLDEltConnectHor::DrawSymbolLine(LDDrawContext ctx, std::string* line) {
     return 0;
 }
 
-int CLDEltConnectHor::GetMinSymbolWidth() const {
+int CLDEltConnectHor::DoGetMinSymbolWidth() const {
     return 4;
 }
 
 // ---- CLDEltConnectVert
 
-CLDEltConnectVert::CLDEltConnectVert() {
+CLDEltConnectVert::CLDEltConnectVert() : CLDElt(kClass) {
     m_nKind = kKindConnectVert;
 }
 
-void CLDEltConnectVert::DrawText1Line(LDDrawContext ctx, std::string* line) {
-    DrawBlank(ctx, line);
+void CLDEltConnectVert::DoDrawText1Line(LDDrawContext ctx, std::string* line) {
+    DoDrawBlank(ctx, line);
 }
-void CLDEltConnectVert::DrawText2Line(LDDrawContext ctx, std::string* line) {
-    DrawBlank(ctx, line);
+void CLDEltConnectVert::DoDrawText2Line(LDDrawContext ctx, std::string* line) {
+    DoDrawBlank(ctx, line);
 }
 
-void CLDEltConnectVert::DrawBlank(LDDrawContext ctx, std::string* line) {
+void CLDEltConnectVert::DoDrawBlank(LDDrawContext ctx, std::string* line) {
     if (line == nullptr)
         return;
     AppendGlyph(line, g_Glyphs.ConnectVertical);
     AppendBlanks(line, ctx, ctx.CellWidth - 1);
 }
 
-int CLDEltConnectVert::DrawSymbolLine(LDDrawContext ctx, std::string* line) {
+int CLDEltConnectVert::DoDrawSymbolLine(LDDrawContext ctx, std::string* line) {
     if (line == nullptr)
         return 0;
     AppendGlyph(line, g_Glyphs.ConnectVertical);

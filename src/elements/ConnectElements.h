@@ -7,21 +7,24 @@
 // Opening of a parallel group: type 1 on its top row, 2 on its lowest row, 3 between.
 class CLDEltConnect final : public CLDElt {
   public:
+    static constexpr LDEltClass kClass = LDEltClass::kConnect;
     explicit CLDEltConnect(int type);
-    void DrawText1Line(LDDrawContext ctx, std::string* line) override;
-    void DrawText2Line(LDDrawContext ctx, std::string* line) override;
-    int DrawSymbolLine(LDDrawContext ctx, std::string* line) override;
-    int DrawVerticalLink(std::string* line) override;
-    void DrawBlank(LDDrawContext ctx, std::string* line) override;
-    int GetMinSymbolWidth() const override;
-    int GetText1Lines() const override { return 1; }
-    int GetText2Lines() const override { return 1; }
-    int GetText1Width() const override { return 2; }
-    int GetText2Width() const override { return 2; }
-    virtual void SetConnectType(int type);
+    void SetConnectType(int type);
     int GetConnectType() const { return m_nConnectType; }
 
   private:
+    friend class CLDElt;
+    void DoDrawText1Line(LDDrawContext ctx, std::string* line);
+    void DoDrawText2Line(LDDrawContext ctx, std::string* line);
+    int DoDrawSymbolLine(LDDrawContext ctx, std::string* line);
+    int DoDrawVerticalLink(std::string* line);
+    void DoDrawBlank(LDDrawContext ctx, std::string* line);
+    int DoGetMinSymbolWidth() const;
+    int DoGetText1Lines() const { return 1; }
+    int DoGetText2Lines() const { return 1; }
+    int DoGetText1Width() const { return 2; }
+    int DoGetText2Width() const { return 2; }
+
     int m_nConnectType;
 };
 
@@ -29,47 +32,57 @@ class CLDEltConnect final : public CLDElt {
 // group's top row.
 class CLDEltConnectEnd final : public CLDElt {
   public:
+    static constexpr LDEltClass kClass = LDEltClass::kConnectEnd;
     explicit CLDEltConnectEnd(int type);
-    void DrawText1Line(LDDrawContext ctx, std::string* line) override;
-    void DrawText2Line(LDDrawContext ctx, std::string* line) override;
-    int DrawSymbolLine(LDDrawContext ctx, std::string* line) override;
-    int DrawVerticalLink(std::string* line) override;
-    void DrawBlank(LDDrawContext ctx, std::string* line) override;
-    int GetMinSymbolWidth() const override;
-    int GetText1Lines() const override { return 1; }
-    int GetText2Lines() const override { return 1; }
-    int GetText1Width() const override { return 2; }
-    int GetText2Width() const override { return 2; }
-    virtual void SetConnectType(int type);
-    virtual int GetConnectType();
+    void SetConnectType(int type);
+    int GetConnectType();
 
   private:
+    friend class CLDElt;
+    void DoDrawText1Line(LDDrawContext ctx, std::string* line);
+    void DoDrawText2Line(LDDrawContext ctx, std::string* line);
+    int DoDrawSymbolLine(LDDrawContext ctx, std::string* line);
+    int DoDrawVerticalLink(std::string* line);
+    void DoDrawBlank(LDDrawContext ctx, std::string* line);
+    int DoGetMinSymbolWidth() const;
+    int DoGetText1Lines() const { return 1; }
+    int DoGetText2Lines() const { return 1; }
+    int DoGetText1Width() const { return 2; }
+    int DoGetText2Width() const { return 2; }
+
     int m_nConnectType;
 };
 
 // Horizontal link between two adjacent symbols.
 class CLDEltConnectHor final : public CLDElt {
   public:
+    static constexpr LDEltClass kClass = LDEltClass::kConnectHor;
     CLDEltConnectHor();
-    int DrawSymbolLine(LDDrawContext ctx, std::string* line) override;
-    int GetMinSymbolWidth() const override;
-    int GetText1Lines() const override { return 1; }
-    int GetText2Lines() const override { return 1; }
-    int GetText1Width() const override { return 0; }
-    int GetText2Width() const override { return 0; }
 
+  private:
+    friend class CLDElt;
+    int DoDrawSymbolLine(LDDrawContext ctx, std::string* line);
+    int DoGetMinSymbolWidth() const;
+    int DoGetText1Lines() const { return 1; }
+    int DoGetText2Lines() const { return 1; }
+    int DoGetText1Width() const { return 0; }
+    int DoGetText2Width() const { return 0; }
 };
 
 // A column through which the vertical line of a group passes on an inserted row.
 class CLDEltConnectVert final : public CLDElt {
   public:
+    static constexpr LDEltClass kClass = LDEltClass::kConnectVert;
     CLDEltConnectVert();
-    void DrawText1Line(LDDrawContext ctx, std::string* line) override;
-    void DrawText2Line(LDDrawContext ctx, std::string* line) override;
-    int DrawSymbolLine(LDDrawContext ctx, std::string* line) override;
-    void DrawBlank(LDDrawContext ctx, std::string* line) override;
-    int GetText1Lines() const override { return 1; }
-    int GetText2Lines() const override { return 1; }
-    int GetText1Width() const override { return 2; }
-    int GetText2Width() const override { return 2; }
+
+  private:
+    friend class CLDElt;
+    void DoDrawText1Line(LDDrawContext ctx, std::string* line);
+    void DoDrawText2Line(LDDrawContext ctx, std::string* line);
+    int DoDrawSymbolLine(LDDrawContext ctx, std::string* line);
+    void DoDrawBlank(LDDrawContext ctx, std::string* line);
+    int DoGetText1Lines() const { return 1; }
+    int DoGetText2Lines() const { return 1; }
+    int DoGetText1Width() const { return 2; }
+    int DoGetText2Width() const { return 2; }
 };

@@ -3,13 +3,18 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 
+#include "elements/ConnectElements.h"
+#include "elements/FBlock.h"
+#include "elements/FlowElements.h"
 #include "settings/GlyphSettings.h"
 
 namespace {
 
 // Stores a copy of a text; a null or empty text is refused and the old one kept.
-int StoreNonEmpty(LDText* slot, const char* text) {
+template <class Text>
+int StoreNonEmpty(Text* slot, const char* text) {
     if (text == nullptr || *text == '\0')
         return 0;
     *slot = std::string_view(text);
@@ -18,7 +23,8 @@ int StoreNonEmpty(LDText* slot, const char* text) {
 
 // Text line `index` of a text when a drawing shows it: the switch equals 1, characters take room
 // and the text reaches that line; otherwise an empty line (blanks only).
-LDTextLine ShownLine(const LDText& text, int show, LDDrawContext ctx) {
+template <class Text>
+LDTextLine ShownLine(const Text& text, int show, LDDrawContext ctx) {
     if (ctx.CharWidth == 0 || !text || show != 1)
         return LDTextLine(std::string_view(), -1);
     return LDTextLine(*text, ctx.LineIndex);
@@ -26,9 +32,165 @@ LDTextLine ShownLine(const LDText& text, int show, LDDrawContext ctx) {
 
 } // namespace
 
-CLDElt::CLDElt() = default;
+static_assert(sizeof(void*) != 8 || sizeof(CLDElt) <= 56,
+              "a program holds millions of elements: keep the record at 56 bytes");
+
+static_assert(static_cast<int>(LDEltClass::kFBlock) < 16, "the class is kept in four bits");
+
+CLDElt::CLDElt() : CLDElt(LDEltClass::kPlain) {}
+
+CLDElt::CLDElt(LDEltClass cls) : m_nClass(static_cast<unsigned char>(cls)), m_bListed(0) {}
 
 CLDElt::~CLDElt() = default;
+
+// ---- Dispatch on the class
+
+template <class F>
+decltype(auto) CLDElt::Visit(F&& f) {
+    switch (GetClass()) {
+    case LDEltClass::kConnect: return f(static_cast<CLDEltConnect&>(*this));
+    case LDEltClass::kConnectEnd: return f(static_cast<CLDEltConnectEnd&>(*this));
+    case LDEltClass::kConnectHor: return f(static_cast<CLDEltConnectHor&>(*this));
+    case LDEltClass::kConnectVert: return f(static_cast<CLDEltConnectVert&>(*this));
+    case LDEltClass::kPowerLeft: return f(static_cast<CLDEltPowerLeft&>(*this));
+    case LDEltClass::kEndOfRung: return f(static_cast<CLDEndOfRung&>(*this));
+    case LDEltClass::kJump: return f(static_cast<CLDEltJump&>(*this));
+    case LDEltClass::kReturn: return f(static_cast<CLDEltReturn&>(*this));
+    case LDEltClass::kSynchro: return f(static_cast<CLDEltSynchro&>(*this));
+    case LDEltClass::kFBlock: return f(static_cast<CLDFBlock&>(*this));
+    case LDEltClass::kPlain: break;
+    }
+    return f(*this);
+}
+
+template <class F>
+decltype(auto) CLDElt::Visit(F&& f) const {
+    switch (GetClass()) {
+    case LDEltClass::kConnect: return f(static_cast<const CLDEltConnect&>(*this));
+    case LDEltClass::kConnectEnd: return f(static_cast<const CLDEltConnectEnd&>(*this));
+    case LDEltClass::kConnectHor: return f(static_cast<const CLDEltConnectHor&>(*this));
+    case LDEltClass::kConnectVert: return f(static_cast<const CLDEltConnectVert&>(*this));
+    case LDEltClass::kPowerLeft: return f(static_cast<const CLDEltPowerLeft&>(*this));
+    case LDEltClass::kEndOfRung: return f(static_cast<const CLDEndOfRung&>(*this));
+    case LDEltClass::kJump: return f(static_cast<const CLDEltJump&>(*this));
+    case LDEltClass::kReturn: return f(static_cast<const CLDEltReturn&>(*this));
+    case LDEltClass::kSynchro: return f(static_cast<const CLDEltSynchro&>(*this));
+    case LDEltClass::kFBlock: return f(static_cast<const CLDFBlock&>(*this));
+    case LDEltClass::kPlain: break;
+    }
+    return f(*this);
+}
+
+template <class T>
+int CLDElt::DrawLineAs(T& element, LDDrawContext ctx, std::string* line, int lineKind) {
+    switch (lineKind) {
+    case kLineText1:
+        if (ctx.ShowText1 != 0)
+            element.DoDrawText1Line(ctx, line);
+        else
+            element.DoDrawBlank(ctx, line);
+        break;
+    case kLineText2:
+        if (ctx.ShowText2 != 0)
+            element.DoDrawText2Line(ctx, line);
+        else
+            element.DoDrawBlank(ctx, line);
+        break;
+    case kLineSymbol:
+        if (ctx.ShowSymbol != 0)
+            element.DoDrawSymbolLine(ctx, line);
+        break;
+    case kLineReference: element.DoDrawReference(ctx, line); break;
+    default: break;
+    }
+    return lineKind;
+}
+
+void CLDElt::DrawText1Line(LDDrawContext ctx, std::string* line) {
+    Visit([&](auto& e) { e.DoDrawText1Line(ctx, line); });
+}
+
+void CLDElt::DrawText2Line(LDDrawContext ctx, std::string* line) {
+    Visit([&](auto& e) { e.DoDrawText2Line(ctx, line); });
+}
+
+int CLDElt::DrawSymbolLine(LDDrawContext ctx, std::string* line) {
+    return Visit([&](auto& e) { return e.DoDrawSymbolLine(ctx, line); });
+}
+
+int CLDElt::DrawVerticalLink(std::string* line) {
+    return Visit([&](auto& e) { return e.DoDrawVerticalLink(line); });
+}
+
+void CLDElt::DrawBlank(LDDrawContext ctx, std::string* line) {
+    Visit([&](auto& e) { e.DoDrawBlank(ctx, line); });
+}
+
+void CLDElt::DrawReference(LDDrawContext ctx, std::string* line) {
+    Visit([&](auto& e) { e.DoDrawReference(ctx, line); });
+}
+
+int CLDElt::DrawSymbol(std::string* line) {
+    return Visit([&](auto& e) { return e.DoDrawSymbol(line); });
+}
+
+int CLDElt::DrawLine(LDDrawContext ctx, std::string* line, int lineKind) {
+    return Visit([&](auto& e) {
+        // A block draws its box whatever the switches: it has its own.
+        if constexpr (std::is_same_v<std::decay_t<decltype(e)>, CLDFBlock>)
+            return e.DoDrawLine(ctx, line, lineKind);
+        else
+            return DrawLineAs(e, ctx, line, lineKind);
+    });
+}
+
+int CLDElt::GetSymbolHeight(LDDrawContext ctx) const {
+    return Visit([&](const auto& e) { return e.DoGetSymbolHeight(ctx); });
+}
+
+int CLDElt::GetText2Lines() const {
+    return Visit([](const auto& e) { return e.DoGetText2Lines(); });
+}
+
+int CLDElt::GetText1Lines() const {
+    return Visit([](const auto& e) { return e.DoGetText1Lines(); });
+}
+
+int CLDElt::GetText1Width() const {
+    return Visit([](const auto& e) { return e.DoGetText1Width(); });
+}
+
+int CLDElt::GetText2Width() const {
+    return Visit([](const auto& e) { return e.DoGetText2Width(); });
+}
+
+int CLDElt::GetWidth(LDDrawContext ctx) const {
+    return Visit([&](const auto& e) { return e.DoGetWidth(ctx); });
+}
+
+int CLDElt::GetMinSymbolWidth() const {
+    return Visit([](const auto& e) { return e.DoGetMinSymbolWidth(); });
+}
+
+int CLDElt::SetText1(const char* text) {
+    return Visit([&](auto& e) { return e.DoSetText1(text); });
+}
+
+int CLDElt::SetText2(const char* text) {
+    return Visit([&](auto& e) { return e.DoSetText2(text); });
+}
+
+void CLDElt::Destroy(CLDElt* element) {
+    if (element != nullptr)
+        element->Visit([](auto& e) { LDArena::Destroy(&e); });
+}
+
+void CLDElt::Delete(CLDElt* element) {
+    if (element != nullptr)
+        element->Visit([](auto& e) { delete &e; });
+}
+
+// ---- This class's own drawing and measures
 
 int CLDElt::AppendCells(std::string* line, const char* text, int charWidth, int span) {
     if (line == nullptr)
@@ -65,19 +227,19 @@ void CLDElt::AppendBlanks(std::string* line, LDDrawContext ctx, int n) {
     AppendCells(line, nullptr, ctx.CharWidth, ctx.CharWidth * n);
 }
 
-void CLDElt::DrawText1Line(LDDrawContext ctx, std::string* line) {
+void CLDElt::DoDrawText1Line(LDDrawContext ctx, std::string* line) {
     const LDTextLine shown = ShownLine(m_pszText1, ctx.ShowText1, ctx);
     AppendCells(line, shown.empty() ? nullptr : shown.c_str(), ctx.CharWidth,
                 std::max(ctx.CharWidth * ctx.CellWidth, GetText1Span(ctx.CharWidth)));
 }
 
-void CLDElt::DrawText2Line(LDDrawContext ctx, std::string* line) {
+void CLDElt::DoDrawText2Line(LDDrawContext ctx, std::string* line) {
     const LDTextLine shown = ShownLine(m_pszText2, ctx.ShowText2, ctx);
     AppendCells(line, shown.empty() ? nullptr : shown.c_str(), ctx.CharWidth,
                 std::max(ctx.CharWidth * ctx.CellWidth, GetText2Span(ctx.CharWidth)));
 }
 
-int CLDElt::DrawSymbolLine(LDDrawContext ctx, std::string* line) {
+int CLDElt::DoDrawSymbolLine(LDDrawContext ctx, std::string* line) {
     if (line == nullptr)
         return 0;
     if (ctx.LineIndex != 0) {
@@ -91,15 +253,15 @@ int CLDElt::DrawSymbolLine(LDDrawContext ctx, std::string* line) {
     return n;
 }
 
-int CLDElt::DrawVerticalLink(std::string*) {
+int CLDElt::DoDrawVerticalLink(std::string*) {
     return 0;
 }
 
-void CLDElt::DrawBlank(LDDrawContext ctx, std::string* line) {
+void CLDElt::DoDrawBlank(LDDrawContext ctx, std::string* line) {
     AppendCells(line, nullptr, ctx.CharWidth, ctx.CharWidth * ctx.CellWidth);
 }
 
-void CLDElt::DrawReference(LDDrawContext ctx, std::string* line) {
+void CLDElt::DoDrawReference(LDDrawContext ctx, std::string* line) {
     if (m_pSameOperand == nullptr) {
         // A plain blank run: a connection's own DrawBlank would draw its vertical line here.
         AppendCells(line, nullptr, ctx.CharWidth, ctx.CharWidth * ctx.CellWidth);
@@ -110,7 +272,7 @@ void CLDElt::DrawReference(LDDrawContext ctx, std::string* line) {
     AppendCells(line, text, ctx.CharWidth, ctx.CharWidth * ctx.CellWidth);
 }
 
-int CLDElt::DrawSymbol(std::string* line) {
+int CLDElt::DoDrawSymbol(std::string* line) {
     if (line == nullptr)
         return 0;
     const LDGlyphTable& g = g_Glyphs;
@@ -139,70 +301,46 @@ int CLDElt::DrawSymbol(std::string* line) {
     return 5;
 }
 
-int CLDElt::DrawLine(LDDrawContext ctx, std::string* line, int lineKind) {
-    switch (lineKind) {
-    case kLineText1:
-        if (ctx.ShowText1 != 0)
-            DrawText1Line(ctx, line);
-        else
-            DrawBlank(ctx, line);
-        break;
-    case kLineText2:
-        if (ctx.ShowText2 != 0)
-            DrawText2Line(ctx, line);
-        else
-            DrawBlank(ctx, line);
-        break;
-    case kLineSymbol:
-        if (ctx.ShowSymbol != 0)
-            DrawSymbolLine(ctx, line);
-        break;
-    case kLineReference: DrawReference(ctx, line); break;
-    default: break;
-    }
-    return lineKind;
-}
-
-int CLDElt::GetSymbolHeight(LDDrawContext) const {
+int CLDElt::DoGetSymbolHeight(LDDrawContext) const {
     return 1;
 }
 
-int CLDElt::GetText1Lines() const {
+int CLDElt::DoGetText1Lines() const {
     return m_pszText1 ? TextLinesOf(m_pszText1->size()) : 0;
 }
 
-int CLDElt::GetText2Lines() const {
+int CLDElt::DoGetText2Lines() const {
     return m_pszText2 ? TextLinesOf(m_pszText2->size()) : 0;
 }
 
-int CLDElt::GetText1Width() const {
+int CLDElt::DoGetText1Width() const {
     if (!m_pszText1)
         return 0;
     const std::size_t length = m_pszText1->size();
     return std::max(length <= 32 ? static_cast<int>(length) : 32, GetMinSymbolWidth());
 }
 
-int CLDElt::GetText2Width() const {
+int CLDElt::DoGetText2Width() const {
     if (!m_pszText2)
         return 0;
     const std::size_t length = m_pszText2->size();
     return std::max(length <= 32 ? static_cast<int>(length) + 1 : 32, GetMinSymbolWidth());
 }
 
-int CLDElt::GetWidth(LDDrawContext) const {
+int CLDElt::DoGetWidth(LDDrawContext) const {
     return std::max({GetText1Width(), GetText2Width(), GetMinSymbolWidth()}) + 1;
 }
 
 // A contact or a coil is five cells wide; an element of no kind yet has no symbol.
-int CLDElt::GetMinSymbolWidth() const {
+int CLDElt::DoGetMinSymbolWidth() const {
     return m_nKind != -1 ? 5 : 0;
 }
 
-int CLDElt::SetText1(const char* text) {
+int CLDElt::DoSetText1(const char* text) {
     return StoreNonEmpty(&m_pszText1, text);
 }
 
-int CLDElt::SetText2(const char* text) {
+int CLDElt::DoSetText2(const char* text) {
     return StoreNonEmpty(&m_pszText2, text);
 }
 
@@ -216,7 +354,7 @@ int CLDElt::SetText2In(LDArena* arena, const char* text) {
 int CLDElt::SetKind(int kind) {
     if (kind < 5 || kind > 16)
         return 0;
-    m_nKind = kind;
+    m_nKind = static_cast<signed char>(kind);
     return 1;
 }
 

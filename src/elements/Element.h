@@ -2,6 +2,7 @@
 // contacts and coils. Lines are drawn by appending to a line buffer; a null buffer does nothing.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -23,43 +24,66 @@ inline int TextLinesOf(std::size_t length) {
     return static_cast<int>((length + 31) / 32);
 }
 
+// The class of an element, kept in the element: the operations dispatch on it, so that an
+// element has no virtual table. It is apart from the kind code, which a contact or a coil may set
+// to any code of its range (the block's code among them) without changing what it is.
+enum class LDEltClass : unsigned char {
+    kPlain, // CLDElt itself: a contact, a coil, or an element of no kind yet
+    kConnect,
+    kConnectEnd,
+    kConnectHor,
+    kConnectVert,
+    kPowerLeft,
+    kEndOfRung,
+    kJump,
+    kReturn,
+    kSynchro,
+    kFBlock,
+};
+
 class CLDElt {
   public:
+    // A contact, a coil, or an element of no kind yet; each derived class names its own.
+    static constexpr LDEltClass kClass = LDEltClass::kPlain;
     CLDElt();
-    virtual ~CLDElt();
+    // Not virtual: an element of a derived class is destroyed through DestroyElement or
+    // DeleteElement (or an LDEltPtr), which run the destructor of its own class.
+    ~CLDElt();
     CLDElt(const CLDElt&) = delete;
     CLDElt& operator=(const CLDElt&) = delete;
 
-    virtual void DrawText1Line(LDDrawContext ctx, std::string* line);
-    virtual void DrawText2Line(LDDrawContext ctx, std::string* line);
-    virtual int DrawSymbolLine(LDDrawContext ctx, std::string* line);
-    virtual int DrawVerticalLink(std::string* line);
-    virtual void DrawBlank(LDDrawContext ctx, std::string* line);
-    virtual void DrawReference(LDDrawContext ctx, std::string* line);
-    virtual int DrawSymbol(std::string* line);
-    virtual int DrawLine(LDDrawContext ctx, std::string* line, int lineKind);
+    // The drawing and the measures: each runs the function of the element's own class (its
+    // Do... function, or this class's where it has none).
+    void DrawText1Line(LDDrawContext ctx, std::string* line);
+    void DrawText2Line(LDDrawContext ctx, std::string* line);
+    int DrawSymbolLine(LDDrawContext ctx, std::string* line);
+    int DrawVerticalLink(std::string* line);
+    void DrawBlank(LDDrawContext ctx, std::string* line);
+    void DrawReference(LDDrawContext ctx, std::string* line);
+    int DrawSymbol(std::string* line);
+    int DrawLine(LDDrawContext ctx, std::string* line, int lineKind);
 
     // The measures follow from the kind and the texts alone (a text keeps its length), so they
     // are computed when asked for and nothing is kept. A block's also depend on the context.
     // The symbol lines of the element alone; a row raises the elements of a parallel group to
     // the group's tallest (CLDBranch::GetSymbolHeights).
-    virtual int GetSymbolHeight(LDDrawContext ctx) const;
+    int GetSymbolHeight(LDDrawContext ctx) const;
     int GetSymbolHeight() const { return GetSymbolHeight(LDDrawContext()); }
-    virtual int GetText2Lines() const;
-    virtual int GetText1Lines() const;
-    virtual int GetText1Width() const;
-    virtual int GetText2Width() const;
+    int GetText2Lines() const;
+    int GetText1Lines() const;
+    int GetText1Width() const;
+    int GetText2Width() const;
     int GetHeight() const { return GetText2Lines() + GetText1Lines() + GetSymbolHeight(); }
     // Cells of the element's column: its widest text or symbol, and one cell after it.
-    virtual int GetWidth(LDDrawContext ctx) const;
+    int GetWidth(LDDrawContext ctx) const;
     int GetWidth() const { return GetWidth(LDDrawContext()); }
-    virtual int GetMinSymbolWidth() const;
+    int GetMinSymbolWidth() const;
     // Output positions of the texts' widths at a character width.
     int GetText1Span(int charWidth) const { return SpanOf(charWidth, GetText1Width()); }
     int GetText2Span(int charWidth) const { return SpanOf(charWidth, GetText2Width()); }
-    virtual int SetText1(const char* text);
+    int SetText1(const char* text);
     const char* GetText1() const { return TextOrNull(m_pszText1); }
-    virtual int SetText2(const char* text);
+    int SetText2(const char* text);
     // As the base SetText2, a long text kept in the arena (which must outlive the element).
     int SetText2In(LDArena* arena, const char* text);
     const char* GetText2() const { return TextOrNull(m_pszText2); }
@@ -77,13 +101,14 @@ class CLDElt {
     void SetRung(int rung) { m_nRung = rung; }
     int SetOperandNumbers(int first, int second);
     int GetKind() const { return m_nKind; }
+    LDEltClass GetClass() const { return static_cast<LDEltClass>(m_nClass); }
     int GetColumn() const { return m_nColumn; }
     int GetRung() const { return m_nRung; }
     std::pair<int, int> GetOperandNumbers() const { return {m_nOperand1, m_nOperand2}; }
     CLDElt* GetSameOperand() const { return m_pSameOperand; }
-    int IsListed() const { return m_bListed; }
-    void SetListed(int listed) { m_bListed = listed; }
-    void ClearListed() { m_bListed = 0; }
+    int IsListed() const { return m_bListed ? 1 : 0; }
+    void SetListed(int listed) { m_bListed = listed != 0; }
+    void ClearListed() { m_bListed = false; }
     int LinkSameOperand(CLDElt* other);
     // This element is the last use of its operand so far, alone or in a closed ring: `next`, in
     // no ring yet, comes after it, and the ring stays closed (next leads back to the first use).
@@ -92,17 +117,86 @@ class CLDElt {
         m_pSameOperand = next;
     }
 
+    // Runs the destructor of the element's own class; the memory stays (an arena's).
+    static void Destroy(CLDElt* element);
+    // Destroys an element made with new, as its own class.
+    static void Delete(CLDElt* element);
+
   protected:
+    // For a derived class: the element is of that class.
+    explicit CLDElt(LDEltClass cls);
+
     // Blank run of n cells: AppendCells with no text, span charWidth x n.
     static void AppendBlanks(std::string* line, LDDrawContext ctx, int n);
 
+    // This class's own drawing and measures, for contacts and coils and for the derived
+    // classes that do not have their own. A derived class's Do... function of the same name
+    // takes the place of one of these for its elements.
+    void DoDrawText1Line(LDDrawContext ctx, std::string* line);
+    void DoDrawText2Line(LDDrawContext ctx, std::string* line);
+    int DoDrawSymbolLine(LDDrawContext ctx, std::string* line);
+    int DoDrawVerticalLink(std::string* line);
+    void DoDrawBlank(LDDrawContext ctx, std::string* line);
+    void DoDrawReference(LDDrawContext ctx, std::string* line);
+    int DoDrawSymbol(std::string* line);
+    int DoGetSymbolHeight(LDDrawContext ctx) const;
+    int DoGetText2Lines() const;
+    int DoGetText1Lines() const;
+    int DoGetText1Width() const;
+    int DoGetText2Width() const;
+    int DoGetWidth(LDDrawContext ctx) const;
+    int DoGetMinSymbolWidth() const;
+    int DoSetText1(const char* text);
+    int DoSetText2(const char* text);
+
+    // A program holds millions of elements: the fields are ordered so that none pads another,
+    // the first text (an operand name, mostly short) in 14 bytes beside the one-byte fields.
     CLDElt* m_pSameOperand = nullptr;
-    int m_nColumn = 0;
-    int m_nKind = -1;
-    LDText m_pszText1;
     LDText m_pszText2;
     int m_nOperand1 = 0;
     int m_nOperand2 = 0;
     int m_nRung = -1;
-    int m_bListed = 0;
+    int m_nColumn = 0;
+    LDShortText m_pszText1;
+    signed char m_nKind = -1;
+    // The class and the listed mark share one byte.
+    unsigned char m_nClass : 4;
+    unsigned char m_bListed : 1;
+
+  private:
+    // Calls f with the element as its own class.
+    template <class F>
+    decltype(auto) Visit(F&& f);
+    template <class F>
+    decltype(auto) Visit(F&& f) const;
+    // DrawLine for an element of class T: every call in it is bound to T's own functions.
+    template <class T>
+    static int DrawLineAs(T& element, LDDrawContext ctx, std::string* line, int lineKind);
 };
+
+// Deletes an element made with new as its own class.
+struct LDEltDeleter {
+    void operator()(CLDElt* element) const { CLDElt::Delete(element); }
+};
+
+// An owning pointer to an element of any class.
+using LDEltPtr = std::unique_ptr<CLDElt, LDEltDeleter>;
+
+// A new element of class T, owned (the owner converts to an LDEltPtr).
+template <class T, class... Args>
+std::unique_ptr<T, LDEltDeleter> NewElement(Args&&... args) {
+    return std::unique_ptr<T, LDEltDeleter>(new T(std::forward<Args>(args)...));
+}
+
+// The element as class T (which names its class in kClass), or null when it is of another.
+template <class T>
+T* ElementAs(CLDElt* element) {
+    return element != nullptr && element->GetClass() == T::kClass ? static_cast<T*>(element)
+                                                                    : nullptr;
+}
+template <class T>
+const T* ElementAs(const CLDElt* element) {
+    return element != nullptr && element->GetClass() == T::kClass
+               ? static_cast<const T*>(element)
+               : nullptr;
+}

@@ -37,11 +37,26 @@ LDTextLine OuterText(CLDInputOutput* pin, const PinAtRow& at, LDDrawContext ctx)
 
 } // namespace
 
-CLDFBlock::CLDFBlock() {
+CLDFBlock::CLDFBlock() : CLDElt(kClass) {
     m_nKind = kKindFBlock;
 }
 
-CLDFBlock::~CLDFBlock() = default;
+CLDFBlock::~CLDFBlock() {
+    for (Side* side : {&m_Inputs, &m_Outputs})
+        for (const Band& band : side->pins) {
+            if (m_pArena != nullptr)
+                LDArena::Destroy(band.pin);
+            else
+                delete band.pin;
+        }
+}
+
+int CLDFBlock::UseArena(LDArena* arena) {
+    if (!m_Inputs.pins.empty() || !m_Outputs.pins.empty())
+        return 0;
+    m_pArena = arena;
+    return 1;
+}
 
 static int LabelIndex(int choice) {
     return choice == 0 ? 0 : choice == 1 ? 1 : 2;
@@ -50,17 +65,17 @@ static int LabelIndex(int choice) {
 int CLDFBlock::MaxLabel(const Side& side, int choice) {
     const int longest = side.before.label[LabelIndex(choice)];
     return side.pins.empty() ? longest
-                             : std::max(longest, LengthOf(side.pins.back()->GetLabel(choice)));
+                             : std::max(longest, LengthOf(side.pins.back().pin->GetLabel(choice)));
 }
 
 int CLDFBlock::MaxText1(const Side& side) {
     return side.pins.empty() ? side.before.text1
-                             : std::max(side.before.text1, side.pins.back()->GetText1Width());
+                             : std::max(side.before.text1, side.pins.back().pin->GetText1Width());
 }
 
 int CLDFBlock::MaxText2(const Side& side) {
     return side.pins.empty() ? side.before.text2
-                             : std::max(side.before.text2, side.pins.back()->GetText2Width());
+                             : std::max(side.before.text2, side.pins.back().pin->GetText2Width());
 }
 
 int CLDFBlock::GetMaxInputLabelLength(int choice) const {
@@ -97,14 +112,14 @@ int CLDFBlock::GetOutputSideWidth() const {
 
 // Pin `index` joins the maxima, and the band after it starts below its own.
 void CLDFBlock::Fold(Side& side, std::size_t index) {
-    CLDInputOutput* pin = side.pins[index].get();
+    CLDInputOutput* pin = side.pins[index].pin;
     Widest& w = side.before;
     w.text1 = std::max(w.text1, pin->GetText1Width());
     w.text2 = std::max(w.text2, pin->GetText2Width());
     for (int choice = 0; choice < 3; ++choice)
         w.label[choice] = std::max(w.label[choice], LengthOf(pin->GetLabel(choice)));
-    if (index + 1 < side.tops.size())
-        side.tops[index + 1] = side.tops[index] +
+    if (index + 1 < side.pins.size())
+        side.pins[index + 1].top = side.pins[index].top +
                                std::max(pin->GetText1Lines(), pin->GetLabelLines()) +
                                pin->GetText2Lines();
 }
@@ -117,11 +132,11 @@ void CLDFBlock::Rebuild(Side& side) {
 
 void CLDFBlock::PinChanged(const CLDInputOutput* pin) {
     for (Side* side : {&m_Inputs, &m_Outputs})
-        if (!side->pins.empty() && side->pins.back().get() == pin)
+        if (!side->pins.empty() && side->pins.back().pin == pin)
             return;
     for (Side* side : {&m_Inputs, &m_Outputs})
-        for (const auto& held : side->pins)
-            if (held.get() == pin) {
+        for (const Band& held : side->pins)
+            if (held.pin == pin) {
                 Rebuild(*side);
                 return;
             }
@@ -131,19 +146,16 @@ void CLDFBlock::AddPin(Side& side, CLDInputOutput*& first) {
     // Room and the pin first, so that a failed allocation leaves the pins as they were.
     if (side.pins.size() == side.pins.capacity())
         side.pins.reserve(2 * side.pins.size() + 4);
-    if (side.tops.size() == side.tops.capacity())
-        side.tops.reserve(2 * side.tops.size() + 4);
-    auto pin = std::make_unique<CLDInputOutput>();
-    side.tops.push_back(0);
-    side.pins.push_back(std::move(pin));
-    CLDInputOutput* added = side.pins.back().get();
+    CLDInputOutput* added =
+        m_pArena != nullptr ? m_pArena->Create<CLDInputOutput>() : new CLDInputOutput();
+    side.pins.push_back(Band{added, 0});
     added->SetOwner(this);
     const std::size_t count = side.pins.size();
     if (count == 1) {
         first = added;
         return;
     }
-    side.pins[count - 2]->Append(added);
+    side.pins[count - 2].pin->Append(added);
     // The pin before is final from now on: it joins the maxima and its band the tops.
     Fold(side, count - 2);
 }
@@ -159,15 +171,15 @@ void CLDFBlock::AddOutput() {
 PinAtRow CLDFBlock::FindPin(int input, int row) const {
     const Side& side = input != 0 ? m_Inputs : m_Outputs;
     const Pins& pins = side.pins;
-    const std::vector<int>& tops = side.tops;
     PinAtRow found;
-    auto after = std::upper_bound(tops.begin(), tops.end(), row);
+    auto after = std::upper_bound(pins.begin(), pins.end(), row,
+                                  [](int r, const Band& band) { return r < band.top; });
     // Bands of no rows share their top with the next pin: the first band holding the row wins.
-    while (after != tops.begin()) {
-        const auto index = static_cast<std::size_t>(after - tops.begin() - 1);
-        if (InBand(pins[index].get(), static_cast<int>(index), tops[index], row, &found))
+    while (after != pins.begin()) {
+        const auto index = static_cast<std::size_t>(after - pins.begin() - 1);
+        if (InBand(pins[index].pin, static_cast<int>(index), pins[index].top, row, &found))
             return found;
-        if (index == 0 || tops[index - 1] != tops[index])
+        if (index == 0 || pins[index - 1].top != pins[index].top)
             break;
         --after;
     }
@@ -176,7 +188,7 @@ PinAtRow CLDFBlock::FindPin(int input, int row) const {
 
 CLDInputOutput* CLDFBlock::LastPin(int input) const {
     const Pins& pins = input != 0 ? m_Inputs.pins : m_Outputs.pins;
-    return pins.empty() ? nullptr : pins.back().get();
+    return pins.empty() ? nullptr : pins.back().pin;
 }
 
 int CLDFBlock::SetPinText1(const char* text, int input) {
@@ -217,12 +229,12 @@ int CLDFBlock::GetOutputCount() {
 }
 
 CLDInputOutput* CLDFBlock::GetInput(int index) {
-    return index >= 0 && index < GetInputCount() ? m_Inputs.pins[static_cast<std::size_t>(index)].get()
+    return index >= 0 && index < GetInputCount() ? m_Inputs.pins[static_cast<std::size_t>(index)].pin
                                                  : nullptr;
 }
 
 CLDInputOutput* CLDFBlock::GetOutput(int index) {
-    return index >= 0 && index < GetOutputCount() ? m_Outputs.pins[static_cast<std::size_t>(index)].get()
+    return index >= 0 && index < GetOutputCount() ? m_Outputs.pins[static_cast<std::size_t>(index)].pin
                                                   : nullptr;
 }
 
@@ -253,15 +265,15 @@ int CLDFBlock::FindPinAtRow(LDDrawContext ctx, int input, int* index, int* part)
     return at.index != -1 ? 1 : 0;
 }
 
-int CLDFBlock::GetText1Lines() const {
+int CLDFBlock::DoGetText1Lines() const {
     return m_pszText2 ? std::max(1, TextLinesOf(m_pszText2->size())) : 1;
 }
 
-int CLDFBlock::GetText2Lines() const {
+int CLDFBlock::DoGetText2Lines() const {
     return TextLinesOf(m_pszText1 ? m_pszText1->size() : 0) + 1;
 }
 
-int CLDFBlock::GetSymbolHeight(LDDrawContext ctx) const {
+int CLDFBlock::DoGetSymbolHeight(LDDrawContext ctx) const {
     return std::max(GetPinsHeight(ctx, m_pFirstInput), GetPinsHeight(ctx, m_pFirstOutput)) + 1;
 }
 
@@ -283,34 +295,33 @@ CLDFBlock::Frame CLDFBlock::FrameOf(int pinTextChoice) const {
     return frame;
 }
 
-int CLDFBlock::GetWidth(LDDrawContext ctx) const {
+int CLDFBlock::DoGetWidth(LDDrawContext ctx) const {
     return FrameOf(ctx.PinTextChoice).width;
 }
 
-void CLDFBlock::AppendCentred(std::string* line, LDDrawContext ctx, const LDText& text, int slice,
-                              int box) {
-    const LDTextLine part(*text, slice);
+void CLDFBlock::AppendCentred(std::string* line, LDDrawContext ctx, std::string_view text,
+                              int slice, int box) {
+    const LDTextLine part(text, slice);
     const int left = (box - static_cast<int>(part.size())) / 2;
     AppendBlanks(line, ctx, left);
     AppendCells(line, part.c_str(), ctx.CharWidth, ctx.CharWidth * (box - left));
 }
 
-int CLDFBlock::DrawLine(LDDrawContext ctx, std::string* line, int lineKind) {
-    // The box is always drawn; only the texts depend on the switches.
+int CLDFBlock::DoDrawLine(LDDrawContext ctx, std::string* line, int lineKind) {
     switch (lineKind) {
-    case kLineText1: DrawText1Line(ctx, line); break;
-    case kLineText2: DrawText2Line(ctx, line); break;
+    case kLineText1: DoDrawText1Line(ctx, line); break;
+    case kLineText2: DoDrawText2Line(ctx, line); break;
     case kLineSymbol:
         if (ctx.ShowSymbol != 0)
-            DrawSymbolLine(ctx, line);
+            DoDrawSymbolLine(ctx, line);
         break;
-    case kLineReference: DrawReference(ctx, line); break;
+    case kLineReference: DoDrawReference(ctx, line); break;
     default: break;
     }
     return lineKind;
 }
 
-void CLDFBlock::DrawText1Line(LDDrawContext ctx, std::string* line) {
+void CLDFBlock::DoDrawText1Line(LDDrawContext ctx, std::string* line) {
     if (line == nullptr)
         return;
     const Frame f = FrameOf(ctx.PinTextChoice);
@@ -318,7 +329,7 @@ void CLDFBlock::DrawText1Line(LDDrawContext ctx, std::string* line) {
     const int r = ctx.LineIndex;
     // The block's lines above the box carry the second text's slices, one each, from the top; the
     // row's further first-text lines are blank.
-    if (r < 0 || r >= GetText1Lines()) {
+    if (r < 0 || r >= DoGetText1Lines()) {
         AppendBlanks(line, ctx, w);
         return;
     }
@@ -326,14 +337,14 @@ void CLDFBlock::DrawText1Line(LDDrawContext ctx, std::string* line) {
     // A second text that begins with a digit is not shown above the box.
     if (ctx.ShowText2 != 0 && m_pszText2 && !m_pszText2->empty() &&
         !std::isdigit(static_cast<unsigned char>((*m_pszText2)[0])))
-        AppendCentred(line, ctx, m_pszText2, r, f.box);
+        AppendCentred(line, ctx, *m_pszText2, r, f.box);
     else
         AppendBlanks(line, ctx, f.box);
     AppendBlanks(line, ctx, f.outputSide + 3);
     AppendBlanks(line, ctx, w - f.width);
 }
 
-void CLDFBlock::DrawText2Line(LDDrawContext ctx, std::string* line) {
+void CLDFBlock::DoDrawText2Line(LDDrawContext ctx, std::string* line) {
     if (line == nullptr)
         return;
     const Frame f = FrameOf(ctx.PinTextChoice);
@@ -349,7 +360,7 @@ void CLDFBlock::DrawText2Line(LDDrawContext ctx, std::string* line) {
         const int slice = r - 1;
         if (ctx.ShowText1 != 0 && m_pszText1 &&
             static_cast<long long>(slice) * 32 < static_cast<long long>(m_pszText1->size()))
-            AppendCentred(line, ctx, m_pszText1, slice, f.box);
+            AppendCentred(line, ctx, *m_pszText1, slice, f.box);
         else
             AppendBlanks(line, ctx, f.box);
         AppendGlyph(line, g_Glyphs.BorderRight);
@@ -358,14 +369,14 @@ void CLDFBlock::DrawText2Line(LDDrawContext ctx, std::string* line) {
     AppendBlanks(line, ctx, w - f.width);
 }
 
-int CLDFBlock::DrawSymbolLine(LDDrawContext ctx, std::string* line) {
+int CLDFBlock::DoDrawSymbolLine(LDDrawContext ctx, std::string* line) {
     if (line == nullptr)
         return 0;
     const Frame f = FrameOf(ctx.PinTextChoice);
     const int w = ctx.CellWidth;
     const int r = ctx.LineIndex;
     // A block in a parallel group is drawn as tall as the group's tallest element.
-    const int h = ctx.SymbolHeight > 0 ? ctx.SymbolHeight : GetSymbolHeight(ctx);
+    const int h = ctx.SymbolHeight > 0 ? ctx.SymbolHeight : DoGetSymbolHeight(ctx);
     const int inSide = f.inputSide;
     const int outSide = f.outputSide;
     const int box = f.box;

@@ -2,7 +2,6 @@
 // output pins on the right, its first text inside under the top border, its second text above.
 #pragma once
 
-#include <memory>
 #include <vector>
 
 #include "elements/Element.h"
@@ -15,25 +14,19 @@ struct LDPinAtRow {
     int offset = 0; // lines from the first line of that part
 };
 
-class CLDFBlock : public CLDElt {
+class CLDFBlock final : public CLDElt {
   public:
+    static constexpr LDEltClass kClass = LDEltClass::kFBlock;
     CLDFBlock();
-    ~CLDFBlock() override;
+    ~CLDFBlock();
+    CLDFBlock(const CLDFBlock&) = delete;
+    CLDFBlock& operator=(const CLDFBlock&) = delete;
 
-    void DrawText1Line(LDDrawContext ctx, std::string* line) override;
-    void DrawText2Line(LDDrawContext ctx, std::string* line) override;
-    int DrawSymbolLine(LDDrawContext ctx, std::string* line) override;
-    int DrawLine(LDDrawContext ctx, std::string* line, int lineKind) override;
-    using CLDElt::GetWidth;
-    // The box with both sides of pins; the labels shown depend on ctx.PinTextChoice.
-    int GetWidth(LDDrawContext ctx) const override;
-    using CLDElt::GetSymbolHeight;
-    // The pin rows of the taller side and the bottom border.
-    int GetSymbolHeight(LDDrawContext ctx) const override;
-    // The lines above the box: one per slice of the second text, at least one.
-    int GetText1Lines() const override;
-    // The top border and the slices of the first text.
-    int GetText2Lines() const override;
+    // The pins made from now on, and their long texts, are kept in the arena, which must outlive
+    // the block; refused (0) once the block has pins. Without an arena each pin is allocated.
+    int UseArena(LDArena* arena);
+    LDArena* GetArena() const { return m_pArena; }
+
     // Cells between the box's borders.
     int GetBoxWidth(int pinTextChoice) const;
 
@@ -45,17 +38,17 @@ class CLDFBlock : public CLDElt {
     int GetMaxOutputText2Width() const;
     int GetInputSideWidth() const;
     int GetOutputSideWidth() const;
-    virtual void AddInput();
-    virtual void AddOutput();
-    virtual int SetPinText1(const char* text, int input);
-    virtual int SetPinLabel(const char* text, int input);
-    virtual int SetPinText2(const char* text, int input);
-    virtual CLDInputOutput* GetLastInput();
-    virtual CLDInputOutput* GetLastOutput();
-    virtual int GetInputCount();
-    virtual int GetOutputCount();
-    virtual CLDInputOutput* GetInput(int index);
-    virtual CLDInputOutput* GetOutput(int index);
+    void AddInput();
+    void AddOutput();
+    int SetPinText1(const char* text, int input);
+    int SetPinLabel(const char* text, int input);
+    int SetPinText2(const char* text, int input);
+    CLDInputOutput* GetLastInput();
+    CLDInputOutput* GetLastOutput();
+    int GetInputCount();
+    int GetOutputCount();
+    CLDInputOutput* GetInput(int index);
+    CLDInputOutput* GetOutput(int index);
     // Rows that the pins of one side need; firstPin is the first pin of that side (may be null).
     static int GetPinsHeight(LDDrawContext ctx, CLDInputOutput* firstPin);
     // Which pin of a side covers symbol line LineIndex: index (-1 none) and part (1 label part,
@@ -69,7 +62,28 @@ class CLDFBlock : public CLDElt {
     void PinChanged(const CLDInputOutput* pin);
 
   private:
-    using Pins = std::vector<std::unique_ptr<CLDInputOutput>>;
+    friend class CLDElt;
+    void DoDrawText1Line(LDDrawContext ctx, std::string* line);
+    void DoDrawText2Line(LDDrawContext ctx, std::string* line);
+    int DoDrawSymbolLine(LDDrawContext ctx, std::string* line);
+    // The box is always drawn; only the texts depend on the switches.
+    int DoDrawLine(LDDrawContext ctx, std::string* line, int lineKind);
+    // The box with both sides of pins; the labels shown depend on ctx.PinTextChoice.
+    int DoGetWidth(LDDrawContext ctx) const;
+    // The pin rows of the taller side and the bottom border.
+    int DoGetSymbolHeight(LDDrawContext ctx) const;
+    // The lines above the box: one per slice of the second text, at least one.
+    int DoGetText1Lines() const;
+    // The top border and the slices of the first text.
+    int DoGetText2Lines() const;
+
+    // A pin, owned by the block (in its arena or allocated one by one), and the first row of its
+    // band, so that a row's pin is found by a binary search.
+    struct Band {
+        CLDInputOutput* pin;
+        int top;
+    };
+    using Pins = std::vector<Band>;
     // The widest texts and labels of the pins of one side before its last pin: pins are only
     // ever changed while they are the last, so these stay right, and a maximum over a side is
     // these and the last pin's own.
@@ -80,8 +94,6 @@ class CLDFBlock : public CLDElt {
     };
     struct Side {
         Pins pins;
-        // The first row of each pin's band, so that a row's pin is found by a binary search.
-        std::vector<int> tops;
         Widest before;
     };
     struct Frame {
@@ -100,9 +112,10 @@ class CLDFBlock : public CLDElt {
     static int MaxText1(const Side& side);
     static int MaxText2(const Side& side);
     // Appends the slice of a text that starts at character 32 x slice, centred in box cells.
-    static void AppendCentred(std::string* line, LDDrawContext ctx, const LDText& text, int slice,
-                              int box);
+    static void AppendCentred(std::string* line, LDDrawContext ctx, std::string_view text,
+                              int slice, int box);
 
+    LDArena* m_pArena = nullptr;
     CLDInputOutput* m_pFirstInput = nullptr;
     CLDInputOutput* m_pFirstOutput = nullptr;
     Side m_Inputs;

@@ -32,45 +32,45 @@ bool IsBlankSynchro(const CLDElt* element) {
 
 // ---- CLDEltPowerLeft
 
-CLDEltPowerLeft::CLDEltPowerLeft() {
+CLDEltPowerLeft::CLDEltPowerLeft() : CLDElt(kClass) {
     m_nKind = kKindPowerLeft;
 }
 
-int CLDEltPowerLeft::DrawSymbolLine(LDDrawContext ctx, std::string* line) {
+int CLDEltPowerLeft::DoDrawSymbolLine(LDDrawContext ctx, std::string* line) {
     return DrawMark(g_Glyphs.PowerLeft, true, ctx, line);
 }
 
-int CLDEltPowerLeft::GetMinSymbolWidth() const {
+int CLDEltPowerLeft::DoGetMinSymbolWidth() const {
     return 2;
 }
 
 // ---- CLDEndOfRung
 
-CLDEndOfRung::CLDEndOfRung() {
+CLDEndOfRung::CLDEndOfRung() : CLDElt(kClass) {
     m_nKind = kKindEndOfRung;
 }
 
-int CLDEndOfRung::DrawSymbolLine(LDDrawContext ctx, std::string* line) {
+int CLDEndOfRung::DoDrawSymbolLine(LDDrawContext ctx, std::string* line) {
     return DrawMark(g_Glyphs.EndOfRung, false, ctx, line);
 }
 
 // ---- CLDEltReturn
 
-CLDEltReturn::CLDEltReturn() {
+CLDEltReturn::CLDEltReturn() : CLDElt(kClass) {
     m_nKind = kKindReturn;
 }
 
-int CLDEltReturn::DrawSymbolLine(LDDrawContext ctx, std::string* line) {
+int CLDEltReturn::DoDrawSymbolLine(LDDrawContext ctx, std::string* line) {
     return DrawMark(g_Glyphs.Return, false, ctx, line);
 }
 
 // ---- CLDEltSynchro
 
-CLDEltSynchro::CLDEltSynchro(int wired) : m_bBlank(wired == 0 ? 1 : 0) {
+CLDEltSynchro::CLDEltSynchro(int wired) : CLDElt(kClass), m_bBlank(wired == 0 ? 1 : 0) {
     m_nKind = kKindSynchro;
 }
 
-int CLDEltSynchro::DrawSymbolLine(LDDrawContext ctx, std::string* line) {
+int CLDEltSynchro::DoDrawSymbolLine(LDDrawContext ctx, std::string* line) {
     if (line == nullptr)
         return 0;
     if (ctx.LineIndex == 0 && m_bBlank == 0)
@@ -80,22 +80,22 @@ int CLDEltSynchro::DrawSymbolLine(LDDrawContext ctx, std::string* line) {
     return 0;
 }
 
-int CLDEltSynchro::GetMinSymbolWidth() const {
+int CLDEltSynchro::DoGetMinSymbolWidth() const {
     return 2;
 }
 
 // ---- CLDEltJump
 
-CLDEltJump::CLDEltJump() {
+CLDEltJump::CLDEltJump() : CLDElt(kClass) {
     m_nKind = kKindJump;
 }
 
-void CLDEltJump::DrawText1Line(LDDrawContext ctx, std::string* line) {
+void CLDEltJump::DoDrawText1Line(LDDrawContext ctx, std::string* line) {
     // The label's lines are reserved above the symbol but the label is drawn on the wire line.
     AppendBlanks(line, ctx, ctx.CellWidth);
 }
 
-int CLDEltJump::DrawSymbolLine(LDDrawContext ctx, std::string* line) {
+int CLDEltJump::DoDrawSymbolLine(LDDrawContext ctx, std::string* line) {
     if (line == nullptr)
         return 0;
     if (ctx.LineIndex != 0) {
@@ -114,28 +114,28 @@ int CLDEltJump::DrawSymbolLine(LDDrawContext ctx, std::string* line) {
     return 0;
 }
 
-int CLDEltJump::GetWidth(LDDrawContext) const {
-    return GetMinSymbolWidth() + GetText1Width() + 1;
+int CLDEltJump::DoGetWidth(LDDrawContext) const {
+    return DoGetMinSymbolWidth() + DoGetText1Width() + 1;
 }
 
-int CLDEltJump::GetMinSymbolWidth() const {
+int CLDEltJump::DoGetMinSymbolWidth() const {
     return 2;
 }
 
-int CLDEltJump::SetText1(const char* text) {
+int CLDEltJump::DoSetText1(const char* text) {
     if (text == nullptr)
         return 0;
     m_pszText1 = std::string_view(text);
     return 1;
 }
 
-int CLDEltJump::GetText1Lines() const {
+int CLDEltJump::DoGetText1Lines() const {
     return m_pszText1 ? TextLinesOf(m_pszText1->size() + 1) : 1;
 }
 
-int CLDEltJump::GetText1Width() const {
+int CLDEltJump::DoGetText1Width() const {
     if (!m_pszText1)
         return 1;
     const std::size_t length = m_pszText1->size() + 1;
-    return std::max(length <= 32 ? static_cast<int>(length) : 32, GetMinSymbolWidth());
+    return std::max(length <= 32 ? static_cast<int>(length) : 32, DoGetMinSymbolWidth());
 }

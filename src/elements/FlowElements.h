@@ -6,65 +6,83 @@
 
 class CLDEltPowerLeft final : public CLDElt {
   public:
+    static constexpr LDEltClass kClass = LDEltClass::kPowerLeft;
     CLDEltPowerLeft();
-    int DrawSymbolLine(LDDrawContext ctx, std::string* line) override;
-    int GetMinSymbolWidth() const override;
-    int GetText1Lines() const override { return 1; }
-    int GetText2Lines() const override { return 1; }
-    int GetText1Width() const override { return 2; }
-    int GetText2Width() const override { return 2; }
+
+  private:
+    friend class CLDElt;
+    int DoDrawSymbolLine(LDDrawContext ctx, std::string* line);
+    int DoGetMinSymbolWidth() const;
+    int DoGetText1Lines() const { return 1; }
+    int DoGetText2Lines() const { return 1; }
+    int DoGetText1Width() const { return 2; }
+    int DoGetText2Width() const { return 2; }
 };
 
 class CLDEndOfRung final : public CLDElt {
   public:
+    static constexpr LDEltClass kClass = LDEltClass::kEndOfRung;
     CLDEndOfRung();
-    int DrawSymbolLine(LDDrawContext ctx, std::string* line) override;
-    int GetText1Lines() const override { return 1; }
-    int GetText2Lines() const override { return 1; }
-    int GetText1Width() const override { return 1; }
-    int GetText2Width() const override { return 0; }
+
+  private:
+    friend class CLDElt;
+    int DoDrawSymbolLine(LDDrawContext ctx, std::string* line);
+    int DoGetText1Lines() const { return 1; }
+    int DoGetText2Lines() const { return 1; }
+    int DoGetText1Width() const { return 1; }
+    int DoGetText2Width() const { return 0; }
 };
 
 // A jump, drawn with its label (its first text) on the wire line.
-class CLDEltJump : public CLDElt {
+class CLDEltJump final : public CLDElt {
   public:
+    static constexpr LDEltClass kClass = LDEltClass::kJump;
     CLDEltJump();
-    void DrawText1Line(LDDrawContext ctx, std::string* line) override;
-    int DrawSymbolLine(LDDrawContext ctx, std::string* line) override;
-    using CLDElt::GetWidth;
-    int GetWidth(LDDrawContext ctx) const override;
-    int GetMinSymbolWidth() const override;
+
+  private:
+    friend class CLDElt;
+    void DoDrawText1Line(LDDrawContext ctx, std::string* line);
+    int DoDrawSymbolLine(LDDrawContext ctx, std::string* line);
+    int DoGetWidth(LDDrawContext ctx) const;
+    int DoGetMinSymbolWidth() const;
     // The label's lines and width count the blank before it.
-    int GetText1Lines() const override;
-    int GetText1Width() const override;
-    int GetText2Lines() const override { return 1; }
-    int GetText2Width() const override { return 0; }
-    int SetText1(const char* text) override;
+    int DoGetText1Lines() const;
+    int DoGetText1Width() const;
+    int DoGetText2Lines() const { return 1; }
+    int DoGetText2Width() const { return 0; }
+    int DoSetText1(const char* text);
 };
 
-class CLDEltReturn : public CLDElt {
+class CLDEltReturn final : public CLDElt {
   public:
+    static constexpr LDEltClass kClass = LDEltClass::kReturn;
     CLDEltReturn();
-    int DrawSymbolLine(LDDrawContext ctx, std::string* line) override;
-    int GetText1Lines() const override { return 1; }
-    int GetText2Lines() const override { return 1; }
-    int GetText1Width() const override { return 1; }
-    int GetText2Width() const override { return 1; }
+
+  private:
+    friend class CLDElt;
+    int DoDrawSymbolLine(LDDrawContext ctx, std::string* line);
+    int DoGetText1Lines() const { return 1; }
+    int DoGetText2Lines() const { return 1; }
+    int DoGetText1Width() const { return 1; }
+    int DoGetText2Width() const { return 1; }
 };
 
 // Filler: wired (draws the wire through its cell) or blank (draws nothing).
 class CLDEltSynchro final : public CLDElt {
   public:
+    static constexpr LDEltClass kClass = LDEltClass::kSynchro;
     explicit CLDEltSynchro(int wired);
-    int DrawSymbolLine(LDDrawContext ctx, std::string* line) override;
-    int GetMinSymbolWidth() const override;
-    int GetText1Lines() const override { return 1; }
-    int GetText2Lines() const override { return 1; }
-    int GetText1Width() const override { return 2; }
-    int GetText2Width() const override { return 1; }
     int IsBlank() const { return m_bBlank; }
 
   private:
+    friend class CLDElt;
+    int DoDrawSymbolLine(LDDrawContext ctx, std::string* line);
+    int DoGetMinSymbolWidth() const;
+    int DoGetText1Lines() const { return 1; }
+    int DoGetText2Lines() const { return 1; }
+    int DoGetText1Width() const { return 2; }
+    int DoGetText2Width() const { return 1; }
+
     int m_bBlank;
 };
 

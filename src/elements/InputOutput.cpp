@@ -11,7 +11,7 @@ int CLDInputOutput::Append(CLDInputOutput* pin) {
 void CLDInputOutput::SetText1(const char* text) {
     if (text == nullptr)
         return;
-    m_pszText1 = std::string_view(text);
+    m_pszText1.AssignIn(Arena(), text);
     const std::size_t length = m_pszText1->size();
     if (length != 0) {
         m_nText1Lines = TextLinesOf(length);
@@ -24,7 +24,7 @@ void CLDInputOutput::SetText1(const char* text) {
 void CLDInputOutput::SetText2(const char* text) {
     if (text == nullptr)
         return;
-    m_pszText2 = std::string_view(text);
+    m_pszText2.AssignIn(Arena(), text);
     const std::size_t length = m_pszText2->size();
     if (length != 0) {
         m_nText2Lines = TextLinesOf(length);
@@ -36,16 +36,17 @@ void CLDInputOutput::SetText2(const char* text) {
 void CLDInputOutput::SetLabel(const char* text) {
     if (text == nullptr)
         return;
-    m_pszLabel = std::string_view(text);
-    const std::size_t colon = m_pszLabel->rfind(':');
+    m_pszLabel.AssignIn(Arena(), text);
+    const std::string_view label = *m_pszLabel;
+    const std::size_t colon = label.rfind(':');
     if (colon == std::string::npos) {
         m_pszLabelHead.reset();
-        m_pszLabelTail = *m_pszLabel;
+        m_nLabelTail = 0;
     } else {
-        m_pszLabelTail = m_pszLabel->substr(colon + 1);
-        m_pszLabelHead = m_pszLabel->substr(0, colon);
+        m_pszLabelHead.AssignIn(Arena(), label.substr(0, colon));
+        m_nLabelTail = colon + 1;
     }
-    const std::size_t length = m_pszLabelTail->size();
+    const std::size_t length = label.size() - m_nLabelTail;
     m_nLabelLines = TextLinesOf(length);
     m_nLabelWidth = length < 32 ? static_cast<int>(length) : 32;
     Changed();
@@ -66,9 +67,13 @@ void CLDInputOutput::Changed() {
         m_pOwner->PinChanged(this);
 }
 
+LDArena* CLDInputOutput::Arena() const {
+    return m_pOwner != nullptr ? m_pOwner->GetArena() : nullptr;
+}
+
 const char* CLDInputOutput::GetLabel(int choice) const {
     switch (choice) {
-    case 0: return TextOrNull(m_pszLabelTail);
+    case 0: return m_pszLabel ? m_pszLabel.get() + m_nLabelTail : nullptr;
     case 1: return TextOrNull(m_pszLabelHead);
     default: return TextOrNull(m_pszLabel);
     }

@@ -178,6 +178,87 @@ inline const char* TextOrNull(const LDText& text) {
     return text.get();
 }
 
+// LDShortText: an owned text that may be absent, as LDText, in 14 bytes of any alignment, so
+// that it can sit between smaller fields without padding: up to 13 characters inside (operand
+// names mostly are), a longer text in an allocation of its own, which keeps its length (a
+// std::size_t) right before its characters.
+class LDShortText {
+  public:
+    LDShortText() { m_buf[kTag] = kNull; }
+    LDShortText(const LDShortText&) = delete;
+    LDShortText& operator=(const LDShortText&) = delete;
+    ~LDShortText() { reset(); }
+
+    LDShortText& operator=(std::string_view text) {
+        if (text.size() <= kInlineMax) {
+            // text may be this object's own inline text: copy, then terminate.
+            char copy[kInlineMax + 1];
+            std::memcpy(copy, text.data(), text.size());
+            reset();
+            std::memcpy(m_buf, copy, text.size());
+            std::memset(m_buf + text.size(), 0, sizeof m_buf - text.size());
+            return *this;
+        }
+        // The copy is made before the old text, which text may be, goes.
+        const std::size_t length = text.size();
+        char* block = static_cast<char*>(::operator new(kLength + length + 1));
+        std::memcpy(block, &length, kLength);
+        std::memcpy(block + kLength, text.data(), length);
+        block[kLength + length] = '\0';
+        reset();
+        std::memcpy(m_buf, &block, sizeof block);
+        m_buf[kTag] = kHeap;
+        return *this;
+    }
+
+    explicit operator bool() const { return m_buf[kTag] != kNull; }
+    void reset() {
+        if (m_buf[kTag] == kHeap)
+            ::operator delete(Block());
+        m_buf[kTag] = kNull;
+    }
+    // The text, or null when absent. A short text lives inside the object, so the pointer is
+    // valid while the object is neither changed nor moved.
+    const char* get() const {
+        return m_buf[kTag] == kInline ? m_buf : m_buf[kTag] == kHeap ? Block() + kLength : nullptr;
+    }
+    // The text with its length (empty when absent: test the text first where that matters).
+    std::string_view operator*() const {
+        if (m_buf[kTag] == kInline)
+            return std::string_view(m_buf); // at most kInlineMax characters to count
+        if (m_buf[kTag] == kNull)
+            return std::string_view();
+        std::size_t length;
+        std::memcpy(&length, Block(), kLength);
+        return std::string_view(Block() + kLength, length);
+    }
+    LDText::Arrow operator->() const { return LDText::Arrow(**this); }
+    std::size_t size() const { return (**this).size(); }
+
+  private:
+    // The last byte tells the state. Inline, it is also the terminating zero of a text of
+    // kInlineMax characters; on the heap the first bytes hold the allocation's address.
+    static constexpr std::size_t kTag = 13;
+    static constexpr std::size_t kInlineMax = 13;
+    static constexpr char kInline = 0;
+    static constexpr char kHeap = 1;
+    static constexpr char kNull = 2;
+    static constexpr std::size_t kLength = sizeof(std::size_t);
+    static_assert(sizeof(char*) <= kTag, "the address fits before the tag");
+
+    char* Block() const {
+        char* block;
+        std::memcpy(&block, m_buf, sizeof block);
+        return block;
+    }
+
+    char m_buf[14];
+};
+
+inline const char* TextOrNull(const LDShortText& text) {
+    return text.get();
+}
+
 // Text line `index` of a text: the slice of at most 32 characters that starts at character
 // 32 x index, copied with a terminating zero; empty past the text's end and for a negative index.
 // Taken straight from the text's kept length, a line costs its own characters only.

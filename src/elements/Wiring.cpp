@@ -28,50 +28,23 @@ WireElements& Elements() {
     return elements;
 }
 
-// CLDElt::DrawLine for an element of exactly type T: T is final, so every call in it is bound
-// to T's own functions.
-template <class T>
-int DrawAs(T& element, LDDrawContext ctx, std::string* line, int lineKind) {
-    switch (lineKind) {
-    case kLineText1:
-        if (ctx.ShowText1 != 0)
-            element.DrawText1Line(ctx, line);
-        else
-            element.DrawBlank(ctx, line);
-        break;
-    case kLineText2:
-        if (ctx.ShowText2 != 0)
-            element.DrawText2Line(ctx, line);
-        else
-            element.DrawBlank(ctx, line);
-        break;
-    case kLineSymbol:
-        if (ctx.ShowSymbol != 0)
-            element.DrawSymbolLine(ctx, line);
-        break;
-    case kLineReference: element.DrawReference(ctx, line); break;
-    default: break;
-    }
-    return lineKind;
-}
-
 } // namespace
 
 int DrawWireLine(LDWire wire, LDDrawContext ctx, std::string* line, int lineKind) {
     WireElements& e = Elements();
     switch (wire) {
-    case LDWire::kRail: return DrawAs(e.rail, ctx, line, lineKind);
-    case LDWire::kEndOfRung: return DrawAs(e.endOfRung, ctx, line, lineKind);
-    case LDWire::kFillerBlank: return DrawAs(e.blank, ctx, line, lineKind);
-    case LDWire::kFillerWired: return DrawAs(e.wired, ctx, line, lineKind);
-    case LDWire::kLink: return DrawAs(e.link, ctx, line, lineKind);
-    case LDWire::kConnect1: return DrawAs(e.connect1, ctx, line, lineKind);
-    case LDWire::kConnect2: return DrawAs(e.connect2, ctx, line, lineKind);
-    case LDWire::kConnect3: return DrawAs(e.connect3, ctx, line, lineKind);
-    case LDWire::kConnectEnd1: return DrawAs(e.connectEnd1, ctx, line, lineKind);
-    case LDWire::kConnectEnd2: return DrawAs(e.connectEnd2, ctx, line, lineKind);
-    case LDWire::kConnectEnd3: return DrawAs(e.connectEnd3, ctx, line, lineKind);
-    case LDWire::kVertical: return DrawAs(e.vertical, ctx, line, lineKind);
+    case LDWire::kRail: return e.rail.DrawLine(ctx, line, lineKind);
+    case LDWire::kEndOfRung: return e.endOfRung.DrawLine(ctx, line, lineKind);
+    case LDWire::kFillerBlank: return e.blank.DrawLine(ctx, line, lineKind);
+    case LDWire::kFillerWired: return e.wired.DrawLine(ctx, line, lineKind);
+    case LDWire::kLink: return e.link.DrawLine(ctx, line, lineKind);
+    case LDWire::kConnect1: return e.connect1.DrawLine(ctx, line, lineKind);
+    case LDWire::kConnect2: return e.connect2.DrawLine(ctx, line, lineKind);
+    case LDWire::kConnect3: return e.connect3.DrawLine(ctx, line, lineKind);
+    case LDWire::kConnectEnd1: return e.connectEnd1.DrawLine(ctx, line, lineKind);
+    case LDWire::kConnectEnd2: return e.connectEnd2.DrawLine(ctx, line, lineKind);
+    case LDWire::kConnectEnd3: return e.connectEnd3.DrawLine(ctx, line, lineKind);
+    case LDWire::kVertical: return e.vertical.DrawLine(ctx, line, lineKind);
     }
     return lineKind;
 }

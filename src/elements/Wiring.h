@@ -15,8 +15,8 @@ inline CLDElt* ElementOf(LDCell cell) {
     return cell.IsWire() ? WireElement(cell.Wire()) : cell.Element();
 }
 
-// Draws one line of a wiring cell, as the element of its code does (CLDElt::DrawLine), chosen
-// by a switch on the code: the calls are bound at compile time, not looked up per cell.
+// Draws one line of a wiring cell, as the element of its code does (CLDElt::DrawLine), the
+// element chosen by a switch on the code.
 int DrawWireLine(LDWire wire, LDDrawContext ctx, std::string* line, int lineKind);
 
 // What a cell is to the element before it in its row (LDFollower); a null cell is none.

@@ -116,10 +116,9 @@ bool Is(const char* token, const char* mnemonic) {
     return std::strcmp(token, mnemonic) == 0;
 }
 
+// The element's class decides, not its kind code (a contact may carry the block's).
 CLDFBlock* AsBlock(CLDElt* element) {
-    return element != nullptr && element->GetKind() == kKindFBlock
-               ? static_cast<CLDFBlock*>(element)
-               : nullptr;
+    return ElementAs<CLDFBlock>(element);
 }
 
 } // namespace

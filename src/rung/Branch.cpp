@@ -29,9 +29,9 @@ CLDBranch::~CLDBranch() {
         if (element == nullptr || m_bKeeps)
             continue;
         if (m_pArena != nullptr)
-            LDArena::Destroy(element);
+            CLDElt::Destroy(element);
         else
-            delete element;
+            CLDElt::Delete(element);
     }
 }
 
@@ -136,7 +136,9 @@ void CLDBranch::AddCoil(int kind) {
 }
 
 void CLDBranch::AddFunctionBlock() {
-    AppendLinked<CLDFBlock>();
+    // The block's pins go where the block is.
+    if (CLDFBlock* added = AppendLinked<CLDFBlock>())
+        added->UseArena(m_pArena);
 }
 
 void CLDBranch::AddJump() {

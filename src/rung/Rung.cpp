@@ -10,7 +10,8 @@
 namespace {
 
 // Each character of a text preceded by charWidth - 1 CodeText glyphs.
-std::unique_ptr<std::string> SpreadText(const LDText& text, int charWidth) {
+template <class Text>
+std::unique_ptr<std::string> SpreadText(const Text& text, int charWidth) {
     if (!text)
         return nullptr;
     if (charWidth < 1)
@@ -26,7 +27,9 @@ std::unique_ptr<std::string> SpreadText(const LDText& text, int charWidth) {
 
 } // namespace
 
-CLDRung::CLDRung(LDArena* arena) : m_pArena(arena) {}
+CLDRung::CLDRung(LDArena* arena)
+    : m_pArena(arena), m_bTreeChanged(false), m_bColumnsCounted(false), m_bRowsInArena(false),
+      m_bChainOwned(false) {}
 
 CLDRung::~CLDRung() {
     if (!m_bChainOwned)

@@ -100,16 +100,17 @@ class CLDRung {
     // The tree while the rung is read; it owns the rows it lays out until the rung is complete.
     std::unique_ptr<LDBranchTree> m_pTree;
     std::unique_ptr<RowState> m_pRowState;
-    LDText m_pszLabel;
     LDText m_pszComment;
     int m_nOperand1 = 0;
     int m_nOperand2 = 0;
     int m_nColumnCount = 0;
     int m_nNumber = -1;
-    bool m_bTreeChanged = false;
-    bool m_bColumnsCounted = false; // EOR was read: the column count follows the layout
-    bool m_bRowsInArena = false;  // the rows were laid out from the tree into the arena
+    // The label (a short word mostly) in 14 bytes beside the flags, which share one byte.
+    LDShortText m_pszLabel;
+    bool m_bTreeChanged : 1;
+    bool m_bColumnsCounted : 1; // EOR was read: the column count follows the layout
+    bool m_bRowsInArena : 1;    // the rows were laid out from the tree into the arena
     // The rung is complete with its rows in the arena: the row chain owns them, and a row made
     // after that is made in the arena too.
-    bool m_bChainOwned = false;
+    bool m_bChainOwned : 1;
 };
