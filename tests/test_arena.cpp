@@ -1,5 +1,5 @@
-// The program's arena: room handed out in order from blocks that grow, then from large blocks
-// of the system's (huge pages on Linux), all given back with the arena.
+// The program's arena: room handed out in order from blocks that grow, all given back with the
+// arena.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -14,9 +14,9 @@ bool Aligned(const void* p, std::size_t align) {
     return reinterpret_cast<std::uintptr_t>(p) % align == 0;
 }
 
-// Enough room for the small blocks and many large ones: every piece is aligned, writable and
-// apart from every other, and little more is taken from the system than is handed out.
-TEST(ArenaTest, RoomAcrossSmallAndLargeBlocksIsAlignedAndApart) {
+// Room for many blocks of every size: every piece is aligned, writable and apart from every
+// other, and little more is taken from the system than is handed out.
+TEST(ArenaTest, RoomAcrossBlocksIsAlignedAndApart) {
     LDArena arena;
     constexpr std::size_t kPieces = 2000000;
     constexpr std::size_t kSize = 20; // 24 with the alignment

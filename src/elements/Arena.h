@@ -13,8 +13,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/LargeBlock.h"
-
 class LDArena {
   public:
     LDArena() = default;
@@ -49,44 +47,28 @@ class LDArena {
     std::size_t GetReserved() const { return m_nReserved; }
 
   private:
-    // Blocks grow from 4 KiB to 1 MiB, so a small program takes little, and then come large
-    // blocks of 4 MiB from the system (huge pages where there are), so a large one takes few
-    // and walks them fast. A request larger than the block size gets a block of its own size.
+    // Blocks grow from 4 KiB to 1 MiB, so a small program takes little and a large one few
+    // blocks; a request larger than the block size gets a block of its own size.
     void NewBlock(std::size_t atLeast) {
         std::size_t size = m_Blocks.empty() ? kFirstBlock : m_nBlockSize * 2;
-        const bool large = size > kLargestBlock && atLeast <= kLDLargeBlockSize;
-        if (large)
-            size = kLDLargeBlockSize;
-        else if (size > kLargestBlock)
+        if (size > kLargestBlock)
             size = kLargestBlock;
         if (size < atLeast)
             size = atLeast;
-        m_Blocks.reserve(m_Blocks.size() + 1); // so that a failure below cannot lose a block
         // Left uninitialised: every object is constructed in place.
-        void* room = large ? LDReserveLargeBlock()
-                           : ::operator new[]((size + sizeof(std::max_align_t) - 1) /
-                                              sizeof(std::max_align_t) * sizeof(std::max_align_t));
-        m_Blocks.emplace_back(room, BlockFree{large});
-        m_pBlock = static_cast<unsigned char*>(room);
+        std::unique_ptr<std::max_align_t[]> block(
+            new std::max_align_t[(size + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t)]);
+        m_Blocks.push_back(std::move(block)); // a failure here frees the block
+        m_pBlock = reinterpret_cast<unsigned char*>(m_Blocks.back().get());
         m_nBlockSize = size;
         m_nUsed = 0;
         m_nReserved += size;
     }
 
-    struct BlockFree {
-        bool large;
-        void operator()(void* block) const noexcept {
-            if (large)
-                LDReleaseLargeBlock(block);
-            else
-                ::operator delete[](block);
-        }
-    };
-
     static constexpr std::size_t kFirstBlock = 4096;
     static constexpr std::size_t kLargestBlock = 1 << 20;
 
-    std::vector<std::unique_ptr<void, BlockFree>> m_Blocks;
+    std::vector<std::unique_ptr<std::max_align_t[]>> m_Blocks;
     unsigned char* m_pBlock = nullptr;
     std::size_t m_nBlockSize = 0;
     std::size_t m_nUsed = 0;
