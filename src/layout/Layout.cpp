@@ -34,6 +34,30 @@ bool IsCounted(const RungMeasure& m, int row, unsigned char flags) {
            !(row + 1 == static_cast<int>(m.rows.size()) && (flags & kCellBlank) != 0);
 }
 
+// The model lies in its arena in the order it was read: a rung, then what it holds (texts,
+// elements, rows, cells), then the next rung. The walks over it follow chains of pointers, each
+// load waiting for the one before; once the model no longer fits the cache, asking for the
+// memory ahead by its address lets the loads of many lines overlap. Only the addresses are
+// used: nothing is read there, and such a hint never faults, not even past an arena block.
+constexpr std::uintptr_t kCacheLine = 64;
+// How far ahead of the rung it is at the walk over the rungs' rows asks for memory: some
+// rungs, as each takes about a thousand bytes.
+constexpr std::uintptr_t kRowWalkAhead = 8192;
+// A rung that follows further on (or before) lies in another block of the arena: where its
+// memory lies is not guessed.
+constexpr std::uintptr_t kLargestRungGap = 16384;
+
+// Asks for the lines from `from` to `to` (the memory of a rung, up to the next one), shifted
+// `ahead` bytes further on.
+void PrefetchRungMemory(const void* from, const void* to, std::uintptr_t ahead) {
+    const auto begin = reinterpret_cast<std::uintptr_t>(from);
+    const auto end = reinterpret_cast<std::uintptr_t>(to);
+    if (from == nullptr || to == nullptr || end <= begin || end - begin >= kLargestRungGap)
+        return;
+    for (std::uintptr_t line = begin + ahead; line < end + ahead; line += kCacheLine)
+        LDPrefetch(reinterpret_cast<const void*>(line));
+}
+
 unsigned char FlagsOf(const CLDElt* element) {
     if (element == nullptr)
         return kCellNone;
@@ -986,6 +1010,8 @@ LDOutcome FolioPlanBuilder::Build(CLDProg& program, LDDrawContext ctx) {
             afterNext = nextRung->GetNext();
             LDPrefetch(firstRow);
             LDPrefetch(afterNext);
+            // The rung and rows a few rungs on, fetched as the walk comes near.
+            PrefetchRungMemory(rung, nextRung, kRowWalkAhead);
         }
         int widest = 0;
         int rowsOfRung = 0;
@@ -1019,7 +1045,12 @@ LDOutcome FolioPlanBuilder::Build(CLDProg& program, LDDrawContext ctx) {
     m_Plan.m_Right.reserve(columns);
     m_Plan.m_Width.reserve(columns);
     MeasureWires(ctx);
-    for (const RungFound& found : m_Found) {
+    for (std::size_t i = 0; i < m_Found.size(); ++i) {
+        const RungFound& found = m_Found[i];
+        // While a rung is measured, the memory of the next one (its elements, their texts, its
+        // cells) is fetched.
+        if (i + 2 < m_Found.size())
+            PrefetchRungMemory(m_Found[i + 1].rung, m_Found[i + 2].rung, 0);
         MeasureRung(found, ctx, showReference);
         const FolioPlan::RungRecord& k = m_Plan.m_Rungs.back();
         widest = std::max<long long>(widest, k.widest);
