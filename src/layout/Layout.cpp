@@ -523,10 +523,10 @@ FolioPlanBuilder::StackedRows FolioPlanBuilder::Stack(int rung, int firstRow, in
 }
 
 int FolioPlanBuilder::ElementsIn(int rung, int firstRow, int endRow, int lo, int hi) const {
-    const RungMeasure m = m_Plan.GetRung(rung);
+    const LDPlanSpan<int> count = m_Plan.CountOf(static_cast<std::size_t>(rung));
     int elements = 0;
     for (int r = firstRow; r < endRow; ++r)
-        elements += std::max(0, std::min(hi, m.count[static_cast<std::size_t>(r)]) - lo);
+        elements += std::max(0, std::min(hi, count[static_cast<std::size_t>(r)]) - lo);
     return elements;
 }
 
@@ -655,14 +655,14 @@ void FolioPlanBuilder::MakeSpans() {
     for (std::size_t b = 0; b < m_Laid.size(); ++b) {
         const LaidBand& laid = m_Laid[b];
         for (const Placement& p : laid.placements) {
-            const RungMeasure m = plan.GetRung(p.rung);
+            const LDPlanSpan<int> right = plan.RightOf(static_cast<std::size_t>(p.rung));
             const int lo = static_cast<int>(
-                (p.cut ? std::upper_bound(m.right.begin(), m.right.end(), laid.start)
-                       : std::lower_bound(m.right.begin(), m.right.end(), laid.start)) -
-                m.right.begin());
+                (p.cut ? std::upper_bound(right.begin(), right.end(), laid.start)
+                       : std::lower_bound(right.begin(), right.end(), laid.start)) -
+                right.begin());
             const int hi = std::max(
-                lo, static_cast<int>(std::upper_bound(m.right.begin(), m.right.end(), laid.end) -
-                                     m.right.begin()));
+                lo, static_cast<int>(std::upper_bound(right.begin(), right.end(), laid.end) -
+                                     right.begin()));
             const auto k = static_cast<std::size_t>(p.rung);
             // A column shared with the band before is drawn on this band only.
             const int band = static_cast<int>(b);
@@ -775,11 +775,14 @@ template <class Visit> void FolioPlanBuilder::ForEachSpanByBand(bool consume, Vi
 }
 
 std::pair<int, int> FolioPlanBuilder::PieceColumns(int rung, const FolioPlan::Span& span) const {
-    const RungMeasure m = m_Plan.GetRung(rung);
+    // A span without columns (most of a later band's) makes a piece without any.
+    if (span.endColumn <= span.firstColumn)
+        return std::make_pair(-1, -1);
+    const LDPlanSpan<int> count = m_Plan.CountOf(static_cast<std::size_t>(rung));
     // The piece spans the columns of all its rows on the band.
     int widest = 0;
     for (int r = span.firstRow; r < span.endRow; ++r)
-        widest = std::max(widest, m.count[static_cast<std::size_t>(r)]);
+        widest = std::max(widest, count[static_cast<std::size_t>(r)]);
     const int hi = std::min(span.endColumn, widest);
     return hi > span.firstColumn ? std::make_pair(span.firstColumn, hi) : std::make_pair(-1, -1);
 }
@@ -1098,12 +1101,13 @@ LDOutcome FolioPlanBuilder::Build(CLDProg& program, LDDrawContext ctx) {
         int fill = 0;
         int placed = 0;
         for (std::size_t k = 0; k < rungs; ++k) {
-            const RungMeasure m = m_Plan.GetRung(static_cast<int>(k));
+            // Of the rung's measures, only its lines, rows and column edges are needed here.
+            const LDPlanSpan<int> right = m_Plan.RightOf(k);
             const int rung = static_cast<int>(k);
             const long long inBand = folio - j * m_Plan.m_nBandFolios;
             const int height = m_Constraint.GetHeight(inBand == 1 ? 1 : 2);
-            const long long lines = m.lines;
-            const int rows = static_cast<int>(m.rows.size());
+            const long long lines = m_Plan.m_Rungs[k].lines;
+            const int rows = static_cast<int>(m_Plan.RowsOf(k));
             if (lines + fill > height) {
                 if (j == 0)
                     m_Plan.m_FolioStart[k] = 1;
@@ -1115,9 +1119,9 @@ LDOutcome FolioPlanBuilder::Build(CLDProg& program, LDDrawContext ctx) {
                 // No row moved on: the rung goes whole to the next folio when it has columns
                 // in this band, so that its drawing is not lost.
                 const auto lo = static_cast<int>(
-                    std::lower_bound(m.right.begin(), m.right.end(), start) - m.right.begin());
+                    std::lower_bound(right.begin(), right.end(), start) - right.begin());
                 const auto hi = static_cast<int>(
-                    std::upper_bound(m.right.begin(), m.right.end(), end) - m.right.begin());
+                    std::upper_bound(right.begin(), right.end(), end) - right.begin());
                 const int moved = ElementsIn(rung, 0, rows, lo, hi);
                 if (moved > 0) {
                     Add(rung, 0, rows, folio + 1, false);
@@ -1134,9 +1138,9 @@ LDOutcome FolioPlanBuilder::Build(CLDProg& program, LDDrawContext ctx) {
             } else {
                 fill = Clamp(fill + lines);
                 const auto lo = static_cast<int>(
-                    std::lower_bound(m.right.begin(), m.right.end(), start) - m.right.begin());
+                    std::lower_bound(right.begin(), right.end(), start) - right.begin());
                 const auto hi = static_cast<int>(
-                    std::upper_bound(m.right.begin(), m.right.end(), end) - m.right.begin());
+                    std::upper_bound(right.begin(), right.end(), end) - right.begin());
                 Add(rung, 0, rows, folio, false);
                 placed += ElementsIn(rung, 0, rows, lo, hi);
             }
