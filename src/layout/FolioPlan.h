@@ -253,6 +253,17 @@ class FolioPlan {
         return (rung + 1 == m_Rungs.size() ? m_Text1.size() : m_Rungs[rung + 1].firstRow) -
                m_Rungs[rung].firstRow;
     }
+    // The right edges of a rung's columns, and the element counts of its rows: what placing it
+    // on a band needs, without the rest of its measures.
+    LDPlanSpan<int> RightOf(std::size_t rung) const {
+        const std::size_t first = m_Rungs[rung].firstColumn;
+        const std::size_t end =
+            rung + 1 == m_Rungs.size() ? m_Right.size() : m_Rungs[rung + 1].firstColumn;
+        return LDPlanSpan<int>(m_Right.data() + first, end - first);
+    }
+    LDPlanSpan<int> CountOf(std::size_t rung) const {
+        return LDPlanSpan<int>(m_Count.data() + m_Rungs[rung].firstRow, RowsOf(rung));
+    }
     // Where the rows of a rung lie in one band: rows [firstRow, endRow) on the folio, columns
     // [firstColumn, endColumn) of the band.
     struct Span {

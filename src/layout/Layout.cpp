@@ -34,6 +34,30 @@ bool IsCounted(const RungMeasure& m, int row, unsigned char flags) {
            !(row + 1 == static_cast<int>(m.rows.size()) && (flags & kCellBlank) != 0);
 }
 
+// The model lies in its arena in the order it was read: a rung, then what it holds (texts,
+// elements, rows, cells), then the next rung. The walks over it follow chains of pointers, each
+// load waiting for the one before; once the model no longer fits the cache, asking for the
+// memory ahead by its address lets the loads of many lines overlap. Only the addresses are
+// used: nothing is read there, and such a hint never faults, not even past an arena block.
+constexpr std::uintptr_t kCacheLine = 64;
+// How far ahead of the rung it is at the walk over the rungs' rows asks for memory: some
+// rungs, as each takes about a thousand bytes.
+constexpr std::uintptr_t kRowWalkAhead = 8192;
+// A rung that follows further on (or before) lies in another block of the arena: where its
+// memory lies is not guessed.
+constexpr std::uintptr_t kLargestRungGap = 16384;
+
+// Asks for the lines from `from` to `to` (the memory of a rung, up to the next one), shifted
+// `ahead` bytes further on.
+void PrefetchRungMemory(const void* from, const void* to, std::uintptr_t ahead) {
+    const auto begin = reinterpret_cast<std::uintptr_t>(from);
+    const auto end = reinterpret_cast<std::uintptr_t>(to);
+    if (from == nullptr || to == nullptr || end <= begin || end - begin >= kLargestRungGap)
+        return;
+    for (std::uintptr_t line = begin + ahead; line < end + ahead; line += kCacheLine)
+        LDPrefetch(reinterpret_cast<const void*>(line));
+}
+
 unsigned char FlagsOf(const CLDElt* element) {
     if (element == nullptr)
         return kCellNone;
@@ -499,10 +523,10 @@ FolioPlanBuilder::StackedRows FolioPlanBuilder::Stack(int rung, int firstRow, in
 }
 
 int FolioPlanBuilder::ElementsIn(int rung, int firstRow, int endRow, int lo, int hi) const {
-    const RungMeasure m = m_Plan.GetRung(rung);
+    const LDPlanSpan<int> count = m_Plan.CountOf(static_cast<std::size_t>(rung));
     int elements = 0;
     for (int r = firstRow; r < endRow; ++r)
-        elements += std::max(0, std::min(hi, m.count[static_cast<std::size_t>(r)]) - lo);
+        elements += std::max(0, std::min(hi, count[static_cast<std::size_t>(r)]) - lo);
     return elements;
 }
 
@@ -631,14 +655,14 @@ void FolioPlanBuilder::MakeSpans() {
     for (std::size_t b = 0; b < m_Laid.size(); ++b) {
         const LaidBand& laid = m_Laid[b];
         for (const Placement& p : laid.placements) {
-            const RungMeasure m = plan.GetRung(p.rung);
+            const LDPlanSpan<int> right = plan.RightOf(static_cast<std::size_t>(p.rung));
             const int lo = static_cast<int>(
-                (p.cut ? std::upper_bound(m.right.begin(), m.right.end(), laid.start)
-                       : std::lower_bound(m.right.begin(), m.right.end(), laid.start)) -
-                m.right.begin());
+                (p.cut ? std::upper_bound(right.begin(), right.end(), laid.start)
+                       : std::lower_bound(right.begin(), right.end(), laid.start)) -
+                right.begin());
             const int hi = std::max(
-                lo, static_cast<int>(std::upper_bound(m.right.begin(), m.right.end(), laid.end) -
-                                     m.right.begin()));
+                lo, static_cast<int>(std::upper_bound(right.begin(), right.end(), laid.end) -
+                                     right.begin()));
             const auto k = static_cast<std::size_t>(p.rung);
             // A column shared with the band before is drawn on this band only.
             const int band = static_cast<int>(b);
@@ -751,11 +775,14 @@ template <class Visit> void FolioPlanBuilder::ForEachSpanByBand(bool consume, Vi
 }
 
 std::pair<int, int> FolioPlanBuilder::PieceColumns(int rung, const FolioPlan::Span& span) const {
-    const RungMeasure m = m_Plan.GetRung(rung);
+    // A span without columns (most of a later band's) makes a piece without any.
+    if (span.endColumn <= span.firstColumn)
+        return std::make_pair(-1, -1);
+    const LDPlanSpan<int> count = m_Plan.CountOf(static_cast<std::size_t>(rung));
     // The piece spans the columns of all its rows on the band.
     int widest = 0;
     for (int r = span.firstRow; r < span.endRow; ++r)
-        widest = std::max(widest, m.count[static_cast<std::size_t>(r)]);
+        widest = std::max(widest, count[static_cast<std::size_t>(r)]);
     const int hi = std::min(span.endColumn, widest);
     return hi > span.firstColumn ? std::make_pair(span.firstColumn, hi) : std::make_pair(-1, -1);
 }
@@ -986,6 +1013,8 @@ LDOutcome FolioPlanBuilder::Build(CLDProg& program, LDDrawContext ctx) {
             afterNext = nextRung->GetNext();
             LDPrefetch(firstRow);
             LDPrefetch(afterNext);
+            // The rung and rows a few rungs on, fetched as the walk comes near.
+            PrefetchRungMemory(rung, nextRung, kRowWalkAhead);
         }
         int widest = 0;
         int rowsOfRung = 0;
@@ -1019,7 +1048,12 @@ LDOutcome FolioPlanBuilder::Build(CLDProg& program, LDDrawContext ctx) {
     m_Plan.m_Right.reserve(columns);
     m_Plan.m_Width.reserve(columns);
     MeasureWires(ctx);
-    for (const RungFound& found : m_Found) {
+    for (std::size_t i = 0; i < m_Found.size(); ++i) {
+        const RungFound& found = m_Found[i];
+        // While a rung is measured, the memory of the next one (its elements, their texts, its
+        // cells) is fetched.
+        if (i + 2 < m_Found.size())
+            PrefetchRungMemory(m_Found[i + 1].rung, m_Found[i + 2].rung, 0);
         MeasureRung(found, ctx, showReference);
         const FolioPlan::RungRecord& k = m_Plan.m_Rungs.back();
         widest = std::max<long long>(widest, k.widest);
@@ -1067,12 +1101,13 @@ LDOutcome FolioPlanBuilder::Build(CLDProg& program, LDDrawContext ctx) {
         int fill = 0;
         int placed = 0;
         for (std::size_t k = 0; k < rungs; ++k) {
-            const RungMeasure m = m_Plan.GetRung(static_cast<int>(k));
+            // Of the rung's measures, only its lines, rows and column edges are needed here.
+            const LDPlanSpan<int> right = m_Plan.RightOf(k);
             const int rung = static_cast<int>(k);
             const long long inBand = folio - j * m_Plan.m_nBandFolios;
             const int height = m_Constraint.GetHeight(inBand == 1 ? 1 : 2);
-            const long long lines = m.lines;
-            const int rows = static_cast<int>(m.rows.size());
+            const long long lines = m_Plan.m_Rungs[k].lines;
+            const int rows = static_cast<int>(m_Plan.RowsOf(k));
             if (lines + fill > height) {
                 if (j == 0)
                     m_Plan.m_FolioStart[k] = 1;
@@ -1084,9 +1119,9 @@ LDOutcome FolioPlanBuilder::Build(CLDProg& program, LDDrawContext ctx) {
                 // No row moved on: the rung goes whole to the next folio when it has columns
                 // in this band, so that its drawing is not lost.
                 const auto lo = static_cast<int>(
-                    std::lower_bound(m.right.begin(), m.right.end(), start) - m.right.begin());
+                    std::lower_bound(right.begin(), right.end(), start) - right.begin());
                 const auto hi = static_cast<int>(
-                    std::upper_bound(m.right.begin(), m.right.end(), end) - m.right.begin());
+                    std::upper_bound(right.begin(), right.end(), end) - right.begin());
                 const int moved = ElementsIn(rung, 0, rows, lo, hi);
                 if (moved > 0) {
                     Add(rung, 0, rows, folio + 1, false);
@@ -1103,9 +1138,9 @@ LDOutcome FolioPlanBuilder::Build(CLDProg& program, LDDrawContext ctx) {
             } else {
                 fill = Clamp(fill + lines);
                 const auto lo = static_cast<int>(
-                    std::lower_bound(m.right.begin(), m.right.end(), start) - m.right.begin());
+                    std::lower_bound(right.begin(), right.end(), start) - right.begin());
                 const auto hi = static_cast<int>(
-                    std::upper_bound(m.right.begin(), m.right.end(), end) - m.right.begin());
+                    std::upper_bound(right.begin(), right.end(), end) - right.begin());
                 Add(rung, 0, rows, folio, false);
                 placed += ElementsIn(rung, 0, rows, lo, hi);
             }
