@@ -1,7 +1,8 @@
 // LDText: an owned text that may be absent. Absent (null) and empty are different states. A text
 // of up to 15 characters is kept inside the object (operand names mostly are), a longer one in an
-// allocation of its own length. A long text keeps its length beside the pointer, so that its size
-// and its slices cost nothing however often a drawing asks for them.
+// allocation of its own length. Either keeps its length (a short one in its last byte, a long one
+// beside the pointer), so that its size and its slices cost nothing however often a drawing or
+// the operand rings ask for them.
 #pragma once
 
 #include <algorithm>
@@ -11,6 +12,26 @@
 #include <string_view>
 
 #include "elements/Arena.h"
+
+// The length of the C string in a buffer of 16 characters whose last one is a zero: the index of
+// its first zero, found eight characters at a time.
+inline std::size_t LDInlineLength(const char (&buffer)[16]) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ && defined(__GNUC__)
+    constexpr unsigned long long kOnes = 0x0101010101010101ULL;
+    constexpr unsigned long long kHighs = 0x8080808080808080ULL;
+    for (std::size_t at = 0; at < 16; at += 8) {
+        unsigned long long word;
+        std::memcpy(&word, buffer + at, sizeof word);
+        // The lowest high bit set marks the first zero character exactly.
+        const unsigned long long zeros = (word - kOnes) & ~word & kHighs;
+        if (zeros != 0)
+            return at + static_cast<std::size_t>(__builtin_ctzll(zeros)) / 8;
+    }
+    return 15;
+#else
+    return std::strlen(buffer);
+#endif
+}
 
 class LDText {
   public:
@@ -104,34 +125,38 @@ class LDText {
     // The text, or null when absent. A short text lives inside the object, so the pointer is
     // valid while the object is neither changed nor moved.
     const char* get() const {
-        return m_buf[kTag] == kInline ? m_buf : OutOfLine() ? HeapText() : nullptr;
+        return Inline() ? m_buf : OutOfLine() ? HeapText() : nullptr;
     }
     // The text with its length (empty when absent: test the text first where that matters).
     Arrow operator->() const { return Arrow(**this); }
     std::string_view operator*() const {
+        if (Inline())
+            return std::string_view(m_buf, InlineLength(m_buf[kTag]));
         if (OutOfLine())
             return std::string_view(HeapText(), HeapLength());
-        if (m_buf[kTag] == kNull)
-            return std::string_view();
-        return std::string_view(m_buf); // at most kInlineMax characters to count
+        return std::string_view();
     }
     // The length of the text, 0 when absent.
     std::size_t size() const { return *this ? (**this).size() : 0; }
 
   private:
-    // The last byte tells the state. Inline, it is also the terminating zero of a text of
-    // kInlineMax characters; on the heap the first bytes hold the pointer and bytes kLength to
-    // kTag - 1 the length, least significant byte first.
+    // The last byte tells the state. Inline, it holds kInlineMax minus the text's length, so that
+    // it is also the terminating zero of a text of kInlineMax characters; on the heap the first
+    // bytes hold the pointer and bytes kLength to kTag - 1 the length, least significant byte
+    // first.
     static constexpr std::size_t kTag = 15;
     static constexpr std::size_t kInlineMax = 15;
-    static constexpr char kInline = 0;
-    static constexpr char kHeap = 1;
-    static constexpr char kNull = 2;
-    static constexpr char kInArena = 3; // out of line like kHeap, in memory it does not own
+    static constexpr char kHeap = 16;
+    static constexpr char kNull = 17;
+    static constexpr char kInArena = 18; // out of line like kHeap, in memory it does not own
     static constexpr std::size_t kLength = 8;
     static_assert(sizeof(char*) <= kLength, "the pointer and the length share the buffer");
 
+    bool Inline() const { return static_cast<unsigned char>(m_buf[kTag]) <= kInlineMax; }
     bool OutOfLine() const { return m_buf[kTag] == kHeap || m_buf[kTag] == kInArena; }
+    static std::size_t InlineLength(char tag) {
+        return kInlineMax - static_cast<unsigned char>(tag);
+    }
 
     void SetOutOfLine(char* text, std::size_t size, char state) {
         std::memcpy(m_buf, &text, sizeof text);
@@ -156,12 +181,13 @@ class LDText {
 
     void Assign(std::string_view text) {
         if (text.size() <= kInlineMax) {
-            // text may point into this object's own inline text: move, then terminate.
-            char copy[kInlineMax + 1];
+            // text may point into this object's own inline text: copied first. A short text is
+            // read as a C string, up to its first zero.
+            char copy[16] = {};
             std::memcpy(copy, text.data(), text.size());
+            copy[kTag] = static_cast<char>(kInlineMax - LDInlineLength(copy));
             reset();
-            std::memcpy(m_buf, copy, text.size());
-            std::memset(m_buf + text.size(), 0, sizeof m_buf - text.size());
+            std::memcpy(m_buf, copy, sizeof m_buf);
             return;
         }
         char* heap = new char[text.size() + 1];
@@ -180,8 +206,8 @@ inline const char* TextOrNull(const LDText& text) {
 
 // LDShortText: an owned text that may be absent, as LDText, in 14 bytes of any alignment, so
 // that it can sit between smaller fields without padding: up to 13 characters inside (operand
-// names mostly are), a longer text in an allocation of its own, which keeps its length (a
-// std::size_t) right before its characters.
+// names mostly are), their length in the last byte, a longer text in an allocation of its own,
+// which keeps its length (a std::size_t) right before its characters.
 class LDShortText {
   public:
     LDShortText() { m_buf[kTag] = kNull; }
@@ -191,12 +217,13 @@ class LDShortText {
 
     LDShortText& operator=(std::string_view text) {
         if (text.size() <= kInlineMax) {
-            // text may be this object's own inline text: copy, then terminate.
-            char copy[kInlineMax + 1];
+            // text may be this object's own inline text: copied first. A short text is read as
+            // a C string, up to its first zero.
+            char copy[16] = {};
             std::memcpy(copy, text.data(), text.size());
+            copy[kTag] = static_cast<char>(kInlineMax - LDInlineLength(copy));
             reset();
-            std::memcpy(m_buf, copy, text.size());
-            std::memset(m_buf + text.size(), 0, sizeof m_buf - text.size());
+            std::memcpy(m_buf, copy, sizeof m_buf);
             return *this;
         }
         // The copy is made before the old text, which text may be, goes.
@@ -220,12 +247,12 @@ class LDShortText {
     // The text, or null when absent. A short text lives inside the object, so the pointer is
     // valid while the object is neither changed nor moved.
     const char* get() const {
-        return m_buf[kTag] == kInline ? m_buf : m_buf[kTag] == kHeap ? Block() + kLength : nullptr;
+        return Inline() ? m_buf : m_buf[kTag] == kHeap ? Block() + kLength : nullptr;
     }
     // The text with its length (empty when absent: test the text first where that matters).
     std::string_view operator*() const {
-        if (m_buf[kTag] == kInline)
-            return std::string_view(m_buf); // at most kInlineMax characters to count
+        if (Inline())
+            return std::string_view(m_buf, kInlineMax - static_cast<unsigned char>(m_buf[kTag]));
         if (m_buf[kTag] == kNull)
             return std::string_view();
         std::size_t length;
@@ -236,15 +263,17 @@ class LDShortText {
     std::size_t size() const { return (**this).size(); }
 
   private:
-    // The last byte tells the state. Inline, it is also the terminating zero of a text of
-    // kInlineMax characters; on the heap the first bytes hold the allocation's address.
+    // The last byte tells the state. Inline, it holds kInlineMax minus the text's length, so
+    // that it is also the terminating zero of a text of kInlineMax characters; on the heap the
+    // first bytes hold the allocation's address.
     static constexpr std::size_t kTag = 13;
     static constexpr std::size_t kInlineMax = 13;
-    static constexpr char kInline = 0;
-    static constexpr char kHeap = 1;
-    static constexpr char kNull = 2;
+    static constexpr char kHeap = 14;
+    static constexpr char kNull = 15;
     static constexpr std::size_t kLength = sizeof(std::size_t);
     static_assert(sizeof(char*) <= kTag, "the address fits before the tag");
+
+    bool Inline() const { return static_cast<unsigned char>(m_buf[kTag]) <= kInlineMax; }
 
     char* Block() const {
         char* block;
