@@ -347,6 +347,33 @@ TEST(CellsTest, CellsKeepTheirOrderThroughGrowthAndTheArena) {
     check(1500);
 }
 
+TEST(CellsTest, CellsReservedInTheArenaStayThereUntilTheyOutgrowIt) {
+    for (std::size_t count : {1u, 3u, 64u}) {
+        LDArena arena;
+        LDCells cells;
+        cells.reserve_in(&arena, count);
+        EXPECT_EQ(cells.capacity(), count);
+        for (std::size_t i = 0; i < count; ++i)
+            cells.push_back(LDCell::Of(i % 2 == 0 ? LDWire::kLink : LDWire::kFillerBlank));
+        // Made in the arena: moving them there leaves them where they are.
+        const LDCell* inArena = cells.begin();
+        cells.MoveTo(&arena);
+        EXPECT_EQ(cells.begin(), inArena);
+        EXPECT_EQ(cells.capacity(), count);
+        // One more moves them all to the heap, in order.
+        cells.push_back(LDCell::Of(LDWire::kEndOfRung));
+        ASSERT_EQ(cells.size(), count + 1);
+        EXPECT_NE(cells.begin(), inArena);
+        for (std::size_t i = 0; i < count; ++i)
+            EXPECT_EQ(cells[i], LDCell::Of(i % 2 == 0 ? LDWire::kLink : LDWire::kFillerBlank));
+        EXPECT_EQ(cells.back(), LDCell::Of(LDWire::kEndOfRung));
+    }
+    // Without an arena nothing is reserved.
+    LDCells none;
+    none.reserve_in(nullptr, 8);
+    EXPECT_EQ(none.capacity(), 0u);
+}
+
 TEST(CellsTest, AnEmptyRowTakesNoRoom) {
     LDArena arena;
     LDCells cells;

@@ -13,23 +13,78 @@
 
 #include "elements/Arena.h"
 
-// The length of the C string in a buffer of 16 characters whose last one is a zero: the index of
-// its first zero, found eight characters at a time.
-inline std::size_t LDInlineLength(const char (&buffer)[16]) {
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ && defined(__GNUC__)
-    constexpr unsigned long long kOnes = 0x0101010101010101ULL;
-    constexpr unsigned long long kHighs = 0x8080808080808080ULL;
-    for (std::size_t at = 0; at < 16; at += 8) {
-        unsigned long long word;
-        std::memcpy(&word, buffer + at, sizeof word);
-        // The lowest high bit set marks the first zero character exactly.
-        const unsigned long long zeros = (word - kOnes) & ~word & kHighs;
-        if (zeros != 0)
-            return at + static_cast<std::size_t>(__builtin_ctzll(zeros)) / 8;
+// A short text's inline form: the first tag + 1 bytes (at most 16) of two words, the
+// characters up to the text's first zero, zeros after them, and in byte `tag` (the last) `tag`
+// minus that length. text has at most `tag` characters. It is read whole before anything is
+// written, so it may be a part of the text it replaces.
+struct LDInlineForm {
+    unsigned long long low;
+    unsigned long long high;
+    void StoreTo(char* out, std::size_t tag) const {
+        std::memcpy(out, &low, 8);
+        std::memcpy(out + 8, &high, tag + 1 - 8);
     }
-    return 15;
+};
+
+inline LDInlineForm LDPackInline(std::string_view text, std::size_t tag) {
+    using Word = unsigned long long;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ && defined(__GNUC__)
+    // The characters go into the words with loads that stay within the text (some overlapping),
+    // not through a buffer: a copy made byte by byte and read back whole waits on its stores.
+    const char* p = text.data();
+    const std::size_t n = text.size();
+    auto load8 = [](const char* at) {
+        Word w;
+        std::memcpy(&w, at, sizeof w);
+        return w;
+    };
+    auto load4 = [](const char* at) {
+        unsigned int w;
+        std::memcpy(&w, at, sizeof w);
+        return static_cast<Word>(w);
+    };
+    Word low = 0;
+    Word high = 0;
+    if (n >= 8) {
+        low = load8(p);
+        if (n > 8)
+            high = load8(p + n - 8) >> (8 * (16 - n));
+    } else if (n >= 4) {
+        low = load4(p) | load4(p + n - 4) << (8 * (n - 4));
+    } else if (n > 0) {
+        low = static_cast<Word>(static_cast<unsigned char>(p[0])) |
+              static_cast<Word>(static_cast<unsigned char>(p[n / 2])) << (8 * (n / 2)) |
+              static_cast<Word>(static_cast<unsigned char>(p[n - 1])) << (8 * (n - 1));
+    }
+    // The lowest high bit set marks the first zero character exactly; byte `tag` is a zero.
+    constexpr Word kOnes = 0x0101010101010101ULL;
+    constexpr Word kHighs = 0x8080808080808080ULL;
+    const Word lowZeros = (low - kOnes) & ~low & kHighs;
+    const Word highZeros = (high - kOnes) & ~high & kHighs;
+    const std::size_t length =
+        lowZeros != 0 ? static_cast<std::size_t>(__builtin_ctzll(lowZeros)) / 8
+                      : 8 + static_cast<std::size_t>(__builtin_ctzll(highZeros)) / 8;
+    // The characters after the first zero are not the text's: zeros in their place.
+    if (length < 8) {
+        low &= length == 0 ? 0 : ~Word{0} >> (8 * (8 - length));
+        high = 0;
+    } else if (length == 8) {
+        high = 0;
+    } else {
+        high &= ~Word{0} >> (8 * (16 - length));
+    }
+    high |= static_cast<Word>(tag - length) << (8 * (tag - 8));
+    return LDInlineForm{low, high};
 #else
-    return std::strlen(buffer);
+    char copy[16] = {};
+    std::memcpy(copy, text.data(), text.size());
+    const std::size_t length = std::strlen(copy);
+    std::memset(copy + length, 0, sizeof copy - length);
+    copy[tag] = static_cast<char>(tag - length);
+    LDInlineForm form;
+    std::memcpy(&form.low, copy, 8);
+    std::memcpy(&form.high, copy + 8, 8);
+    return form;
 #endif
 }
 
@@ -181,13 +236,10 @@ class LDText {
 
     void Assign(std::string_view text) {
         if (text.size() <= kInlineMax) {
-            // text may point into this object's own inline text: copied first. A short text is
-            // read as a C string, up to its first zero.
-            char copy[16] = {};
-            std::memcpy(copy, text.data(), text.size());
-            copy[kTag] = static_cast<char>(kInlineMax - LDInlineLength(copy));
+            // A short text is read as a C string, up to its first zero.
+            const LDInlineForm form = LDPackInline(text, kTag);
             reset();
-            std::memcpy(m_buf, copy, sizeof m_buf);
+            form.StoreTo(m_buf, kTag);
             return;
         }
         char* heap = new char[text.size() + 1];
@@ -217,13 +269,10 @@ class LDShortText {
 
     LDShortText& operator=(std::string_view text) {
         if (text.size() <= kInlineMax) {
-            // text may be this object's own inline text: copied first. A short text is read as
-            // a C string, up to its first zero.
-            char copy[16] = {};
-            std::memcpy(copy, text.data(), text.size());
-            copy[kTag] = static_cast<char>(kInlineMax - LDInlineLength(copy));
+            // A short text is read as a C string, up to its first zero.
+            const LDInlineForm form = LDPackInline(text, kTag);
             reset();
-            std::memcpy(m_buf, copy, sizeof m_buf);
+            form.StoreTo(m_buf, kTag);
             return *this;
         }
         // The copy is made before the old text, which text may be, goes.

@@ -75,6 +75,14 @@ class CLDBranch {
     void SetHolding() { m_bHolding = true; }
     // A row laid out whole at once takes room for exactly its cells.
     void ReserveCells(std::size_t cells) { m_Cells.reserve(cells); }
+    // The same in the row's arena, for a row whose cells are final once appended: they are made
+    // where TakeElements would move them. Without an arena, as ReserveCells.
+    void ReserveCellsInArena(std::size_t cells) {
+        if (m_pArena != nullptr)
+            m_Cells.reserve_in(m_pArena, cells);
+        else
+            m_Cells.reserve(cells);
+    }
     // Gives back the room kept for more cells.
     void ShrinkToFit() { m_Cells.shrink_to_fit(); }
     // Hands the row's real elements over: another row destroys them from now on (Release), or

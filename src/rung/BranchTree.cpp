@@ -361,13 +361,19 @@ void LDBranchTree::LayOut(int rungNumber, std::vector<LDRowPtr>* rows, bool inAr
     for (std::size_t r = 0; r < rowCount; ++r) {
         // Every row is created bare and takes room for exactly its cells; the first row's rail
         // is its first cell, so that it needs no room before that.
-        if (inArena && m_pArena != nullptr)
+        // A row of the last layout has its cells in the arena at once, where the rung would
+        // move them when it takes its elements.
+        const bool rowInArena = inArena && m_pArena != nullptr;
+        if (rowInArena)
             rows->emplace_back(m_pArena->Create<CLDBranch>(-1, m_pArena), LDRowDeleter{true});
         else
             rows->emplace_back(new CLDBranch(-1, m_pArena), LDRowDeleter{false});
         CLDBranch& row = *rows->back();
         row.SetRungNumber(rungNumber);
-        row.ReserveCells(grid[r].size());
+        if (rowInArena)
+            row.ReserveCellsInArena(grid[r].size());
+        else
+            row.ReserveCells(grid[r].size());
         for (const Cell& cell : grid[r]) {
             switch (cell.kind) {
             case CellKind::kRail: row.AppendKept(LDCell::Of(LDWire::kRail)); break;
