@@ -72,6 +72,32 @@ void PadTo(GridRow* row, std::size_t column, int wired) {
         row->resize(column, Filler(wired));
 }
 
+// The row's cell for a cell of the grid: an element as the input row holds it, the wiring as
+// its code, a connection of the type the vertical lines that meet it call for.
+LDCell RowCellOf(const Cell& cell) {
+    switch (cell.kind) {
+    case CellKind::kRail: return LDCell::Of(LDWire::kRail);
+    case CellKind::kElement: return cell.source;
+    case CellKind::kLink: return LDCell::Of(LDWire::kLink);
+    case CellKind::kFiller:
+        return LDCell::Of(cell.wired == 0 ? LDWire::kFillerBlank : LDWire::kFillerWired);
+    case CellKind::kVert: return LDCell::Of(LDWire::kVertical);
+    case CellKind::kConnect: {
+        int type = cell.type;
+        if ((cell.arms & kUp) != 0)
+            type = (cell.arms & kDown) != 0 ? 3 : 2;
+        return LDCell::Of(ConnectWire(type));
+    }
+    case CellKind::kConnectEnd: {
+        int type = cell.type;
+        if (type == 2 && (cell.arms & kDown) != 0)
+            type = 3;
+        return LDCell::Of(ConnectEndWire(type));
+    }
+    }
+    return LDCell::Of(LDWire::kVertical);
+}
+
 // A vertical line of a group: at its opening or closing column, from its top row down to the row
 // of the last leg it joins.
 struct Vertical {
@@ -370,33 +396,12 @@ void LDBranchTree::LayOut(int rungNumber, std::vector<LDRowPtr>* rows, bool inAr
             rows->emplace_back(new CLDBranch(-1, m_pArena), LDRowDeleter{false});
         CLDBranch& row = *rows->back();
         row.SetRungNumber(rungNumber);
+        const GridRow& cells = grid[r];
         if (rowInArena)
-            row.ReserveCellsInArena(grid[r].size());
+            row.ReserveCellsInArena(cells.size());
         else
-            row.ReserveCells(grid[r].size());
-        for (const Cell& cell : grid[r]) {
-            switch (cell.kind) {
-            case CellKind::kRail: row.AppendKept(LDCell::Of(LDWire::kRail)); break;
-            case CellKind::kElement: row.AppendKept(cell.source); break;
-            case CellKind::kLink: row.AppendLink(); break;
-            case CellKind::kFiller: row.AppendFiller(cell.wired); break;
-            case CellKind::kVert: row.AddConnectVert(); break;
-            case CellKind::kConnect: {
-                int type = cell.type;
-                if ((cell.arms & kUp) != 0)
-                    type = (cell.arms & kDown) != 0 ? 3 : 2;
-                row.AppendConnect(type);
-                break;
-            }
-            case CellKind::kConnectEnd: {
-                int type = cell.type;
-                if (type == 2 && (cell.arms & kDown) != 0)
-                    type = 3;
-                row.AppendConnectEnd(type);
-                break;
-            }
-            }
-        }
+            row.ReserveCells(cells.size());
+        row.AppendKeptCells(cells.size(), [&cells](std::size_t i) { return RowCellOf(cells[i]); });
         if (r > 0)
             (*rows)[r - 1]->InsertBelow(&row);
     }
