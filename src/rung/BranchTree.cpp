@@ -72,30 +72,56 @@ void PadTo(GridRow* row, std::size_t column, int wired) {
         row->resize(column, Filler(wired));
 }
 
-// The row's cell for a cell of the grid: an element as the input row holds it, the wiring as
-// its code, a connection of the type the vertical lines that meet it call for.
-LDCell RowCellOf(const Cell& cell) {
-    switch (cell.kind) {
-    case CellKind::kRail: return LDCell::Of(LDWire::kRail);
-    case CellKind::kElement: return cell.source;
-    case CellKind::kLink: return LDCell::Of(LDWire::kLink);
-    case CellKind::kFiller:
-        return LDCell::Of(cell.wired == 0 ? LDWire::kFillerBlank : LDWire::kFillerWired);
-    case CellKind::kVert: return LDCell::Of(LDWire::kVertical);
+// The wiring code of a grid cell that is not an element, from its kind, type, wiring and arms:
+// a connection takes the type the vertical lines that meet it call for.
+constexpr LDWire WireOf(CellKind kind, int type, bool wired, unsigned arms) {
+    switch (kind) {
+    case CellKind::kRail: return LDWire::kRail;
+    case CellKind::kLink: return LDWire::kLink;
+    case CellKind::kFiller: return wired ? LDWire::kFillerWired : LDWire::kFillerBlank;
     case CellKind::kConnect: {
-        int type = cell.type;
-        if ((cell.arms & kUp) != 0)
-            type = (cell.arms & kDown) != 0 ? 3 : 2;
-        return LDCell::Of(ConnectWire(type));
+        if ((arms & kUp) != 0)
+            type = (arms & kDown) != 0 ? 3 : 2;
+        return type == 2 ? LDWire::kConnect2 : type == 3 ? LDWire::kConnect3 : LDWire::kConnect1;
     }
     case CellKind::kConnectEnd: {
-        int type = cell.type;
-        if (type == 2 && (cell.arms & kDown) != 0)
+        if (type == 2 && (arms & kDown) != 0)
             type = 3;
-        return LDCell::Of(ConnectEndWire(type));
+        return type == 2   ? LDWire::kConnectEnd2
+               : type == 3 ? LDWire::kConnectEnd3
+                           : LDWire::kConnectEnd1;
     }
+    case CellKind::kElement:
+    case CellKind::kVert: break;
     }
-    return LDCell::Of(LDWire::kVertical);
+    return LDWire::kVertical;
+}
+
+// Every wiring code looked up by the cell's fields packed in a byte, so that a row's cells are
+// turned into the row's without a branch on the kind of each.
+struct WireTable {
+    LDWire code[256] = {};
+    static constexpr unsigned IndexOf(CellKind kind, int type, bool wired, unsigned arms) {
+        return static_cast<unsigned>(kind) << 5 | (static_cast<unsigned>(type) & 3u) << 3 |
+               (wired ? 4u : 0u) | (arms & 3u);
+    }
+    constexpr WireTable() {
+        for (unsigned kind = 0; kind <= static_cast<unsigned>(CellKind::kVert); ++kind)
+            for (int type = 0; type < 4; ++type)
+                for (unsigned wired = 0; wired < 2; ++wired)
+                    for (unsigned arms = 0; arms < 4; ++arms)
+                        code[IndexOf(static_cast<CellKind>(kind), type, wired != 0, arms)] =
+                            WireOf(static_cast<CellKind>(kind), type, wired != 0, arms);
+    }
+};
+
+constexpr WireTable kWireTable;
+
+// The row's cell for a cell of the grid: an element as the input row holds it, else its code.
+LDCell RowCellOf(const Cell& cell) {
+    const LDCell wire = LDCell::Of(kWireTable.code[WireTable::IndexOf(
+        cell.kind, cell.type, cell.wired != 0, cell.arms)]);
+    return cell.kind == CellKind::kElement ? cell.source : wire;
 }
 
 // A vertical line of a group: at its opening or closing column, from its top row down to the row
