@@ -1,6 +1,7 @@
 #include "rung/BranchTree.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "elements/Wiring.h"
 
@@ -23,7 +24,48 @@ struct Cell {
     unsigned char arms;  // connections: kUp, kDown
 };
 
-using GridRow = std::vector<Cell>;
+// The cells of one row of the grid, appended one at a time on every layout: the appending is kept
+// small enough to be done in place, and only growing the room is a call.
+class GridRow {
+  public:
+    GridRow() = default;
+    GridRow(GridRow&&) noexcept = default;
+    GridRow& operator=(GridRow&&) noexcept = default;
+
+    std::size_t size() const { return m_nSize; }
+    bool empty() const { return m_nSize == 0; }
+    std::size_t capacity() const { return m_nCapacity; }
+    Cell& operator[](std::size_t i) { return m_pCells[i]; }
+    const Cell& operator[](std::size_t i) const { return m_pCells[i]; }
+    Cell& back() { return m_pCells[m_nSize - 1]; }
+    const Cell& back() const { return m_pCells[m_nSize - 1]; }
+    void clear() { m_nSize = 0; }
+    void push_back(const Cell& cell) {
+        if (m_nSize == m_nCapacity)
+            Grow(m_nSize + 1);
+        m_pCells[m_nSize++] = cell;
+    }
+    // Appends copies of cell up to count cells (none when the row has as many).
+    void FillTo(std::size_t count, const Cell& cell) {
+        if (count > m_nCapacity)
+            Grow(count);
+        while (m_nSize < count)
+            m_pCells[m_nSize++] = cell;
+    }
+
+  private:
+    void Grow(std::size_t atLeast) {
+        const std::size_t capacity = std::max({atLeast, 2 * m_nCapacity, std::size_t{16}});
+        std::unique_ptr<Cell[]> cells(new Cell[capacity]);
+        std::copy(m_pCells.get(), m_pCells.get() + m_nSize, cells.get());
+        m_pCells = std::move(cells);
+        m_nCapacity = capacity;
+    }
+
+    std::unique_ptr<Cell[]> m_pCells;
+    std::size_t m_nSize = 0;
+    std::size_t m_nCapacity = 0;
+};
 
 bool IsJumpOrReturnKind(int kind) {
     return kind == kKindJump || kind == kKindReturn;
@@ -69,7 +111,7 @@ Cell Connection(CellKind kind, int type) {
 
 void PadTo(GridRow* row, std::size_t column, int wired) {
     if (row->size() < column)
-        row->resize(column, Filler(wired));
+        row->FillTo(column, Filler(wired));
 }
 
 // The wiring code of a grid cell that is not an element, from its kind, type, wiring and arms:
@@ -154,6 +196,13 @@ void ClearKeepingLittle(std::vector<T>* list) {
         std::vector<T>().swap(*list);
     else
         list->clear();
+}
+
+void ClearKeepingLittle(GridRow* row) {
+    if (row->capacity() > kKeptCapacity)
+        *row = GridRow();
+    else
+        row->clear();
 }
 
 } // namespace
