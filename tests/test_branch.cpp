@@ -123,6 +123,42 @@ TEST_F(BranchTest, RowWithRungNumberStartsWithTheRail) {
     EXPECT_EQ(row.GetParent(), nullptr);
 }
 
+TEST_F(BranchTest, KeptCellsAreAppendedWithTheirColumnsUnlessTheRowOwnsElements) {
+    // A holding row owns two contacts; other rows are given its cells with wiring around them.
+    CLDBranch holder(-1);
+    holder.SetHolding();
+    holder.AddContact(11);
+    holder.AddContact(12);
+    holder.GetElementAt(0)->SetText1("A");
+    holder.GetElementAt(1)->SetText1("B");
+    const std::vector<LDCell> given = {LDCell::Of(LDWire::kRail), *holder.GetCellAt(0),
+                                       LDCell::Of(LDWire::kLink), *holder.GetCellAt(1),
+                                       LDCell::Of(LDWire::kEndOfRung)};
+    struct Case {
+        bool ownsOne; // the row has an element of its own before
+        const char* expected;
+    };
+    const Case cases[] = {
+        {false, "rail 11:A link 12:B eor"},
+        // Such a row keeps none of another row's elements: only the wiring is appended.
+        {true, "13 rail link eor"},
+    };
+    for (const Case& c : cases) {
+        CLDBranch row(-1);
+        row.SetRungNumber(4);
+        if (c.ownsOne)
+            row.AddContact(13);
+        row.AppendKeptCells(given.size(), [&given](std::size_t i) { return given[i]; });
+        EXPECT_EQ(Describe(row), c.expected);
+        if (!c.ownsOne) {
+            EXPECT_EQ(holder.GetElementAt(1)->GetColumn(), 3);
+            EXPECT_EQ(holder.GetElementAt(1)->GetRung(), 4);
+        }
+        // Destroyed with the row, the kept elements stay the holder's.
+    }
+    EXPECT_STREQ(holder.GetElementAt(0)->GetText1(), "A");
+}
+
 TEST_F(BranchTest, RowWithoutRungNumberStartsEmpty) {
     CLDBranch row(-1);
     EXPECT_EQ(row.GetCount(), 0);

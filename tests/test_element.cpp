@@ -8,6 +8,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "elements/ConnectElements.h"
@@ -109,6 +110,46 @@ TEST_F(ElementTest, SetTextKeepsACopyAndRefusesNullOrEmpty) {
     EXPECT_EQ(elt.SetText2(""), 0);
     EXPECT_STREQ(elt.GetText2(), "Motor");
     EXPECT_STREQ(elt.GetText1(), "M7");
+}
+
+TEST_F(ElementTest, TextsGivenWithTheirLengthAreKeptAsTheSameCString) {
+    // The reader hands its tokens over with their lengths: a contact and a jump keep the same
+    // texts as from the C string, the jump an empty label too, a contact no empty text.
+    struct Case {
+        std::string text;
+        int kept;     // what a contact's SetText1 and SetText2In return
+        int jumpKept; // what a jump's SetText1 returns
+    };
+    const Case cases[] = {{"", 0, 1},
+                          {"I", 1, 1},
+                          {"ManualMode_12", 1, 1},
+                          {"ManualMode_123", 1, 1},
+                          {"a second text of twenty-six", 1, 1}};
+    LDArena arena;
+    for (const Case& c : cases) {
+        CLDElt byString;
+        CLDElt byView;
+        EXPECT_EQ(byString.SetText1(c.text.c_str()), c.kept) << c.text;
+        EXPECT_EQ(byView.SetText1(std::string_view(c.text)), c.kept) << c.text;
+        EXPECT_EQ(byString.SetText2In(&arena, c.text.c_str()), c.kept) << c.text;
+        EXPECT_EQ(byView.SetText2In(&arena, std::string_view(c.text)), c.kept) << c.text;
+        EXPECT_EQ(byView.HasText1(), c.kept == 1);
+        EXPECT_EQ(byView.HasText2(), c.kept == 1);
+        if (c.kept == 1) {
+            EXPECT_STREQ(byView.GetText1(), c.text.c_str());
+            EXPECT_STREQ(byView.GetText2(), c.text.c_str());
+            EXPECT_EQ(byView.GetText1View(), byString.GetText1View());
+            EXPECT_EQ(byView.GetText2View(), byString.GetText2View());
+            EXPECT_EQ(byView.GetText1Width(), byString.GetText1Width());
+        }
+        CLDEltJump jumpByString;
+        CLDEltJump jumpByView;
+        EXPECT_EQ(jumpByString.SetText1(c.text.c_str()), c.jumpKept) << c.text;
+        EXPECT_EQ(jumpByView.SetText1(std::string_view(c.text)), c.jumpKept) << c.text;
+        EXPECT_STREQ(jumpByView.GetText1(), c.text.c_str());
+        EXPECT_EQ(jumpByView.GetText1Width(), jumpByString.GetText1Width()) << c.text;
+        EXPECT_EQ(jumpByView.GetText1Lines(), jumpByString.GetText1Lines()) << c.text;
+    }
 }
 
 TEST_F(ElementTest, FirstTextsAroundTheInsideLimitReadBackWhole) {

@@ -197,6 +197,37 @@ TEST(ShortTextTest, ReassignmentBetweenShortLongAbsentAndPartsOfItself) {
     }
 }
 
+// A short text is kept as a C string: its length is that of its characters up to the first
+// zero, wherever the zero stands, whatever the characters around it (bytes with the high bit set,
+// ones that differ from a zero by one).
+TEST(ShortTextTest, ShortTextsOfBothKindsEndAtTheirFirstZero) {
+    struct Case {
+        std::string value;
+        std::size_t length;
+    };
+    const Case cases[] = {
+        {std::string("\0abc", 4), 0},
+        {std::string("ab\0c", 4), 2},
+        {std::string("abcdefg\0", 8), 7},
+        {std::string("abcdefgh\0ij", 11), 8},
+        {std::string("\x80\x81\xff\x01\x01\x7f\x80\x01\x01\0\x01", 11), 9},
+        {std::string("\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01", 13), 13},
+        {std::string("\xff\xfe\x80\x80\x80\x80\x80\x80\x80\x80\x80\x80\x80\x80\x80", 15),
+         15},
+    };
+    for (const Case& c : cases) {
+        LDText text(std::string_view(c.value));
+        EXPECT_EQ(text->size(), c.length);
+        EXPECT_EQ(std::string(*text), c.value.substr(0, c.length));
+        if (c.value.size() <= 13) {
+            LDShortText shortText;
+            shortText = std::string_view(c.value);
+            EXPECT_EQ(shortText.size(), c.length);
+            EXPECT_EQ(std::string(*shortText), c.value.substr(0, c.length));
+        }
+    }
+}
+
 TEST(ShortTextTest, SitsAtAnyAlignmentInFourteenBytes) {
     // An element keeps it between four-byte and one-byte fields.
     EXPECT_EQ(sizeof(LDShortText), 14u);
@@ -314,6 +345,33 @@ TEST(CellsTest, CellsKeepTheirOrderThroughGrowthAndTheArena) {
     cells.shrink_to_fit();
     EXPECT_EQ(cells.capacity(), 1500u);
     check(1500);
+}
+
+TEST(CellsTest, CellsReservedInTheArenaStayThereUntilTheyOutgrowIt) {
+    for (std::size_t count : {1u, 3u, 64u}) {
+        LDArena arena;
+        LDCells cells;
+        cells.reserve_in(&arena, count);
+        EXPECT_EQ(cells.capacity(), count);
+        for (std::size_t i = 0; i < count; ++i)
+            cells.push_back(LDCell::Of(i % 2 == 0 ? LDWire::kLink : LDWire::kFillerBlank));
+        // Made in the arena: moving them there leaves them where they are.
+        const LDCell* inArena = cells.begin();
+        cells.MoveTo(&arena);
+        EXPECT_EQ(cells.begin(), inArena);
+        EXPECT_EQ(cells.capacity(), count);
+        // One more moves them all to the heap, in order.
+        cells.push_back(LDCell::Of(LDWire::kEndOfRung));
+        ASSERT_EQ(cells.size(), count + 1);
+        EXPECT_NE(cells.begin(), inArena);
+        for (std::size_t i = 0; i < count; ++i)
+            EXPECT_EQ(cells[i], LDCell::Of(i % 2 == 0 ? LDWire::kLink : LDWire::kFillerBlank));
+        EXPECT_EQ(cells.back(), LDCell::Of(LDWire::kEndOfRung));
+    }
+    // Without an arena nothing is reserved.
+    LDCells none;
+    none.reserve_in(nullptr, 8);
+    EXPECT_EQ(none.capacity(), 0u);
 }
 
 TEST(CellsTest, AnEmptyRowTakesNoRoom) {

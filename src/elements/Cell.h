@@ -92,6 +92,21 @@ class LDCells {
         if (cells > capacity())
             MoveToHeap(cells);
     }
+    // Room for exactly the given number of cells in the arena (which must outlive them), for a
+    // row without cells that knows how many it gets: they are made where MoveTo would put them,
+    // without passing through the heap. A row that grows past them moves them to the heap.
+    void reserve_in(LDArena* arena, std::size_t cells) {
+        if (arena == nullptr || m_nSize != 0 || cells <= capacity())
+            return;
+        if (cells > kCapacityMask)
+            throw std::length_error("a row of more cells than it can count");
+        // Cells are plain words, written before they are read, as those MoveTo copies.
+        LDCell* room = static_cast<LDCell*>(
+            arena->Allocate(cells * sizeof(LDCell), alignof(LDCell)));
+        Free();
+        m_pCells = room;
+        m_nCapacity = static_cast<std::uint32_t>(cells) | kInArena;
+    }
     // Gives back the room kept for more cells.
     void shrink_to_fit() {
         if (!InArena() && m_nSize < capacity())

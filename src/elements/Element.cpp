@@ -176,6 +176,10 @@ int CLDElt::SetText1(const char* text) {
     return Visit([&](auto& e) { return e.DoSetText1(text); });
 }
 
+int CLDElt::SetText1(std::string_view text) {
+    return Visit([&](auto& e) { return e.DoSetText1(text); });
+}
+
 int CLDElt::SetText2(const char* text) {
     return Visit([&](auto& e) { return e.DoSetText2(text); });
 }
@@ -340,12 +344,25 @@ int CLDElt::DoSetText1(const char* text) {
     return StoreNonEmpty(&m_pszText1, text);
 }
 
+int CLDElt::DoSetText1(std::string_view text) {
+    if (text.empty())
+        return 0;
+    m_pszText1 = text;
+    return 1;
+}
+
 int CLDElt::DoSetText2(const char* text) {
     return StoreNonEmpty(&m_pszText2, text);
 }
 
 int CLDElt::SetText2In(LDArena* arena, const char* text) {
-    if (text == nullptr || *text == '\0')
+    if (text == nullptr)
+        return 0;
+    return SetText2In(arena, std::string_view(text));
+}
+
+int CLDElt::SetText2In(LDArena* arena, std::string_view text) {
+    if (text.empty())
         return 0;
     m_pszText2.AssignIn(arena, text);
     return 1;

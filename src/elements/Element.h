@@ -82,10 +82,13 @@ class CLDElt {
     int GetText1Span(int charWidth) const { return SpanOf(charWidth, GetText1Width()); }
     int GetText2Span(int charWidth) const { return SpanOf(charWidth, GetText2Width()); }
     int SetText1(const char* text);
+    // The same with the text's length known (a text without zeros), as the reader has it.
+    int SetText1(std::string_view text);
     const char* GetText1() const { return TextOrNull(m_pszText1); }
     int SetText2(const char* text);
     // As the base SetText2, a long text kept in the arena (which must outlive the element).
     int SetText2In(LDArena* arena, const char* text);
+    int SetText2In(LDArena* arena, std::string_view text);
     const char* GetText2() const { return TextOrNull(m_pszText2); }
     // The texts with their lengths, empty when absent.
     bool HasText1() const { return static_cast<bool>(m_pszText1); }
@@ -147,6 +150,7 @@ class CLDElt {
     int DoGetWidth(LDDrawContext ctx) const;
     int DoGetMinSymbolWidth() const;
     int DoSetText1(const char* text);
+    int DoSetText1(std::string_view text);
     int DoSetText2(const char* text);
 
     // A program holds millions of elements: the fields are ordered so that none pads another,

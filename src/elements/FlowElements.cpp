@@ -129,6 +129,11 @@ int CLDEltJump::DoSetText1(const char* text) {
     return 1;
 }
 
+int CLDEltJump::DoSetText1(std::string_view text) {
+    m_pszText1 = text;
+    return 1;
+}
+
 int CLDEltJump::DoGetText1Lines() const {
     return m_pszText1 ? TextLinesOf(m_pszText1->size() + 1) : 1;
 }

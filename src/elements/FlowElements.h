@@ -51,6 +51,7 @@ class CLDEltJump final : public CLDElt {
     int DoGetText2Lines() const { return 1; }
     int DoGetText2Width() const { return 0; }
     int DoSetText1(const char* text);
+    int DoSetText1(std::string_view text);
 };
 
 class CLDEltReturn final : public CLDElt {

@@ -1,7 +1,8 @@
 // LDText: an owned text that may be absent. Absent (null) and empty are different states. A text
 // of up to 15 characters is kept inside the object (operand names mostly are), a longer one in an
-// allocation of its own length. A long text keeps its length beside the pointer, so that its size
-// and its slices cost nothing however often a drawing asks for them.
+// allocation of its own length. Either keeps its length (a short one in its last byte, a long one
+// beside the pointer), so that its size and its slices cost nothing however often a drawing or
+// the operand rings ask for them.
 #pragma once
 
 #include <algorithm>
@@ -11,6 +12,81 @@
 #include <string_view>
 
 #include "elements/Arena.h"
+
+// A short text's inline form: the first tag + 1 bytes (at most 16) of two words, the
+// characters up to the text's first zero, zeros after them, and in byte `tag` (the last) `tag`
+// minus that length. text has at most `tag` characters. It is read whole before anything is
+// written, so it may be a part of the text it replaces.
+struct LDInlineForm {
+    unsigned long long low;
+    unsigned long long high;
+    void StoreTo(char* out, std::size_t tag) const {
+        std::memcpy(out, &low, 8);
+        std::memcpy(out + 8, &high, tag + 1 - 8);
+    }
+};
+
+inline LDInlineForm LDPackInline(std::string_view text, std::size_t tag) {
+    using Word = unsigned long long;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ && defined(__GNUC__)
+    // The characters go into the words with loads that stay within the text (some overlapping),
+    // not through a buffer: a copy made byte by byte and read back whole waits on its stores.
+    const char* p = text.data();
+    const std::size_t n = text.size();
+    auto load8 = [](const char* at) {
+        Word w;
+        std::memcpy(&w, at, sizeof w);
+        return w;
+    };
+    auto load4 = [](const char* at) {
+        unsigned int w;
+        std::memcpy(&w, at, sizeof w);
+        return static_cast<Word>(w);
+    };
+    Word low = 0;
+    Word high = 0;
+    if (n >= 8) {
+        low = load8(p);
+        if (n > 8)
+            high = load8(p + n - 8) >> (8 * (16 - n));
+    } else if (n >= 4) {
+        low = load4(p) | load4(p + n - 4) << (8 * (n - 4));
+    } else if (n > 0) {
+        low = static_cast<Word>(static_cast<unsigned char>(p[0])) |
+              static_cast<Word>(static_cast<unsigned char>(p[n / 2])) << (8 * (n / 2)) |
+              static_cast<Word>(static_cast<unsigned char>(p[n - 1])) << (8 * (n - 1));
+    }
+    // The lowest high bit set marks the first zero character exactly; byte `tag` is a zero.
+    constexpr Word kOnes = 0x0101010101010101ULL;
+    constexpr Word kHighs = 0x8080808080808080ULL;
+    const Word lowZeros = (low - kOnes) & ~low & kHighs;
+    const Word highZeros = (high - kOnes) & ~high & kHighs;
+    const std::size_t length =
+        lowZeros != 0 ? static_cast<std::size_t>(__builtin_ctzll(lowZeros)) / 8
+                      : 8 + static_cast<std::size_t>(__builtin_ctzll(highZeros)) / 8;
+    // The characters after the first zero are not the text's: zeros in their place.
+    if (length < 8) {
+        low &= length == 0 ? 0 : ~Word{0} >> (8 * (8 - length));
+        high = 0;
+    } else if (length == 8) {
+        high = 0;
+    } else {
+        high &= ~Word{0} >> (8 * (16 - length));
+    }
+    high |= static_cast<Word>(tag - length) << (8 * (tag - 8));
+    return LDInlineForm{low, high};
+#else
+    char copy[16] = {};
+    std::memcpy(copy, text.data(), text.size());
+    const std::size_t length = std::strlen(copy);
+    std::memset(copy + length, 0, sizeof copy - length);
+    copy[tag] = static_cast<char>(tag - length);
+    LDInlineForm form;
+    std::memcpy(&form.low, copy, 8);
+    std::memcpy(&form.high, copy + 8, 8);
+    return form;
+#endif
+}
 
 class LDText {
   public:
@@ -104,34 +180,38 @@ class LDText {
     // The text, or null when absent. A short text lives inside the object, so the pointer is
     // valid while the object is neither changed nor moved.
     const char* get() const {
-        return m_buf[kTag] == kInline ? m_buf : OutOfLine() ? HeapText() : nullptr;
+        return Inline() ? m_buf : OutOfLine() ? HeapText() : nullptr;
     }
     // The text with its length (empty when absent: test the text first where that matters).
     Arrow operator->() const { return Arrow(**this); }
     std::string_view operator*() const {
+        if (Inline())
+            return std::string_view(m_buf, InlineLength(m_buf[kTag]));
         if (OutOfLine())
             return std::string_view(HeapText(), HeapLength());
-        if (m_buf[kTag] == kNull)
-            return std::string_view();
-        return std::string_view(m_buf); // at most kInlineMax characters to count
+        return std::string_view();
     }
     // The length of the text, 0 when absent.
     std::size_t size() const { return *this ? (**this).size() : 0; }
 
   private:
-    // The last byte tells the state. Inline, it is also the terminating zero of a text of
-    // kInlineMax characters; on the heap the first bytes hold the pointer and bytes kLength to
-    // kTag - 1 the length, least significant byte first.
+    // The last byte tells the state. Inline, it holds kInlineMax minus the text's length, so that
+    // it is also the terminating zero of a text of kInlineMax characters; on the heap the first
+    // bytes hold the pointer and bytes kLength to kTag - 1 the length, least significant byte
+    // first.
     static constexpr std::size_t kTag = 15;
     static constexpr std::size_t kInlineMax = 15;
-    static constexpr char kInline = 0;
-    static constexpr char kHeap = 1;
-    static constexpr char kNull = 2;
-    static constexpr char kInArena = 3; // out of line like kHeap, in memory it does not own
+    static constexpr char kHeap = 16;
+    static constexpr char kNull = 17;
+    static constexpr char kInArena = 18; // out of line like kHeap, in memory it does not own
     static constexpr std::size_t kLength = 8;
     static_assert(sizeof(char*) <= kLength, "the pointer and the length share the buffer");
 
+    bool Inline() const { return static_cast<unsigned char>(m_buf[kTag]) <= kInlineMax; }
     bool OutOfLine() const { return m_buf[kTag] == kHeap || m_buf[kTag] == kInArena; }
+    static std::size_t InlineLength(char tag) {
+        return kInlineMax - static_cast<unsigned char>(tag);
+    }
 
     void SetOutOfLine(char* text, std::size_t size, char state) {
         std::memcpy(m_buf, &text, sizeof text);
@@ -156,12 +236,10 @@ class LDText {
 
     void Assign(std::string_view text) {
         if (text.size() <= kInlineMax) {
-            // text may point into this object's own inline text: move, then terminate.
-            char copy[kInlineMax + 1];
-            std::memcpy(copy, text.data(), text.size());
+            // A short text is read as a C string, up to its first zero.
+            const LDInlineForm form = LDPackInline(text, kTag);
             reset();
-            std::memcpy(m_buf, copy, text.size());
-            std::memset(m_buf + text.size(), 0, sizeof m_buf - text.size());
+            form.StoreTo(m_buf, kTag);
             return;
         }
         char* heap = new char[text.size() + 1];
@@ -180,8 +258,8 @@ inline const char* TextOrNull(const LDText& text) {
 
 // LDShortText: an owned text that may be absent, as LDText, in 14 bytes of any alignment, so
 // that it can sit between smaller fields without padding: up to 13 characters inside (operand
-// names mostly are), a longer text in an allocation of its own, which keeps its length (a
-// std::size_t) right before its characters.
+// names mostly are), their length in the last byte, a longer text in an allocation of its own,
+// which keeps its length (a std::size_t) right before its characters.
 class LDShortText {
   public:
     LDShortText() { m_buf[kTag] = kNull; }
@@ -191,12 +269,10 @@ class LDShortText {
 
     LDShortText& operator=(std::string_view text) {
         if (text.size() <= kInlineMax) {
-            // text may be this object's own inline text: copy, then terminate.
-            char copy[kInlineMax + 1];
-            std::memcpy(copy, text.data(), text.size());
+            // A short text is read as a C string, up to its first zero.
+            const LDInlineForm form = LDPackInline(text, kTag);
             reset();
-            std::memcpy(m_buf, copy, text.size());
-            std::memset(m_buf + text.size(), 0, sizeof m_buf - text.size());
+            form.StoreTo(m_buf, kTag);
             return *this;
         }
         // The copy is made before the old text, which text may be, goes.
@@ -220,12 +296,12 @@ class LDShortText {
     // The text, or null when absent. A short text lives inside the object, so the pointer is
     // valid while the object is neither changed nor moved.
     const char* get() const {
-        return m_buf[kTag] == kInline ? m_buf : m_buf[kTag] == kHeap ? Block() + kLength : nullptr;
+        return Inline() ? m_buf : m_buf[kTag] == kHeap ? Block() + kLength : nullptr;
     }
     // The text with its length (empty when absent: test the text first where that matters).
     std::string_view operator*() const {
-        if (m_buf[kTag] == kInline)
-            return std::string_view(m_buf); // at most kInlineMax characters to count
+        if (Inline())
+            return std::string_view(m_buf, kInlineMax - static_cast<unsigned char>(m_buf[kTag]));
         if (m_buf[kTag] == kNull)
             return std::string_view();
         std::size_t length;
@@ -236,15 +312,17 @@ class LDShortText {
     std::size_t size() const { return (**this).size(); }
 
   private:
-    // The last byte tells the state. Inline, it is also the terminating zero of a text of
-    // kInlineMax characters; on the heap the first bytes hold the allocation's address.
+    // The last byte tells the state. Inline, it holds kInlineMax minus the text's length, so
+    // that it is also the terminating zero of a text of kInlineMax characters; on the heap the
+    // first bytes hold the allocation's address.
     static constexpr std::size_t kTag = 13;
     static constexpr std::size_t kInlineMax = 13;
-    static constexpr char kInline = 0;
-    static constexpr char kHeap = 1;
-    static constexpr char kNull = 2;
+    static constexpr char kHeap = 14;
+    static constexpr char kNull = 15;
     static constexpr std::size_t kLength = sizeof(std::size_t);
     static_assert(sizeof(char*) <= kTag, "the address fits before the tag");
+
+    bool Inline() const { return static_cast<unsigned char>(m_buf[kTag]) <= kInlineMax; }
 
     char* Block() const {
         char* block;

@@ -228,7 +228,7 @@ int CLDParser::ParseOperand(const char* token, int state) {
     case kBlockText1:
     case kJumpText1:
         if (element != nullptr)
-            element->SetText1(token);
+            element->SetText1(TokenText(token));
         return state + 1;
     case kContactText2:
     case kCoilText2:
@@ -236,11 +236,11 @@ int CLDParser::ParseOperand(const char* token, int state) {
         // No element kind stores its second text otherwise than the base: a long one goes into
         // the rung's arena, with the elements.
         if (element != nullptr)
-            element->SetText2In(rung->GetArena(), token);
+            element->SetText2In(rung->GetArena(), TokenText(token));
         return kStateNeutral;
     case kBlockText2:
         if (element != nullptr)
-            element->SetText2In(rung->GetArena(), token);
+            element->SetText2In(rung->GetArena(), TokenText(token));
         return kBlockSeparator;
     case kBlockSeparator:
         if (Is(token, ",") || Is(token, "("))

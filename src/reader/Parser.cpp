@@ -378,8 +378,10 @@ int CLDParser::ReadProgramOrThrow(std::FILE* file) {
                 }
                 if (noted)
                     ReportTokenNotes(token, size);
+                m_Token = std::string_view(token, size);
                 state = state == kStateNeutral ? ParseInstruction(token)
                                                : ParseOperand(token, state);
+                m_Token = std::string_view();
                 if (!cut.joined)
                     text[cut.end] = after;
             }

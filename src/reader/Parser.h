@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Outcome.h"
@@ -124,6 +125,12 @@ class CLDParser {
     LDTokenNotes m_Notes;
     LDInterpretCheck m_Check;
     const char* m_pWindow = nullptr; // the reading window while a token is interpreted
+    // The token being interpreted with its length, while the reading hands one over: its texts
+    // are stored without being counted again. A token given otherwise is counted.
+    std::string_view m_Token;
+    std::string_view TokenText(const char* token) const {
+        return token == m_Token.data() ? m_Token : std::string_view(token);
+    }
     int m_nTokenStart = 0;           // where that token begins in the window (LDTokenCut::start)
     // Where the body of the file opened last begins (after its "BOF" piece when m_bAfterHeader).
     bool m_bAfterHeader = false;

@@ -65,6 +65,9 @@ class CLDBranch {
     // one is kept, those it created itself are not appended any more.
     void AppendKept(CLDElt* element);
     void AppendKept(LDCell cell);
+    // AppendKept of count cells at once, cellAt(i) giving the i-th: a row laid out whole.
+    template <class CellAt>
+    void AppendKeptCells(std::size_t count, CellAt cellAt);
     void AppendFiller(int wired);
     void AppendLink();
     void AppendConnect(int type);
@@ -75,6 +78,14 @@ class CLDBranch {
     void SetHolding() { m_bHolding = true; }
     // A row laid out whole at once takes room for exactly its cells.
     void ReserveCells(std::size_t cells) { m_Cells.reserve(cells); }
+    // The same in the row's arena, for a row whose cells are final once appended: they are made
+    // where TakeElements would move them. Without an arena, as ReserveCells.
+    void ReserveCellsInArena(std::size_t cells) {
+        if (m_pArena != nullptr)
+            m_Cells.reserve_in(m_pArena, cells);
+        else
+            m_Cells.reserve(cells);
+    }
     // Gives back the room kept for more cells.
     void ShrinkToFit() { m_Cells.shrink_to_fit(); }
     // Hands the row's real elements over: another row destroys them from now on (Release), or
@@ -108,6 +119,15 @@ class CLDBranch {
     int GetTotalWidth(LDDrawContext ctx) const;
 
   private:
+    // The row has elements of its own (it keeps none of another row's).
+    bool OwnsElements() const {
+        if (m_bKeeps)
+            return false;
+        for (LDCell cell : m_Cells)
+            if (!cell.IsWire())
+                return true;
+        return false;
+    }
     // Creates an element of type T and appends it to the row.
     template <class T>
     T* AppendElement();
@@ -147,3 +167,26 @@ class CLDBranch {
     bool m_bHolding : 1;
     bool m_bKeeps : 1; // the elements are kept by another row
 };
+
+template <class CellAt>
+void CLDBranch::AppendKeptCells(std::size_t count, CellAt cellAt) {
+    // A row with elements of its own keeps none of another row's: cell by cell, as AppendKept.
+    if (OwnsElements()) {
+        for (std::size_t i = 0; i < count; ++i)
+            AppendKept(cellAt(i));
+        return;
+    }
+    m_Cells.reserve(m_Cells.size() + count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const LDCell cell = cellAt(i);
+        if (!cell.IsWire()) {
+            CLDElt* element = cell.Element();
+            if (element == nullptr)
+                continue;
+            m_bKeeps = true;
+            element->SetColumn(static_cast<int>(m_Cells.size()));
+            element->SetRung(m_nRung);
+        }
+        m_Cells.push_back(cell);
+    }
+}

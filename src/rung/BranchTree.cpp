@@ -1,6 +1,7 @@
 #include "rung/BranchTree.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "elements/Wiring.h"
 
@@ -23,7 +24,48 @@ struct Cell {
     unsigned char arms;  // connections: kUp, kDown
 };
 
-using GridRow = std::vector<Cell>;
+// The cells of one row of the grid, appended one at a time on every layout: the appending is kept
+// small enough to be done in place, and only growing the room is a call.
+class GridRow {
+  public:
+    GridRow() = default;
+    GridRow(GridRow&&) noexcept = default;
+    GridRow& operator=(GridRow&&) noexcept = default;
+
+    std::size_t size() const { return m_nSize; }
+    bool empty() const { return m_nSize == 0; }
+    std::size_t capacity() const { return m_nCapacity; }
+    Cell& operator[](std::size_t i) { return m_pCells[i]; }
+    const Cell& operator[](std::size_t i) const { return m_pCells[i]; }
+    Cell& back() { return m_pCells[m_nSize - 1]; }
+    const Cell& back() const { return m_pCells[m_nSize - 1]; }
+    void clear() { m_nSize = 0; }
+    void push_back(const Cell& cell) {
+        if (m_nSize == m_nCapacity)
+            Grow(m_nSize + 1);
+        m_pCells[m_nSize++] = cell;
+    }
+    // Appends copies of cell up to count cells (none when the row has as many).
+    void FillTo(std::size_t count, const Cell& cell) {
+        if (count > m_nCapacity)
+            Grow(count);
+        while (m_nSize < count)
+            m_pCells[m_nSize++] = cell;
+    }
+
+  private:
+    void Grow(std::size_t atLeast) {
+        const std::size_t capacity = std::max({atLeast, 2 * m_nCapacity, std::size_t{16}});
+        std::unique_ptr<Cell[]> cells(new Cell[capacity]);
+        std::copy(m_pCells.get(), m_pCells.get() + m_nSize, cells.get());
+        m_pCells = std::move(cells);
+        m_nCapacity = capacity;
+    }
+
+    std::unique_ptr<Cell[]> m_pCells;
+    std::size_t m_nSize = 0;
+    std::size_t m_nCapacity = 0;
+};
 
 bool IsJumpOrReturnKind(int kind) {
     return kind == kKindJump || kind == kKindReturn;
@@ -69,7 +111,59 @@ Cell Connection(CellKind kind, int type) {
 
 void PadTo(GridRow* row, std::size_t column, int wired) {
     if (row->size() < column)
-        row->resize(column, Filler(wired));
+        row->FillTo(column, Filler(wired));
+}
+
+// The wiring code of a grid cell that is not an element, from its kind, type, wiring and arms:
+// a connection takes the type the vertical lines that meet it call for.
+constexpr LDWire WireOf(CellKind kind, int type, bool wired, unsigned arms) {
+    switch (kind) {
+    case CellKind::kRail: return LDWire::kRail;
+    case CellKind::kLink: return LDWire::kLink;
+    case CellKind::kFiller: return wired ? LDWire::kFillerWired : LDWire::kFillerBlank;
+    case CellKind::kConnect: {
+        if ((arms & kUp) != 0)
+            type = (arms & kDown) != 0 ? 3 : 2;
+        return type == 2 ? LDWire::kConnect2 : type == 3 ? LDWire::kConnect3 : LDWire::kConnect1;
+    }
+    case CellKind::kConnectEnd: {
+        if (type == 2 && (arms & kDown) != 0)
+            type = 3;
+        return type == 2   ? LDWire::kConnectEnd2
+               : type == 3 ? LDWire::kConnectEnd3
+                           : LDWire::kConnectEnd1;
+    }
+    case CellKind::kElement:
+    case CellKind::kVert: break;
+    }
+    return LDWire::kVertical;
+}
+
+// Every wiring code looked up by the cell's fields packed in a byte, so that a row's cells are
+// turned into the row's without a branch on the kind of each.
+struct WireTable {
+    LDWire code[256] = {};
+    static constexpr unsigned IndexOf(CellKind kind, int type, bool wired, unsigned arms) {
+        return static_cast<unsigned>(kind) << 5 | (static_cast<unsigned>(type) & 3u) << 3 |
+               (wired ? 4u : 0u) | (arms & 3u);
+    }
+    constexpr WireTable() {
+        for (unsigned kind = 0; kind <= static_cast<unsigned>(CellKind::kVert); ++kind)
+            for (int type = 0; type < 4; ++type)
+                for (unsigned wired = 0; wired < 2; ++wired)
+                    for (unsigned arms = 0; arms < 4; ++arms)
+                        code[IndexOf(static_cast<CellKind>(kind), type, wired != 0, arms)] =
+                            WireOf(static_cast<CellKind>(kind), type, wired != 0, arms);
+    }
+};
+
+constexpr WireTable kWireTable;
+
+// The row's cell for a cell of the grid: an element as the input row holds it, else its code.
+LDCell RowCellOf(const Cell& cell) {
+    const LDCell wire = LDCell::Of(kWireTable.code[WireTable::IndexOf(
+        cell.kind, cell.type, cell.wired != 0, cell.arms)]);
+    return cell.kind == CellKind::kElement ? cell.source : wire;
 }
 
 // A vertical line of a group: at its opening or closing column, from its top row down to the row
@@ -102,6 +196,13 @@ void ClearKeepingLittle(std::vector<T>* list) {
         std::vector<T>().swap(*list);
     else
         list->clear();
+}
+
+void ClearKeepingLittle(GridRow* row) {
+    if (row->capacity() > kKeptCapacity)
+        *row = GridRow();
+    else
+        row->clear();
 }
 
 } // namespace
@@ -361,36 +462,21 @@ void LDBranchTree::LayOut(int rungNumber, std::vector<LDRowPtr>* rows, bool inAr
     for (std::size_t r = 0; r < rowCount; ++r) {
         // Every row is created bare and takes room for exactly its cells; the first row's rail
         // is its first cell, so that it needs no room before that.
-        if (inArena && m_pArena != nullptr)
+        // A row of the last layout has its cells in the arena at once, where the rung would
+        // move them when it takes its elements.
+        const bool rowInArena = inArena && m_pArena != nullptr;
+        if (rowInArena)
             rows->emplace_back(m_pArena->Create<CLDBranch>(-1, m_pArena), LDRowDeleter{true});
         else
             rows->emplace_back(new CLDBranch(-1, m_pArena), LDRowDeleter{false});
         CLDBranch& row = *rows->back();
         row.SetRungNumber(rungNumber);
-        row.ReserveCells(grid[r].size());
-        for (const Cell& cell : grid[r]) {
-            switch (cell.kind) {
-            case CellKind::kRail: row.AppendKept(LDCell::Of(LDWire::kRail)); break;
-            case CellKind::kElement: row.AppendKept(cell.source); break;
-            case CellKind::kLink: row.AppendLink(); break;
-            case CellKind::kFiller: row.AppendFiller(cell.wired); break;
-            case CellKind::kVert: row.AddConnectVert(); break;
-            case CellKind::kConnect: {
-                int type = cell.type;
-                if ((cell.arms & kUp) != 0)
-                    type = (cell.arms & kDown) != 0 ? 3 : 2;
-                row.AppendConnect(type);
-                break;
-            }
-            case CellKind::kConnectEnd: {
-                int type = cell.type;
-                if (type == 2 && (cell.arms & kDown) != 0)
-                    type = 3;
-                row.AppendConnectEnd(type);
-                break;
-            }
-            }
-        }
+        const GridRow& cells = grid[r];
+        if (rowInArena)
+            row.ReserveCellsInArena(cells.size());
+        else
+            row.ReserveCells(cells.size());
+        row.AppendKeptCells(cells.size(), [&cells](std::size_t i) { return RowCellOf(cells[i]); });
         if (r > 0)
             (*rows)[r - 1]->InsertBelow(&row);
     }
