@@ -370,6 +370,10 @@ INSTANTIATE_TEST_SUITE_P(
         CellsCase{"WideNoTextIsOneSpacePerCell", nullptr, 2, 6, "   "},
         CellsCase{"WideOddSpan", "AB", 2, 5, "\"A\"B "},
         CellsCase{"WideOddSpanEndsInText", "ABC", 2, 3, "\"A\""},
+        // At width 3 two CodeText glyphs come before every character, a span ending inside a
+        // character ends on them, and blanks are one Space per position.
+        CellsCase{"Width3Text", "AB", 3, 7, "\"\"A\"\"B "},
+        CellsCase{"Width3SpanEndsInText", "ABC", 3, 5, "\"\"A\"\""},
         CellsCase{"ZeroSpan", "AB", 1, 0, ""}, CellsCase{"NegativeSpan", "AB", 2, -4, ""}),
     PrintCellsCase);
 
@@ -685,6 +689,10 @@ TEST_F(ElementTest, ZeroGlyphsAppendNothing) {
 
     line.clear();
     EXPECT_EQ(contact.AppendCells(&line, "AB", 2, 8), 1);
+    EXPECT_EQ(line, "AB");
+    // A span that ends inside a character ends on its CodeText glyph: nothing either.
+    line.clear();
+    EXPECT_EQ(contact.AppendCells(&line, "ABC", 2, 5), 1);
     EXPECT_EQ(line, "AB");
 }
 

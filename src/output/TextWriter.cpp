@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include "elements/ConnectElements.h"
@@ -34,16 +36,19 @@ struct LinePlace {
     bool beyond = false;
 };
 
-// Walks the rows of a piece, column by column, as its lines are drawn top to bottom.
+// Walks the rows of a piece, column by column, as its lines are drawn top to bottom, and keeps
+// what every cell of the piece shares.
 class PieceCursor {
   public:
-    PieceCursor(const RungMeasure& rung, const FolioPiece& piece, int showReference)
-        : m_Rung(rung), m_Piece(piece) {
+    PieceCursor(const FolioPlan& plan, const FolioPiece& piece)
+        : m_Rung(plan.GetRung(piece.rung)), m_Piece(piece), m_Context(plan.GetContext()) {
+        const int showReference = m_Context.ShowReference;
         const int columns = piece.firstColumn >= 0 ? piece.endColumn - piece.firstColumn : 0;
         m_Columns.reserve(static_cast<std::size_t>(columns));
         for (int k = 0; k < columns; ++k)
-            m_Columns.emplace_back(rung, piece, piece.firstColumn + k, showReference);
+            m_Columns.emplace_back(m_Rung, piece, piece.firstColumn + k, showReference);
         m_nReference = showReference != 0 ? 1 : 0;
+        m_bBlankPastRow = !m_Rung.rows.empty() && m_Rung.rows.front()->GetFirst() != nullptr;
     }
 
     LinePlace Find(int column, int line) {
@@ -74,11 +79,18 @@ class PieceCursor {
     }
 
     const RungMeasure& Rung() const { return m_Rung; }
+    const FolioPiece& Piece() const { return m_Piece; }
+    // The plan's drawing context.
+    const LDDrawContext& Context() const { return m_Context; }
+    // A column past the end of a row is drawn blank where the rung has a first element.
+    bool BlankPastRow() const { return m_bBlankPastRow; }
 
   private:
     const RungMeasure m_Rung; // a view of the plan
     const FolioPiece& m_Piece;
+    const LDDrawContext m_Context;
     int m_nReference = 0;
+    bool m_bBlankPastRow = false;
     std::vector<LDPieceColumn> m_Columns;
 };
 
@@ -94,22 +106,32 @@ int DrawLinkFromBelow(CLDElt* under, std::string* cell) {
     return under->DrawVerticalLink(cell);
 }
 
-void AppendCell(const FolioPlan& plan, const RungMeasure& m, const FolioPiece& piece,
-                const LinePlace& at, int column, std::string* cell) {
-    LDDrawContext ctx = plan.GetContext();
-    const int digits = g_Glyphs.DigitForFollowPrevious;
+// The context of one cell: the plan's, with the cell's line, width, symbol height and follower.
+// Built as the argument itself, so that the call does not copy a context just written.
+LDDrawContext CellContext(const LDDrawContext& plan, int index, int width, int symbol,
+                          int follower) {
+    LDDrawContext ctx = plan;
+    ctx.LineIndex = index;
+    ctx.CellWidth = width;
+    ctx.SymbolHeight = symbol;
+    ctx.FollowedBy = follower;
+    return ctx;
+}
+
+void AppendCell(const PieceCursor& cursor, const LinePlace& at, int column, std::string* cell) {
+    const RungMeasure& m = cursor.Rung();
+    const FolioPiece& piece = cursor.Piece();
+    const LDDrawContext& plan = cursor.Context();
+    const int charWidth = plan.CharWidth;
     const int width = m.width[static_cast<std::size_t>(column)];
     CLDBranch* row = at.row >= 0 ? m.rows[static_cast<std::size_t>(at.row)] : nullptr;
     const LDCell* here = row != nullptr ? row->GetCellAt(column) : nullptr;
     if (here == nullptr) {
-        if (!m.rows.empty() && m.rows.front()->GetFirst() != nullptr)
-            CLDElt::AppendCells(cell, nullptr, ctx.CharWidth, ctx.CharWidth * width);
+        if (cursor.BlankPastRow())
+            CLDElt::AppendCells(cell, nullptr, charWidth, charWidth * width);
         return;
     }
-    ctx.LineIndex = at.index;
-    ctx.CellWidth = width;
-    ctx.SymbolHeight = m.SymbolAt(at.row, column);
-    ctx.FollowedBy = FollowerOf(row->GetCellAt(column + 1));
+    const int digits = g_Glyphs.DigitForFollowPrevious;
     const bool wireLine = at.kind == kLineSymbol && at.index == 0;
     const FolioMarker* markers = wireLine ? piece.MarkersOf(at.row) : nullptr;
     bool marked = false;
@@ -120,7 +142,7 @@ void AppendCell(const FolioPlan& plan, const RungMeasure& m, const FolioPiece& p
             AppendGlyph(cell, g_Glyphs.Link);
             marked = true;
         } else {
-            CLDElt::AppendCells(cell, nullptr, ctx.CharWidth, ctx.CharWidth * (digits + 1));
+            CLDElt::AppendCells(cell, nullptr, charWidth, charWidth * (digits + 1));
         }
     }
     // The element of this column in the row below, whose vertical line may come up into this one.
@@ -134,26 +156,31 @@ void AppendCell(const FolioPlan& plan, const RungMeasure& m, const FolioPiece& p
         // Below a symbol shorter than its row: a vertical line from the row below goes on up
         // through it, the rest is blank.
         const int link = at.row + 1 < piece.endRow ? DrawLinkFromBelow(under(), cell) : 0;
-        CLDElt::AppendCells(cell, nullptr, ctx.CharWidth, ctx.CharWidth * (width - link));
+        CLDElt::AppendCells(cell, nullptr, charWidth, charWidth * (width - link));
         return;
     }
+    int cellWidth = width;
     if (!marked && at.kind == kLineReference)
-        ctx.CellWidth -= DrawLinkFromBelow(under(), cell);
+        cellWidth -= DrawLinkFromBelow(under(), cell);
+    const int symbol = m.SymbolAt(at.row, column);
+    const int follower = FollowerOf(row->GetCellAt(column + 1));
     if (here->IsWire())
-        DrawWireLine(here->Wire(), ctx, cell, at.kind);
+        DrawWireLine(here->Wire(), CellContext(plan, at.index, cellWidth, symbol, follower), cell,
+                     at.kind);
     else
-        here->Element()->DrawLine(ctx, cell, at.kind);
+        here->Element()->DrawLine(CellContext(plan, at.index, cellWidth, symbol, follower), cell,
+                                  at.kind);
     if (markers != nullptr && column + 1 == piece.endColumn && markers->follow >= 0) {
         AppendGlyph(cell, g_Glyphs.Follow);
         *cell += FormatFolio(" %%0%dd", digits, markers->follow);
     }
 }
 
-void DrawLine(const FolioPlan& plan, const FolioPiece& piece, PieceCursor* cursor, int line,
-              std::string* text) {
+void DrawLine(PieceCursor* cursor, int line, std::string* text) {
+    const FolioPiece& piece = cursor->Piece();
     text->clear();
     for (int column = piece.firstColumn; column >= 0 && column < piece.endColumn; ++column)
-        AppendCell(plan, cursor->Rung(), piece, cursor->Find(column, line), column, text);
+        AppendCell(*cursor, cursor->Find(column, line), column, text);
 }
 
 void WriteRungHeader(const FolioPlan& plan, const FolioPiece& piece, LDSink* sink) {
@@ -181,39 +208,46 @@ void WriteRungHeader(const FolioPlan& plan, const FolioPiece& piece, LDSink* sin
     }
 }
 
-void WriteFolios(const FolioPlan& plan, LDSink* sink) {
+// A file the writer opens itself gets a buffer of this size, and is flushed at the end of a folio
+// once half of it is written: a few large write calls instead of some for every folio.
+constexpr std::size_t kFileBuffer = 256 * 1024;
+
+// Writes every folio. flushAt: the folio's end flushes the sink once it holds that many bytes
+// (0: at the end of every folio).
+void WriteFolios(const FolioPlan& plan, LDSink* sink, std::size_t flushAt) {
     std::string line;
-    const int showReference = plan.GetContext().ShowReference;
     for (int folio = 1; folio <= plan.GetFolioCount(); ++folio) {
         char header[32];
         const int length = std::snprintf(header, sizeof header, "###FOLIO %d", folio);
         sink->Write(header, static_cast<std::size_t>(length), true);
         for (const FolioPiece& piece : plan.GetPieces(folio)) {
             WriteRungHeader(plan, piece, sink);
-            PieceCursor cursor(plan.GetRung(piece.rung), piece, showReference);
+            PieceCursor cursor(plan, piece);
             for (int v = 0; v < piece.lines; ++v) {
-                DrawLine(plan, piece, &cursor, v, &line);
-                sink->Write(line, true);
+                DrawLine(&cursor, v, &line);
+                line.push_back('\n');
+                sink->Write(line, false);
             }
             if (!sink->Outcome().Ok())
                 return;
         }
-        sink->Flush();
+        if (sink->Pending() >= flushAt)
+            sink->Flush();
     }
 }
 
 } // namespace
 
 std::string DrawPieceLine(const FolioPlan& plan, const FolioPiece& piece, int line) {
-    PieceCursor cursor(plan.GetRung(piece.rung), piece, plan.GetContext().ShowReference);
+    PieceCursor cursor(plan, piece);
     std::string text;
-    DrawLine(plan, piece, &cursor, line, &text);
+    DrawLine(&cursor, line, &text);
     return text;
 }
 
 LDOutcome WriteTextFile(const FolioPlan& plan, std::FILE* sink) {
     LDSink out(sink);
-    WriteFolios(plan, &out);
+    WriteFolios(plan, &out, 0);
     out.Flush();
     return out.Outcome();
 }
@@ -223,8 +257,12 @@ LDOutcome WriteTextFile(const FolioPlan& plan, const char* path) {
     const LDOutcome opened = OpenOutputFile(path, &file);
     if (!opened.Ok())
         return opened;
+    // The buffer outlives the sink, which closes the file.
+    std::unique_ptr<char[]> buffer(new (std::nothrow) char[kFileBuffer]);
     LDSink out(file, true);
-    WriteFolios(plan, &out);
+    if (buffer != nullptr)
+        std::setvbuf(file, buffer.get(), _IOFBF, kFileBuffer);
+    WriteFolios(plan, &out, buffer != nullptr ? kFileBuffer / 2 : 0);
     return out.Close();
 }
 
