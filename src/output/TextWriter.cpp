@@ -36,6 +36,15 @@ struct LinePlace {
     bool beyond = false;
 };
 
+// A cell of a line, worked out before the line is drawn. The contexts of all the line's cells
+// are written before the first of them is passed on: a call that copies a context just written
+// waits until the writes reach the cache, and that wait was most of the drawing's time.
+struct CellPlan {
+    LinePlace at;
+    const LDCell* here = nullptr; // null past the end of the row
+    LDDrawContext ctx;
+};
+
 // Walks the rows of a piece, column by column, as its lines are drawn top to bottom, and keeps
 // what every cell of the piece shares.
 class PieceCursor {
@@ -49,33 +58,39 @@ class PieceCursor {
             m_Columns.emplace_back(m_Rung, piece, piece.firstColumn + k, showReference);
         m_nReference = showReference != 0 ? 1 : 0;
         m_bBlankPastRow = !m_Rung.rows.empty() && m_Rung.rows.front()->GetFirst() != nullptr;
+        m_Cells.resize(static_cast<std::size_t>(columns));
     }
 
-    LinePlace Find(int column, int line) {
+    // Where line `line` lies in the column. Written field by field into the caller's place: a
+    // returned record was moved through the stack in pieces that the reads then waited for.
+    void Find(int column, int line, LinePlace* place) {
         LDPieceColumn& at = m_Columns[static_cast<std::size_t>(column - m_Piece.firstColumn)];
         while (at.HasNext() && line >= at.NextStart())
             at.Next();
-        LinePlace place;
-        if (at.AtEnd() || line < at.Start())
-            return place;
+        place->beyond = false;
+        if (at.AtEnd() || line < at.Start()) {
+            place->row = -1;
+            place->kind = kLineText1;
+            place->index = 0;
+            return;
+        }
         const auto r = static_cast<std::size_t>(at.Row());
         long long offset = line - at.Start();
-        place.row = at.Row();
+        place->row = at.Row();
         if (offset < m_Rung.text1[r]) {
-            place.kind = kLineText1;
+            place->kind = kLineText1;
         } else if ((offset -= m_Rung.text1[r]) < m_Rung.text2[r]) {
-            place.kind = kLineText2;
+            place->kind = kLineText2;
         } else if ((offset -= m_Rung.text2[r]) < at.Symbol()) {
-            place.kind = kLineSymbol;
+            place->kind = kLineSymbol;
         } else if ((offset -= at.Symbol()) < m_nReference) {
-            place.kind = kLineReference;
+            place->kind = kLineReference;
         } else {
-            place.kind = kLineSymbol;
-            place.beyond = true;
+            place->kind = kLineSymbol;
+            place->beyond = true;
             offset += at.Symbol();
         }
-        place.index = static_cast<int>(offset);
-        return place;
+        place->index = static_cast<int>(offset);
     }
 
     const RungMeasure& Rung() const { return m_Rung; }
@@ -84,6 +99,8 @@ class PieceCursor {
     const LDDrawContext& Context() const { return m_Context; }
     // A column past the end of a row is drawn blank where the rung has a first element.
     bool BlankPastRow() const { return m_bBlankPastRow; }
+    // Room for the cells of one line.
+    std::vector<CellPlan>& Cells() { return m_Cells; }
 
   private:
     const RungMeasure m_Rung; // a view of the plan
@@ -92,6 +109,7 @@ class PieceCursor {
     int m_nReference = 0;
     bool m_bBlankPastRow = false;
     std::vector<LDPieceColumn> m_Columns;
+    std::vector<CellPlan> m_Cells;
 };
 
 // The piece of a vertical line that comes up from the element below into a line above it: the
@@ -106,26 +124,41 @@ int DrawLinkFromBelow(CLDElt* under, std::string* cell) {
     return under->DrawVerticalLink(cell);
 }
 
-// The context of one cell: the plan's, with the cell's line, width, symbol height and follower.
-// Built as the argument itself, so that the call does not copy a context just written.
-LDDrawContext CellContext(const LDDrawContext& plan, int index, int width, int symbol,
-                          int follower) {
-    LDDrawContext ctx = plan;
-    ctx.LineIndex = index;
-    ctx.CellWidth = width;
-    ctx.SymbolHeight = symbol;
-    ctx.FollowedBy = follower;
-    return ctx;
+// The next use of an operand, named on the reference line, lies anywhere in the program: it is
+// asked for into the cache from the wire line above, a few hundred cells before it is read.
+inline void PrefetchNextUse(const LDCell* here) {
+#if defined(__GNUC__)
+    if (!here->IsWire())
+        __builtin_prefetch(here->Element()->GetSameOperand());
+#else
+    (void)here;
+#endif
 }
 
-void AppendCell(const PieceCursor& cursor, const LinePlace& at, int column, std::string* cell) {
+void PlanCell(const PieceCursor& cursor, int column, CellPlan* cell) {
+    const RungMeasure& m = cursor.Rung();
+    const LinePlace& at = cell->at;
+    CLDBranch* row = at.row >= 0 ? m.rows[static_cast<std::size_t>(at.row)] : nullptr;
+    cell->here = row != nullptr ? row->GetCellAt(column) : nullptr;
+    if (cell->here == nullptr || at.beyond)
+        return;
+    LDDrawContext& ctx = cell->ctx;
+    ctx = cursor.Context();
+    ctx.LineIndex = at.index;
+    ctx.CellWidth = m.width[static_cast<std::size_t>(column)];
+    ctx.SymbolHeight = m.SymbolAt(at.row, column);
+    ctx.FollowedBy = FollowerOf(row->GetCellAt(column + 1));
+    if (ctx.ShowReference != 0 && at.kind == kLineSymbol && at.index == 0)
+        PrefetchNextUse(cell->here);
+}
+
+void AppendCell(const PieceCursor& cursor, CellPlan* plan, int column, std::string* cell) {
     const RungMeasure& m = cursor.Rung();
     const FolioPiece& piece = cursor.Piece();
-    const LDDrawContext& plan = cursor.Context();
-    const int charWidth = plan.CharWidth;
+    const LinePlace& at = plan->at;
+    const LDCell* here = plan->here;
+    const int charWidth = cursor.Context().CharWidth;
     const int width = m.width[static_cast<std::size_t>(column)];
-    CLDBranch* row = at.row >= 0 ? m.rows[static_cast<std::size_t>(at.row)] : nullptr;
-    const LDCell* here = row != nullptr ? row->GetCellAt(column) : nullptr;
     if (here == nullptr) {
         if (cursor.BlankPastRow())
             CLDElt::AppendCells(cell, nullptr, charWidth, charWidth * width);
@@ -159,28 +192,34 @@ void AppendCell(const PieceCursor& cursor, const LinePlace& at, int column, std:
         CLDElt::AppendCells(cell, nullptr, charWidth, charWidth * (width - link));
         return;
     }
-    int cellWidth = width;
-    if (!marked && at.kind == kLineReference)
-        cellWidth -= DrawLinkFromBelow(under(), cell);
-    const int symbol = m.SymbolAt(at.row, column);
-    const int follower = FollowerOf(row->GetCellAt(column + 1));
+    if (!marked && at.kind == kLineReference) {
+        if (const int link = DrawLinkFromBelow(under(), cell))
+            plan->ctx.CellWidth -= link;
+    }
     if (here->IsWire())
-        DrawWireLine(here->Wire(), CellContext(plan, at.index, cellWidth, symbol, follower), cell,
-                     at.kind);
+        DrawWireLine(here->Wire(), plan->ctx, cell, at.kind);
     else
-        here->Element()->DrawLine(CellContext(plan, at.index, cellWidth, symbol, follower), cell,
-                                  at.kind);
+        here->Element()->DrawLine(plan->ctx, cell, at.kind);
     if (markers != nullptr && column + 1 == piece.endColumn && markers->follow >= 0) {
         AppendGlyph(cell, g_Glyphs.Follow);
         *cell += FormatFolio(" %%0%dd", digits, markers->follow);
     }
 }
 
+// Appends line v of the piece, without its line end.
 void DrawLine(PieceCursor* cursor, int line, std::string* text) {
     const FolioPiece& piece = cursor->Piece();
-    text->clear();
-    for (int column = piece.firstColumn; column >= 0 && column < piece.endColumn; ++column)
-        AppendCell(*cursor, cursor->Find(column, line), column, text);
+    if (piece.firstColumn < 0 || piece.endColumn <= piece.firstColumn)
+        return;
+    std::vector<CellPlan>& cells = cursor->Cells();
+    for (int column = piece.firstColumn; column < piece.endColumn; ++column) {
+        CellPlan& cell = cells[static_cast<std::size_t>(column - piece.firstColumn)];
+        cursor->Find(column, line, &cell.at);
+        PlanCell(*cursor, column, &cell);
+    }
+    for (int column = piece.firstColumn; column < piece.endColumn; ++column)
+        AppendCell(*cursor, &cells[static_cast<std::size_t>(column - piece.firstColumn)], column,
+                   text);
 }
 
 void WriteRungHeader(const FolioPlan& plan, const FolioPiece& piece, LDSink* sink) {
@@ -214,8 +253,13 @@ constexpr std::size_t kFileBuffer = 256 * 1024;
 
 // Writes every folio. flushAt: the folio's end flushes the sink once it holds that many bytes
 // (0: at the end of every folio).
+// The drawing lines are collected up to this size and handed to the sink in one write.
+constexpr std::size_t kLinesBatch = 64 * 1024;
+
+// Writes every folio. flushAt: the folio's end flushes the sink once it holds that many bytes
+// (0: at the end of every folio).
 void WriteFolios(const FolioPlan& plan, LDSink* sink, std::size_t flushAt) {
-    std::string line;
+    std::string lines;
     for (int folio = 1; folio <= plan.GetFolioCount(); ++folio) {
         char header[32];
         const int length = std::snprintf(header, sizeof header, "###FOLIO %d", folio);
@@ -224,10 +268,15 @@ void WriteFolios(const FolioPlan& plan, LDSink* sink, std::size_t flushAt) {
             WriteRungHeader(plan, piece, sink);
             PieceCursor cursor(plan, piece);
             for (int v = 0; v < piece.lines; ++v) {
-                DrawLine(&cursor, v, &line);
-                line.push_back('\n');
-                sink->Write(line, false);
+                DrawLine(&cursor, v, &lines);
+                lines.push_back('\n');
+                if (lines.size() >= kLinesBatch) {
+                    sink->Write(lines, false);
+                    lines.clear();
+                }
             }
+            sink->Write(lines, false);
+            lines.clear();
             if (!sink->Outcome().Ok())
                 return;
         }
