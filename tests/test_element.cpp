@@ -660,6 +660,27 @@ TEST_F(ElementTest, ReferenceIsCutToTheColumn) {
     EXPECT_EQ(Draw(a, Context(1, 6), 3), "*R1234");
 }
 
+TEST_F(ElementTest, ReferenceNumbersInFull) {
+    // Every number in decimal with its sign, up to the ends of the range of int.
+    const struct {
+        int rung;
+        std::string expected;
+    } cases[] = {
+        {0, "*R0           "},
+        {7, "*R7           "},
+        {10, "*R10          "},
+        {2147483647, "*R2147483647  "},
+        {-1, "*R-1          "},
+        {-2147483647 - 1, "*R-2147483648 "},
+    };
+    for (const auto& c : cases) {
+        CLDElt a, b;
+        b.SetRung(c.rung);
+        a.LinkSameOperand(&b);
+        EXPECT_EQ(Draw(a, Context(1, 14), 3), c.expected) << c.rung;
+    }
+}
+
 TEST_F(ElementTest, ReferenceWithoutNeighbourIsBlank) {
     CLDElt a;
     a.SetKind(11);

@@ -105,10 +105,23 @@ void DrawReferenceLine(const CLDElt* same, const LDDrawContext& ctx, std::string
         DrawBlankLine(ctx, line);
         return;
     }
-    char text[32];
-    const int n = std::snprintf(text, sizeof text, "*R%d", same->GetRung());
-    AppendTextCells(line, text, n > 0 ? static_cast<std::size_t>(n) : 0, ctx.CharWidth,
-                    ctx.CharWidth * ctx.CellWidth);
+    // "*R" and the rung number, as "*R%d" prints it.
+    char text[16] = {'*', 'R'};
+    std::size_t n = 2;
+    long long rung = same->GetRung();
+    if (rung < 0) {
+        text[n++] = '-';
+        rung = -rung;
+    }
+    char digits[12];
+    std::size_t count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + rung % 10);
+        rung /= 10;
+    } while (rung != 0);
+    while (count > 0)
+        text[n++] = digits[--count];
+    AppendTextCells(line, text, n, ctx.CharWidth, ctx.CharWidth * ctx.CellWidth);
 }
 
 // A symbol line of a contact or a coil: the symbol and the wire after it on the first line,
@@ -238,13 +251,15 @@ int CLDElt::DrawLine(LDDrawContext ctx, std::string* line, int lineKind) {
         switch (lineKind) {
         case kLineText1:
             if (ctx.ShowText1 != 0)
-                DrawTextLine(m_pszText1, ctx.ShowText1, ctx, GetText1Span(ctx.CharWidth), line);
+                DrawTextLine(m_pszText1, ctx.ShowText1, ctx,
+                             SpanOf(ctx.CharWidth, DoGetText1Width()), line);
             else
                 DrawBlankLine(ctx, line);
             break;
         case kLineText2:
             if (ctx.ShowText2 != 0)
-                DrawTextLine(m_pszText2, ctx.ShowText2, ctx, GetText2Span(ctx.CharWidth), line);
+                DrawTextLine(m_pszText2, ctx.ShowText2, ctx,
+                             SpanOf(ctx.CharWidth, DoGetText2Width()), line);
             else
                 DrawBlankLine(ctx, line);
             break;

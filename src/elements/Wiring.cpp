@@ -177,21 +177,42 @@ void WireSymbolLine(LDWire wire, const LDDrawContext& ctx, std::string* line) {
     }
 }
 
+// The text widths of the codes' elements, by code: a text line is as wide as the larger of the
+// cell and the element's text width.
+struct WireTextWidths {
+    int text1[static_cast<std::size_t>(LDWire::kVertical) + 1] = {};
+    int text2[static_cast<std::size_t>(LDWire::kVertical) + 1] = {};
+};
+
+const WireTextWidths& TextWidths() {
+    static const WireTextWidths widths = [] {
+        WireTextWidths w;
+        for (std::size_t code = 0; code <= static_cast<std::size_t>(LDWire::kVertical); ++code) {
+            const CLDElt* element = WireElement(static_cast<LDWire>(code));
+            w.text1[code] = element->GetText1Width();
+            w.text2[code] = element->GetText2Width();
+        }
+        return w;
+    }();
+    return widths;
+}
+
 } // namespace
 
 int DrawWireLine(LDWire wire, LDDrawContext ctx, std::string* line, int lineKind) {
     if (line == nullptr || wire < LDWire::kRail || wire > LDWire::kVertical)
         return lineKind;
+    const auto code = static_cast<std::size_t>(wire);
     switch (lineKind) {
     case kLineText1:
         if (ctx.ShowText1 != 0)
-            WireTextLine(wire, ctx, WireElement(wire)->GetText1Span(ctx.CharWidth), line);
+            WireTextLine(wire, ctx, SpanOf(ctx.CharWidth, TextWidths().text1[code]), line);
         else
             WireBlankLine(wire, ctx, line);
         break;
     case kLineText2:
         if (ctx.ShowText2 != 0)
-            WireTextLine(wire, ctx, WireElement(wire)->GetText2Span(ctx.CharWidth), line);
+            WireTextLine(wire, ctx, SpanOf(ctx.CharWidth, TextWidths().text2[code]), line);
         else
             WireBlankLine(wire, ctx, line);
         break;

@@ -39,10 +39,15 @@ struct LinePlace {
 // A cell of a line, worked out before the line is drawn. The contexts of all the line's cells
 // are written before the first of them is passed on: a call that copies a context just written
 // waits until the writes reach the cache, and that wait was most of the drawing's time.
+// What depends only on the row and the column (the cell, its width, symbol height and follower)
+// is worked out as the walk enters the row, not again for each of its lines.
 struct CellPlan {
     LinePlace at;
+    int row = kNoRow;             // the row the rest was worked out for
     const LDCell* here = nullptr; // null past the end of the row
     LDDrawContext ctx;
+
+    static constexpr int kNoRow = -2; // before the first line
 };
 
 // Walks the rows of a piece, column by column, as its lines are drawn top to bottom, and keeps
@@ -136,23 +141,35 @@ inline void PrefetchNextUse(const LDCell* here) {
 }
 
 void PlanCell(const PieceCursor& cursor, int column, CellPlan* cell) {
-    const RungMeasure& m = cursor.Rung();
     const LinePlace& at = cell->at;
-    CLDBranch* row = at.row >= 0 ? m.rows[static_cast<std::size_t>(at.row)] : nullptr;
-    cell->here = row != nullptr ? row->GetCellAt(column) : nullptr;
+    if (at.row != cell->row) {
+        const RungMeasure& m = cursor.Rung();
+        cell->row = at.row;
+        CLDBranch* row = at.row >= 0 ? m.rows[static_cast<std::size_t>(at.row)] : nullptr;
+        cell->here = row != nullptr ? row->GetCellAt(column) : nullptr;
+        if (cell->here != nullptr) {
+            LDDrawContext& ctx = cell->ctx;
+            ctx = cursor.Context();
+            ctx.CellWidth = m.width[static_cast<std::size_t>(column)];
+            ctx.SymbolHeight = m.SymbolAt(at.row, column);
+            ctx.FollowedBy = FollowerOf(row->GetCellAt(column + 1));
+        }
+    }
     if (cell->here == nullptr || at.beyond)
         return;
-    LDDrawContext& ctx = cell->ctx;
-    ctx = cursor.Context();
-    ctx.LineIndex = at.index;
-    ctx.CellWidth = m.width[static_cast<std::size_t>(column)];
-    ctx.SymbolHeight = m.SymbolAt(at.row, column);
-    ctx.FollowedBy = FollowerOf(row->GetCellAt(column + 1));
-    if (ctx.ShowReference != 0 && at.kind == kLineSymbol && at.index == 0)
+    cell->ctx.LineIndex = at.index;
+    if (cell->ctx.ShowReference != 0 && at.kind == kLineSymbol && at.index == 0)
         PrefetchNextUse(cell->here);
 }
 
-void AppendCell(const PieceCursor& cursor, CellPlan* plan, int column, std::string* cell) {
+void DrawCellLine(const LDCell* here, const LDDrawContext& ctx, int lineKind, std::string* cell) {
+    if (here->IsWire())
+        DrawWireLine(here->Wire(), ctx, cell, lineKind);
+    else
+        here->Element()->DrawLine(ctx, cell, lineKind);
+}
+
+void AppendCell(const PieceCursor& cursor, const CellPlan* plan, int column, std::string* cell) {
     const RungMeasure& m = cursor.Rung();
     const FolioPiece& piece = cursor.Piece();
     const LinePlace& at = plan->at;
@@ -165,8 +182,10 @@ void AppendCell(const PieceCursor& cursor, CellPlan* plan, int column, std::stri
         return;
     }
     const int digits = g_Glyphs.DigitForFollowPrevious;
+    // The markers stand on the wire line, before the first column and after the last.
     const bool wireLine = at.kind == kLineSymbol && at.index == 0;
-    const FolioMarker* markers = wireLine ? piece.MarkersOf(at.row) : nullptr;
+    const bool edge = column == piece.firstColumn || column + 1 == piece.endColumn;
+    const FolioMarker* markers = wireLine && edge ? piece.MarkersOf(at.row) : nullptr;
     bool marked = false;
     if (column == piece.firstColumn && column != 0) {
         if (markers != nullptr && markers->previous != FolioMarker::kNone) {
@@ -192,14 +211,15 @@ void AppendCell(const PieceCursor& cursor, CellPlan* plan, int column, std::stri
         CLDElt::AppendCells(cell, nullptr, charWidth, charWidth * (width - link));
         return;
     }
-    if (!marked && at.kind == kLineReference) {
-        if (const int link = DrawLinkFromBelow(under(), cell))
-            plan->ctx.CellWidth -= link;
+    const int link = !marked && at.kind == kLineReference ? DrawLinkFromBelow(under(), cell) : 0;
+    if (link != 0) {
+        // The rare cell narrowed by a link: its own copy, so the row's context stays whole.
+        LDDrawContext narrowed = plan->ctx;
+        narrowed.CellWidth -= link;
+        DrawCellLine(here, narrowed, at.kind, cell);
+    } else {
+        DrawCellLine(here, plan->ctx, at.kind, cell);
     }
-    if (here->IsWire())
-        DrawWireLine(here->Wire(), plan->ctx, cell, at.kind);
-    else
-        here->Element()->DrawLine(plan->ctx, cell, at.kind);
     if (markers != nullptr && column + 1 == piece.endColumn && markers->follow >= 0) {
         AppendGlyph(cell, g_Glyphs.Follow);
         *cell += FormatFolio(" %%0%dd", digits, markers->follow);
