@@ -38,8 +38,16 @@ namespace {
 // over the classes of ConnectElements.h and FlowElements.h), here without a call per cell that
 // copies the context: rows are mostly wiring.
 
+// A blank run of span positions, as CLDElt::AppendCells writes it without a text: one Space glyph
+// for every two positions at width 2, else for one.
+void BlankSpan(const LDDrawContext& ctx, int span, std::string* line) {
+    if (ctx.CharWidth < 1 || span <= 0)
+        return;
+    AppendGlyphs(line, ctx.CharWidth == 2 ? span / 2 + span % 2 : span, g_Glyphs.Space);
+}
+
 void Blanks(const LDDrawContext& ctx, int cells, std::string* line) {
-    CLDElt::AppendCells(line, nullptr, ctx.CharWidth, ctx.CharWidth * cells);
+    BlankSpan(ctx, ctx.CharWidth * cells, line);
 }
 
 // The blank run of an opening or closing point: a line arriving from above (types 2 and 3) runs
@@ -50,7 +58,7 @@ void PointBlank(int type, const LDDrawContext& ctx, std::string* line) {
         AppendGlyph(line, g_Glyphs.ConnectVertical);
         blanks -= 1;
     }
-    CLDElt::AppendCells(line, nullptr, ctx.CharWidth, SpanOf(ctx.CharWidth, blanks));
+    BlankSpan(ctx, SpanOf(ctx.CharWidth, blanks), line);
 }
 
 // The symbol lines of a point below its wire: the vertical goes on down, except from the lowest
@@ -61,20 +69,20 @@ void PointBelowWire(int type, const LDDrawContext& ctx, std::string* line) {
         AppendGlyph(line, g_Glyphs.ConnectVertical);
         blanks -= 1;
     }
-    CLDElt::AppendCells(line, nullptr, ctx.CharWidth, SpanOf(ctx.CharWidth, blanks));
+    BlankSpan(ctx, SpanOf(ctx.CharWidth, blanks), line);
 }
 
 // A mark at the head of the wire line, then wire or blanks; blank below it.
 void Mark(char mark, bool wire, const LDDrawContext& ctx, std::string* line) {
     if (ctx.LineIndex != 0) {
-        CLDElt::AppendCells(line, nullptr, ctx.CharWidth, SpanOf(ctx.CharWidth, ctx.CellWidth));
+        BlankSpan(ctx, SpanOf(ctx.CharWidth, ctx.CellWidth), line);
         return;
     }
     AppendGlyph(line, mark);
     if (wire)
         AppendGlyphs(line, ctx.CellWidth - 1, g_Glyphs.Link);
     else
-        CLDElt::AppendCells(line, nullptr, ctx.CharWidth, SpanOf(ctx.CharWidth, ctx.CellWidth - 1));
+        BlankSpan(ctx, SpanOf(ctx.CharWidth, ctx.CellWidth - 1), line);
 }
 
 int PointType(LDWire wire) {
@@ -103,8 +111,7 @@ void WireTextLine(LDWire wire, const LDDrawContext& ctx, int textSpan, std::stri
         Blanks(ctx, ctx.CellWidth - 1, line);
         return;
     default:
-        CLDElt::AppendCells(line, nullptr, ctx.CharWidth,
-                            std::max(ctx.CharWidth * ctx.CellWidth, textSpan));
+        BlankSpan(ctx, std::max(ctx.CharWidth * ctx.CellWidth, textSpan), line);
         return;
     }
 }

@@ -11,6 +11,7 @@
 
 class LDPieceColumn {
   public:
+    // The walk keeps the rung's measures and the piece by reference: they must outlive it.
     LDPieceColumn(const RungMeasure& rung, const FolioPiece& piece, int column, int showReference)
         : m_Rung(rung), m_Piece(piece), m_nColumn(column),
           m_nReference(showReference != 0 ? 1 : 0) {
@@ -45,7 +46,7 @@ class LDPieceColumn {
         m_nBottom = start + m_Rung.text1[r] + m_Rung.text2[r] + m_nSymbol + m_nReference;
     }
 
-    const RungMeasure m_Rung; // a view of the plan
+    const RungMeasure& m_Rung; // the caller's, which outlives the walk
     const FolioPiece& m_Piece;
     int m_nColumn;
     int m_nReference;

@@ -65,6 +65,9 @@ class PieceCursor {
         m_bBlankPastRow = !m_Rung.rows.empty() && m_Rung.rows.front()->GetFirst() != nullptr;
         m_Cells.resize(static_cast<std::size_t>(columns));
     }
+    // The columns' walks refer to this cursor's measures.
+    PieceCursor(const PieceCursor&) = delete;
+    PieceCursor& operator=(const PieceCursor&) = delete;
 
     // Where line `line` lies in the column. Written field by field into the caller's place: a
     // returned record was moved through the stack in pieces that the reads then waited for.
