@@ -44,6 +44,7 @@ struct LinePlace {
 struct CellPlan {
     LinePlace at;
     int row = kNoRow;             // the row the rest was worked out for
+    int width = 0;                // of the column, in cells
     const LDCell* here = nullptr; // null past the end of the row
     LDDrawContext ctx;
 
@@ -73,7 +74,7 @@ class PieceCursor {
     // returned record was moved through the stack in pieces that the reads then waited for.
     void Find(int column, int line, LinePlace* place) {
         LDPieceColumn& at = m_Columns[static_cast<std::size_t>(column - m_Piece.firstColumn)];
-        while (at.HasNext() && line >= at.NextStart())
+        while (line >= at.NextStart())
             at.Next();
         place->beyond = false;
         if (at.AtEnd() || line < at.Start()) {
@@ -148,12 +149,13 @@ void PlanCell(const PieceCursor& cursor, int column, CellPlan* cell) {
     if (at.row != cell->row) {
         const RungMeasure& m = cursor.Rung();
         cell->row = at.row;
+        cell->width = m.width[static_cast<std::size_t>(column)];
         CLDBranch* row = at.row >= 0 ? m.rows[static_cast<std::size_t>(at.row)] : nullptr;
         cell->here = row != nullptr ? row->GetCellAt(column) : nullptr;
         if (cell->here != nullptr) {
             LDDrawContext& ctx = cell->ctx;
             ctx = cursor.Context();
-            ctx.CellWidth = m.width[static_cast<std::size_t>(column)];
+            ctx.CellWidth = cell->width;
             ctx.SymbolHeight = m.SymbolAt(at.row, column);
             ctx.FollowedBy = FollowerOf(row->GetCellAt(column + 1));
         }
@@ -178,7 +180,7 @@ void AppendCell(const PieceCursor& cursor, const CellPlan* plan, int column, std
     const LinePlace& at = plan->at;
     const LDCell* here = plan->here;
     const int charWidth = cursor.Context().CharWidth;
-    const int width = m.width[static_cast<std::size_t>(column)];
+    const int width = plan->width;
     if (here == nullptr) {
         if (cursor.BlankPastRow())
             CLDElt::AppendCells(cell, nullptr, charWidth, charWidth * width);
