@@ -247,25 +247,26 @@ void DrawLine(PieceCursor* cursor, int line, std::string* text) {
                    text);
 }
 
-void WriteRungHeader(const FolioPlan& plan, const FolioPiece& piece, LDSink* sink) {
+// Appends the rung header of a piece: a blank line, then "R<n>\t" and, for a full header, the
+// comment and the label on the same line.
+void AppendRungHeader(const FolioPlan& plan, const FolioPiece& piece, std::string* out) {
     CLDRung* rung = plan.GetRung(piece.rung).rung;
-    sink->Write("", 0, true);
-    char number[32];
-    const int length = std::snprintf(number, sizeof number, "R%d\t", rung->GetNumber());
-    sink->Write(number, static_cast<std::size_t>(length), false);
+    *out += "\nR";
+    *out += std::to_string(rung->GetNumber());
+    *out += '\t';
     switch (piece.header) {
-    case LDRungHeader::kReduced: sink->Write("", 0, true); break;
+    case LDRungHeader::kReduced: *out += '\n'; break;
     case LDRungHeader::kFull: {
         const int charWidth = plan.GetContext().CharWidth;
         if (plan.GetShowComment() != 0) {
-            sink->Write("(*", 2, false);
+            *out += "(*";
             if (auto comment = rung->GetCommentCells(charWidth))
-                sink->Write(*comment, false);
-            sink->Write("*)", 2, false);
+                *out += *comment;
+            *out += "*)";
         }
         if (auto label = rung->GetLabelCells(charWidth))
-            sink->Write(*label, false);
-        sink->Write("", 0, true);
+            *out += *label;
+        *out += '\n';
         break;
     }
     case LDRungHeader::kNone: break; // the first drawing line follows on the same line
@@ -284,13 +285,14 @@ constexpr std::size_t kLinesBatch = 64 * 1024;
 // Writes every folio. flushAt: the folio's end flushes the sink once it holds that many bytes
 // (0: at the end of every folio).
 void WriteFolios(const FolioPlan& plan, LDSink* sink, std::size_t flushAt) {
+    // The folio header, each piece's rung header and lines are collected and written together.
     std::string lines;
     for (int folio = 1; folio <= plan.GetFolioCount(); ++folio) {
-        char header[32];
-        const int length = std::snprintf(header, sizeof header, "###FOLIO %d", folio);
-        sink->Write(header, static_cast<std::size_t>(length), true);
+        lines += "###FOLIO ";
+        lines += std::to_string(folio);
+        lines += '\n';
         for (const FolioPiece& piece : plan.GetPieces(folio)) {
-            WriteRungHeader(plan, piece, sink);
+            AppendRungHeader(plan, piece, &lines);
             PieceCursor cursor(plan, piece);
             for (int v = 0; v < piece.lines; ++v) {
                 DrawLine(&cursor, v, &lines);
@@ -305,6 +307,8 @@ void WriteFolios(const FolioPlan& plan, LDSink* sink, std::size_t flushAt) {
             if (!sink->Outcome().Ok())
                 return;
         }
+        sink->Write(lines, false); // the header of a folio without pieces
+        lines.clear();
         if (sink->Pending() >= flushAt)
             sink->Flush();
     }
