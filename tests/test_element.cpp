@@ -411,6 +411,10 @@ INSTANTIATE_TEST_SUITE_P(
         CellsCase{"WideNoTextIsOneSpacePerCell", nullptr, 2, 6, "   "},
         CellsCase{"WideOddSpan", "AB", 2, 5, "\"A\"B "},
         CellsCase{"WideOddSpanEndsInText", "ABC", 2, 3, "\"A\""},
+        // At width 3 two CodeText glyphs come before every character, a span ending inside a
+        // character ends on them, and blanks are one Space per position.
+        CellsCase{"Width3Text", "AB", 3, 7, "\"\"A\"\"B "},
+        CellsCase{"Width3SpanEndsInText", "ABC", 3, 5, "\"\"A\"\""},
         CellsCase{"ZeroSpan", "AB", 1, 0, ""}, CellsCase{"NegativeSpan", "AB", 2, -4, ""}),
     PrintCellsCase);
 
@@ -697,6 +701,27 @@ TEST_F(ElementTest, ReferenceIsCutToTheColumn) {
     EXPECT_EQ(Draw(a, Context(1, 6), 3), "*R1234");
 }
 
+TEST_F(ElementTest, ReferenceNumbersInFull) {
+    // Every number in decimal with its sign, up to the ends of the range of int.
+    const struct {
+        int rung;
+        std::string expected;
+    } cases[] = {
+        {0, "*R0           "},
+        {7, "*R7           "},
+        {10, "*R10          "},
+        {2147483647, "*R2147483647  "},
+        {-1, "*R-1          "},
+        {-2147483647 - 1, "*R-2147483648 "},
+    };
+    for (const auto& c : cases) {
+        CLDElt a, b;
+        b.SetRung(c.rung);
+        a.LinkSameOperand(&b);
+        EXPECT_EQ(Draw(a, Context(1, 14), 3), c.expected) << c.rung;
+    }
+}
+
 TEST_F(ElementTest, ReferenceWithoutNeighbourIsBlank) {
     CLDElt a;
     a.SetKind(11);
@@ -726,6 +751,10 @@ TEST_F(ElementTest, ZeroGlyphsAppendNothing) {
 
     line.clear();
     EXPECT_EQ(contact.AppendCells(&line, "AB", 2, 8), 1);
+    EXPECT_EQ(line, "AB");
+    // A span that ends inside a character ends on its CodeText glyph: nothing either.
+    line.clear();
+    EXPECT_EQ(contact.AppendCells(&line, "ABC", 2, 5), 1);
     EXPECT_EQ(line, "AB");
 }
 

@@ -171,6 +171,57 @@ TEST(TextFileWriter, SecondLayoutAndWriteGiveTheSameFile) {
     SetGlyphSettingsPath("");
 }
 
+// A drawing many times larger than the writer's buffers: the file the writer opens holds the same
+// bytes as a stream of the caller's, which it flushes at every folio, and the folios follow one
+// another whole, numbered from 1.
+TEST(TextFileWriter, LargeDrawingIsTheSameThroughAFileOrAStream) {
+    UseReadableGlyphs();
+    std::string lad = "Exported ladder program, many rungs\nBOF\n";
+    for (int rung = 1; rung <= 3000; ++rung) {
+        const std::string n = std::to_string(rung);
+        lad += rung % 2 != 0
+                   ? "(*Start motor*) SOR (0," + n + ") L" + n +
+                         " x XIC (1,1) Start Motor XIO (1,2) Stop Motor OTE (2,1) Run Motor EOR " +
+                         n + " \n"
+                   : "(*Lamp*) SOR (0," + n + ") L" + n +
+                         " x BST XIC (1,3) Run Motor NXB XIC (1,4) Test Lamp BND OTE (2,2) Lamp "
+                         "Panel EOR " +
+                         n + " \n";
+    }
+    lad += "EOF \n";
+    CLDParser parser;
+    CLDProg* prog = ldtest::LoadProgram(&parser, ldtest::WriteTempFile("many-rungs.lad", lad));
+    ldtest::KeptLayout layout(prog);
+    ASSERT_NE(prog, nullptr);
+    prog->GetConstraint().Set(80, 60, 60, 1, 1, 1, 1, 1);
+    LDDrawContext ctx = prog->MakeDrawContext(1);
+    ASSERT_EQ(layout.LayoutFolios(ctx), 1);
+    const std::string path = ldtest::TempDir() + "/many-rungs.txt";
+    ASSERT_EQ(layout.WriteTextFile(path.c_str(), ctx), 1);
+    const std::string written = ldtest::ReadFile(path);
+    EXPECT_GT(written.size(), 512u * 1024u);
+
+    std::FILE* stream = std::tmpfile();
+    ASSERT_NE(stream, nullptr);
+    EXPECT_TRUE(WriteTextFile(*layout.GetFolioPlan(), stream).Ok());
+    std::string streamed(static_cast<std::size_t>(std::ftell(stream)), '\0');
+    std::rewind(stream);
+    EXPECT_EQ(std::fread(&streamed[0], 1, streamed.size(), stream), streamed.size());
+    std::fclose(stream);
+    EXPECT_EQ(streamed, written);
+
+    int folios = 0;
+    for (std::size_t at = 0; (at = written.find("###FOLIO ", at)) != std::string::npos; ++at) {
+        ASSERT_TRUE(at == 0 || written[at - 1] == '\n');
+        const std::string header = "###FOLIO " + std::to_string(folios + 1) + "\n";
+        EXPECT_EQ(written.compare(at, header.size(), header), 0) << at;
+        ++folios;
+    }
+    EXPECT_EQ(folios, layout.GetFolioCount());
+    EXPECT_EQ(written.back(), '\n');
+    SetGlyphSettingsPath("");
+}
+
 TEST(TextFileWriter, OutputInAMissingFolderIsRefusedAndLeavesNoFile) {
     UseReadableGlyphs();
     CLDParser parser;

@@ -21,13 +21,123 @@ int StoreNonEmpty(Text* slot, const char* text) {
     return 1;
 }
 
-// Text line `index` of a text when a drawing shows it: the switch equals 1, characters take room
-// and the text reaches that line; otherwise an empty line (blanks only).
+// The characters of text line `index` (32 characters a line) of a text when a drawing shows it:
+// the switch equals 1, characters take room and the text reaches that line; otherwise none. Like
+// a zero-terminated copy of the line, the characters end at a zero one.
 template <class Text>
-LDTextLine ShownLine(const Text& text, int show, LDDrawContext ctx) {
-    if (ctx.CharWidth == 0 || !text || show != 1)
-        return LDTextLine(std::string_view(), -1);
-    return LDTextLine(*text, ctx.LineIndex);
+std::string_view ShownLine(const Text& text, int show, int charWidth, int index) {
+    constexpr std::size_t kChars = 32;
+    if (charWidth == 0 || !text || show != 1 || index < 0)
+        return std::string_view();
+    const std::string_view all = *text;
+    if (static_cast<std::size_t>(index) > all.size() / kChars)
+        return std::string_view();
+    const std::string_view line = all.substr(static_cast<std::size_t>(index) * kChars, kChars);
+    const void* zero = std::memchr(line.data(), '\0', line.size());
+    return zero != nullptr ? line.substr(0, static_cast<std::size_t>(
+                                                static_cast<const char*>(zero) - line.data()))
+                           : line;
+}
+
+// The cell writer of AppendCells for a text of n characters (none is zero). Blanks, the usual
+// case, are one append; a text at width 2 or more is written in place, CodeText glyphs first.
+int AppendTextCells(std::string* line, const char* text, std::size_t n, int charWidth, int span) {
+    if (line == nullptr)
+        return 0;
+    if (charWidth < 1)
+        return 1; // no position can hold a character
+    if (span <= 0)
+        return 1;
+    const LDGlyphTable& g = g_Glyphs;
+    long long j = 0;
+    if (n > 0) {
+        // Whole characters: charWidth positions each, within the span.
+        const std::size_t whole = std::min(n, static_cast<std::size_t>(span / charWidth));
+        if (charWidth == 1) {
+            line->append(text, whole);
+        } else {
+            const std::size_t codes =
+                g.CodeText != '\0' ? static_cast<std::size_t>(charWidth - 1) : 0;
+            const std::size_t at = line->size();
+            line->resize(at + whole * (codes + 1));
+            char* out = &(*line)[at];
+            for (std::size_t i = 0; i < whole; ++i) {
+                for (std::size_t c = 0; c < codes; ++c)
+                    *out++ = g.CodeText;
+                *out++ = text[i];
+            }
+        }
+        j = static_cast<long long>(whole) * charWidth;
+        if (whole < n) {
+            // The span ends inside the next character: its first positions are CodeText.
+            AppendGlyphs(line, static_cast<int>(span - j), g.CodeText);
+            return 1;
+        }
+    }
+    if (j < span) {
+        // The rest is blank: one Space glyph for every two positions at width 2, else for one.
+        const long long step = charWidth == 2 ? 2 : 1;
+        const long long blanks = (static_cast<long long>(span) - j + step - 1) / step;
+        AppendGlyphs(line, static_cast<int>(blanks), g.Space);
+    }
+    return 1;
+}
+
+// A text line of an element: its shown characters over the cell, or over the text's own width
+// where that is wider.
+template <class Text>
+void DrawTextLine(const Text& text, int show, const LDDrawContext& ctx, int textSpan,
+                  std::string* line) {
+    const std::string_view shown = ShownLine(text, show, ctx.CharWidth, ctx.LineIndex);
+    AppendTextCells(line, shown.data(), shown.size(), ctx.CharWidth,
+                    std::max(ctx.CharWidth * ctx.CellWidth, textSpan));
+}
+
+// A blank run over the cell.
+void DrawBlankLine(const LDDrawContext& ctx, std::string* line) {
+    AppendTextCells(line, nullptr, 0, ctx.CharWidth, ctx.CharWidth * ctx.CellWidth);
+}
+
+// The reference line of an element: the rung of the next use of its operand, when it has one.
+void DrawReferenceLine(const CLDElt* same, const LDDrawContext& ctx, std::string* line) {
+    if (same == nullptr) {
+        // A plain blank run: a connection's own DrawBlank would draw its vertical line here.
+        DrawBlankLine(ctx, line);
+        return;
+    }
+    // "*R" and the rung number, as "*R%d" prints it.
+    char text[16] = {'*', 'R'};
+    std::size_t n = 2;
+    long long rung = same->GetRung();
+    if (rung < 0) {
+        text[n++] = '-';
+        rung = -rung;
+    }
+    char digits[12];
+    std::size_t count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + rung % 10);
+        rung /= 10;
+    } while (rung != 0);
+    while (count > 0)
+        text[n++] = digits[--count];
+    AppendTextCells(line, text, n, ctx.CharWidth, ctx.CharWidth * ctx.CellWidth);
+}
+
+// A symbol line of a contact or a coil: the symbol and the wire after it on the first line,
+// blanks below it.
+int DrawSymbolLineOf(CLDElt& element, const LDDrawContext& ctx, std::string* line) {
+    if (line == nullptr)
+        return 0;
+    if (ctx.LineIndex != 0) {
+        DrawBlankLine(ctx, line);
+        return 0;
+    }
+    int n = element.DrawSymbol(line);
+    // The wire after the symbol is always the hyphen itself, whatever the Link glyph is.
+    if (n < ctx.CellWidth)
+        line->append(static_cast<std::size_t>(ctx.CellWidth - n), '-');
+    return n;
 }
 
 } // namespace
@@ -135,6 +245,33 @@ int CLDElt::DrawSymbol(std::string* line) {
 }
 
 int CLDElt::DrawLine(LDDrawContext ctx, std::string* line, int lineKind) {
+    if (GetClass() == LDEltClass::kPlain) {
+        // Contacts and coils, most of a program's cells, are drawn here as DrawLineAs draws them,
+        // without a further call that copies the context.
+        switch (lineKind) {
+        case kLineText1:
+            if (ctx.ShowText1 != 0)
+                DrawTextLine(m_pszText1, ctx.ShowText1, ctx,
+                             SpanOf(ctx.CharWidth, DoGetText1Width()), line);
+            else
+                DrawBlankLine(ctx, line);
+            break;
+        case kLineText2:
+            if (ctx.ShowText2 != 0)
+                DrawTextLine(m_pszText2, ctx.ShowText2, ctx,
+                             SpanOf(ctx.CharWidth, DoGetText2Width()), line);
+            else
+                DrawBlankLine(ctx, line);
+            break;
+        case kLineSymbol:
+            if (ctx.ShowSymbol != 0)
+                DrawSymbolLineOf(*this, ctx, line);
+            break;
+        case kLineReference: DrawReferenceLine(m_pSameOperand, ctx, line); break;
+        default: break;
+        }
+        return lineKind;
+    }
     return Visit([&](auto& e) {
         // A block draws its box whatever the switches: it has its own.
         if constexpr (std::is_same_v<std::decay_t<decltype(e)>, CLDFBlock>)
@@ -197,34 +334,7 @@ void CLDElt::Delete(CLDElt* element) {
 // ---- This class's own drawing and measures
 
 int CLDElt::AppendCells(std::string* line, const char* text, int charWidth, int span) {
-    if (line == nullptr)
-        return 0;
-    if (charWidth < 1)
-        return 1; // no position can hold a character
-    const std::size_t n = text != nullptr ? std::strlen(text) : 0;
-    std::size_t i = 0;
-    long long j = 0;
-    if (charWidth == 1) {
-        // One position per character: the text, then blanks, each appended in one piece.
-        const std::size_t shown = span > 0 ? std::min(n, static_cast<std::size_t>(span)) : 0;
-        line->append(text != nullptr ? text : "", shown);
-        i = shown;
-        j = static_cast<long long>(shown);
-    }
-    while (j < span && i < n) {
-        if (j % charWidth == charWidth - 1)
-            AppendGlyph(line, text[i++]);
-        else
-            AppendGlyph(line, g_Glyphs.CodeText);
-        j += 1;
-    }
-    if (j < span) {
-        // The rest is blank: one Space glyph for every two positions at width 2, else for one.
-        const long long step = charWidth == 2 ? 2 : 1;
-        const long long blanks = (static_cast<long long>(span) - j + step - 1) / step;
-        AppendGlyphs(line, static_cast<int>(blanks), g_Glyphs.Space);
-    }
-    return 1;
+    return AppendTextCells(line, text, text != nullptr ? std::strlen(text) : 0, charWidth, span);
 }
 
 void CLDElt::AppendBlanks(std::string* line, LDDrawContext ctx, int n) {
@@ -232,29 +342,15 @@ void CLDElt::AppendBlanks(std::string* line, LDDrawContext ctx, int n) {
 }
 
 void CLDElt::DoDrawText1Line(LDDrawContext ctx, std::string* line) {
-    const LDTextLine shown = ShownLine(m_pszText1, ctx.ShowText1, ctx);
-    AppendCells(line, shown.empty() ? nullptr : shown.c_str(), ctx.CharWidth,
-                std::max(ctx.CharWidth * ctx.CellWidth, GetText1Span(ctx.CharWidth)));
+    DrawTextLine(m_pszText1, ctx.ShowText1, ctx, GetText1Span(ctx.CharWidth), line);
 }
 
 void CLDElt::DoDrawText2Line(LDDrawContext ctx, std::string* line) {
-    const LDTextLine shown = ShownLine(m_pszText2, ctx.ShowText2, ctx);
-    AppendCells(line, shown.empty() ? nullptr : shown.c_str(), ctx.CharWidth,
-                std::max(ctx.CharWidth * ctx.CellWidth, GetText2Span(ctx.CharWidth)));
+    DrawTextLine(m_pszText2, ctx.ShowText2, ctx, GetText2Span(ctx.CharWidth), line);
 }
 
 int CLDElt::DoDrawSymbolLine(LDDrawContext ctx, std::string* line) {
-    if (line == nullptr)
-        return 0;
-    if (ctx.LineIndex != 0) {
-        AppendCells(line, nullptr, ctx.CharWidth, ctx.CharWidth * ctx.CellWidth);
-        return 0;
-    }
-    int n = DrawSymbol(line);
-    // The wire after the symbol is always the hyphen itself, whatever the Link glyph is.
-    if (n < ctx.CellWidth)
-        line->append(static_cast<std::size_t>(ctx.CellWidth - n), '-');
-    return n;
+    return DrawSymbolLineOf(*this, ctx, line);
 }
 
 int CLDElt::DoDrawVerticalLink(std::string*) {
@@ -262,18 +358,11 @@ int CLDElt::DoDrawVerticalLink(std::string*) {
 }
 
 void CLDElt::DoDrawBlank(LDDrawContext ctx, std::string* line) {
-    AppendCells(line, nullptr, ctx.CharWidth, ctx.CharWidth * ctx.CellWidth);
+    DrawBlankLine(ctx, line);
 }
 
 void CLDElt::DoDrawReference(LDDrawContext ctx, std::string* line) {
-    if (m_pSameOperand == nullptr) {
-        // A plain blank run: a connection's own DrawBlank would draw its vertical line here.
-        AppendCells(line, nullptr, ctx.CharWidth, ctx.CharWidth * ctx.CellWidth);
-        return;
-    }
-    char text[32];
-    std::snprintf(text, sizeof text, "*R%d", m_pSameOperand->m_nRung);
-    AppendCells(line, text, ctx.CharWidth, ctx.CharWidth * ctx.CellWidth);
+    DrawReferenceLine(m_pSameOperand, ctx, line);
 }
 
 int CLDElt::DoDrawSymbol(std::string* line) {

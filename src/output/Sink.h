@@ -21,8 +21,8 @@ class LDSink {
     LDSink& operator=(const LDSink&) = delete;
 
     // Writes the text, then a line end when newline is set. The stream's buffer collects the
-    // lines; the writers flush at the end of every folio or listing, so what a reader of the file
-    // sees grows a whole folio at a time, without one write call per line.
+    // lines; the writers flush at the ends of folios or listings, so that what a reader of the
+    // file sees grows by whole folios, without one write call per line.
     void Write(const std::string& text, bool newline) { Write(text.data(), text.size(), newline); }
     void Write(const char* text, std::size_t length, bool newline) {
         if (m_bFailed)
@@ -31,15 +31,19 @@ class LDSink {
         if ((length > 0 && std::fwrite(text, 1, length, m_pFile) != length) ||
             (newline && std::fputc('\n', m_pFile) == EOF))
             Fail();
+        m_nPending += length + (newline ? 1 : 0);
     }
     // Hands what was written to the file.
     void Flush() {
+        m_nPending = 0;
         if (m_bFailed)
             return;
         errno = 0;
         if (std::fflush(m_pFile) != 0)
             Fail();
     }
+    // Bytes written since the last flush.
+    std::size_t Pending() const { return m_nPending; }
     // The outcome so far; a failure carries its errno.
     LDOutcome Outcome() const {
         return m_bFailed ? LDOutcome::Failed(LDCause::kCannotWrite, m_nError) : LDOutcome::Done();
@@ -68,6 +72,7 @@ class LDSink {
     bool m_bOwns;
     int m_nError = 0;
     bool m_bFailed = false;
+    std::size_t m_nPending = 0;
 };
 
 // Opens the output file at path for writing in text mode; the failure says why (kNullPath, or

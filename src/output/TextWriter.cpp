@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include "elements/ConnectElements.h"
@@ -34,52 +36,89 @@ struct LinePlace {
     bool beyond = false;
 };
 
-// Walks the rows of a piece, column by column, as its lines are drawn top to bottom.
+// A cell of a line, worked out before the line is drawn. The contexts of all the line's cells
+// are written before the first of them is passed on: a call that copies a context just written
+// waits until the writes reach the cache, and that wait was most of the drawing's time.
+// What depends only on the row and the column (the cell, its width, symbol height and follower)
+// is worked out as the walk enters the row, not again for each of its lines.
+struct CellPlan {
+    LinePlace at;
+    int row = kNoRow;             // the row the rest was worked out for
+    int width = 0;                // of the column, in cells
+    const LDCell* here = nullptr; // null past the end of the row
+    LDDrawContext ctx;
+
+    static constexpr int kNoRow = -2; // before the first line
+};
+
+// Walks the rows of a piece, column by column, as its lines are drawn top to bottom, and keeps
+// what every cell of the piece shares.
 class PieceCursor {
   public:
-    PieceCursor(const RungMeasure& rung, const FolioPiece& piece, int showReference)
-        : m_Rung(rung), m_Piece(piece) {
+    PieceCursor(const FolioPlan& plan, const FolioPiece& piece)
+        : m_Rung(plan.GetRung(piece.rung)), m_Piece(piece), m_Context(plan.GetContext()) {
+        const int showReference = m_Context.ShowReference;
         const int columns = piece.firstColumn >= 0 ? piece.endColumn - piece.firstColumn : 0;
         m_Columns.reserve(static_cast<std::size_t>(columns));
         for (int k = 0; k < columns; ++k)
-            m_Columns.emplace_back(rung, piece, piece.firstColumn + k, showReference);
+            m_Columns.emplace_back(m_Rung, piece, piece.firstColumn + k, showReference);
         m_nReference = showReference != 0 ? 1 : 0;
+        m_bBlankPastRow = !m_Rung.rows.empty() && m_Rung.rows.front()->GetFirst() != nullptr;
+        m_Cells.resize(static_cast<std::size_t>(columns));
     }
+    // The columns' walks refer to this cursor's measures.
+    PieceCursor(const PieceCursor&) = delete;
+    PieceCursor& operator=(const PieceCursor&) = delete;
 
-    LinePlace Find(int column, int line) {
+    // Where line `line` lies in the column. Written field by field into the caller's place: a
+    // returned record was moved through the stack in pieces that the reads then waited for.
+    void Find(int column, int line, LinePlace* place) {
         LDPieceColumn& at = m_Columns[static_cast<std::size_t>(column - m_Piece.firstColumn)];
-        while (at.HasNext() && line >= at.NextStart())
+        while (line >= at.NextStart())
             at.Next();
-        LinePlace place;
-        if (at.AtEnd() || line < at.Start())
-            return place;
+        place->beyond = false;
+        if (at.AtEnd() || line < at.Start()) {
+            place->row = -1;
+            place->kind = kLineText1;
+            place->index = 0;
+            return;
+        }
         const auto r = static_cast<std::size_t>(at.Row());
         long long offset = line - at.Start();
-        place.row = at.Row();
+        place->row = at.Row();
         if (offset < m_Rung.text1[r]) {
-            place.kind = kLineText1;
+            place->kind = kLineText1;
         } else if ((offset -= m_Rung.text1[r]) < m_Rung.text2[r]) {
-            place.kind = kLineText2;
+            place->kind = kLineText2;
         } else if ((offset -= m_Rung.text2[r]) < at.Symbol()) {
-            place.kind = kLineSymbol;
+            place->kind = kLineSymbol;
         } else if ((offset -= at.Symbol()) < m_nReference) {
-            place.kind = kLineReference;
+            place->kind = kLineReference;
         } else {
-            place.kind = kLineSymbol;
-            place.beyond = true;
+            place->kind = kLineSymbol;
+            place->beyond = true;
             offset += at.Symbol();
         }
-        place.index = static_cast<int>(offset);
-        return place;
+        place->index = static_cast<int>(offset);
     }
 
     const RungMeasure& Rung() const { return m_Rung; }
+    const FolioPiece& Piece() const { return m_Piece; }
+    // The plan's drawing context.
+    const LDDrawContext& Context() const { return m_Context; }
+    // A column past the end of a row is drawn blank where the rung has a first element.
+    bool BlankPastRow() const { return m_bBlankPastRow; }
+    // Room for the cells of one line.
+    std::vector<CellPlan>& Cells() { return m_Cells; }
 
   private:
     const RungMeasure m_Rung; // a view of the plan
     const FolioPiece& m_Piece;
+    const LDDrawContext m_Context;
     int m_nReference = 0;
+    bool m_bBlankPastRow = false;
     std::vector<LDPieceColumn> m_Columns;
+    std::vector<CellPlan> m_Cells;
 };
 
 // The piece of a vertical line that comes up from the element below into a line above it: the
@@ -94,24 +133,64 @@ int DrawLinkFromBelow(CLDElt* under, std::string* cell) {
     return under->DrawVerticalLink(cell);
 }
 
-void AppendCell(const FolioPlan& plan, const RungMeasure& m, const FolioPiece& piece,
-                const LinePlace& at, int column, std::string* cell) {
-    LDDrawContext ctx = plan.GetContext();
-    const int digits = g_Glyphs.DigitForFollowPrevious;
-    const int width = m.width[static_cast<std::size_t>(column)];
-    CLDBranch* row = at.row >= 0 ? m.rows[static_cast<std::size_t>(at.row)] : nullptr;
-    const LDCell* here = row != nullptr ? row->GetCellAt(column) : nullptr;
+// The next use of an operand, named on the reference line, lies anywhere in the program: it is
+// asked for into the cache from the wire line above, a few hundred cells before it is read.
+inline void PrefetchNextUse(const LDCell* here) {
+#if defined(__GNUC__)
+    if (!here->IsWire())
+        __builtin_prefetch(here->Element()->GetSameOperand());
+#else
+    (void)here;
+#endif
+}
+
+void PlanCell(const PieceCursor& cursor, int column, CellPlan* cell) {
+    const LinePlace& at = cell->at;
+    if (at.row != cell->row) {
+        const RungMeasure& m = cursor.Rung();
+        cell->row = at.row;
+        cell->width = m.width[static_cast<std::size_t>(column)];
+        CLDBranch* row = at.row >= 0 ? m.rows[static_cast<std::size_t>(at.row)] : nullptr;
+        cell->here = row != nullptr ? row->GetCellAt(column) : nullptr;
+        if (cell->here != nullptr) {
+            LDDrawContext& ctx = cell->ctx;
+            ctx = cursor.Context();
+            ctx.CellWidth = cell->width;
+            ctx.SymbolHeight = m.SymbolAt(at.row, column);
+            ctx.FollowedBy = FollowerOf(row->GetCellAt(column + 1));
+        }
+    }
+    if (cell->here == nullptr || at.beyond)
+        return;
+    cell->ctx.LineIndex = at.index;
+    if (cell->ctx.ShowReference != 0 && at.kind == kLineSymbol && at.index == 0)
+        PrefetchNextUse(cell->here);
+}
+
+void DrawCellLine(const LDCell* here, const LDDrawContext& ctx, int lineKind, std::string* cell) {
+    if (here->IsWire())
+        DrawWireLine(here->Wire(), ctx, cell, lineKind);
+    else
+        here->Element()->DrawLine(ctx, cell, lineKind);
+}
+
+void AppendCell(const PieceCursor& cursor, const CellPlan* plan, int column, std::string* cell) {
+    const RungMeasure& m = cursor.Rung();
+    const FolioPiece& piece = cursor.Piece();
+    const LinePlace& at = plan->at;
+    const LDCell* here = plan->here;
+    const int charWidth = cursor.Context().CharWidth;
+    const int width = plan->width;
     if (here == nullptr) {
-        if (!m.rows.empty() && m.rows.front()->GetFirst() != nullptr)
-            CLDElt::AppendCells(cell, nullptr, ctx.CharWidth, ctx.CharWidth * width);
+        if (cursor.BlankPastRow())
+            CLDElt::AppendCells(cell, nullptr, charWidth, charWidth * width);
         return;
     }
-    ctx.LineIndex = at.index;
-    ctx.CellWidth = width;
-    ctx.SymbolHeight = m.SymbolAt(at.row, column);
-    ctx.FollowedBy = FollowerOf(row->GetCellAt(column + 1));
+    const int digits = g_Glyphs.DigitForFollowPrevious;
+    // The markers stand on the wire line, before the first column and after the last.
     const bool wireLine = at.kind == kLineSymbol && at.index == 0;
-    const FolioMarker* markers = wireLine ? piece.MarkersOf(at.row) : nullptr;
+    const bool edge = column == piece.firstColumn || column + 1 == piece.endColumn;
+    const FolioMarker* markers = wireLine && edge ? piece.MarkersOf(at.row) : nullptr;
     bool marked = false;
     if (column == piece.firstColumn && column != 0) {
         if (markers != nullptr && markers->previous != FolioMarker::kNone) {
@@ -120,7 +199,7 @@ void AppendCell(const FolioPlan& plan, const RungMeasure& m, const FolioPiece& p
             AppendGlyph(cell, g_Glyphs.Link);
             marked = true;
         } else {
-            CLDElt::AppendCells(cell, nullptr, ctx.CharWidth, ctx.CharWidth * (digits + 1));
+            CLDElt::AppendCells(cell, nullptr, charWidth, charWidth * (digits + 1));
         }
     }
     // The element of this column in the row below, whose vertical line may come up into this one.
@@ -134,86 +213,119 @@ void AppendCell(const FolioPlan& plan, const RungMeasure& m, const FolioPiece& p
         // Below a symbol shorter than its row: a vertical line from the row below goes on up
         // through it, the rest is blank.
         const int link = at.row + 1 < piece.endRow ? DrawLinkFromBelow(under(), cell) : 0;
-        CLDElt::AppendCells(cell, nullptr, ctx.CharWidth, ctx.CharWidth * (width - link));
+        CLDElt::AppendCells(cell, nullptr, charWidth, charWidth * (width - link));
         return;
     }
-    if (!marked && at.kind == kLineReference)
-        ctx.CellWidth -= DrawLinkFromBelow(under(), cell);
-    if (here->IsWire())
-        DrawWireLine(here->Wire(), ctx, cell, at.kind);
-    else
-        here->Element()->DrawLine(ctx, cell, at.kind);
+    const int link = !marked && at.kind == kLineReference ? DrawLinkFromBelow(under(), cell) : 0;
+    if (link != 0) {
+        // The rare cell narrowed by a link: its own copy, so the row's context stays whole.
+        LDDrawContext narrowed = plan->ctx;
+        narrowed.CellWidth -= link;
+        DrawCellLine(here, narrowed, at.kind, cell);
+    } else {
+        DrawCellLine(here, plan->ctx, at.kind, cell);
+    }
     if (markers != nullptr && column + 1 == piece.endColumn && markers->follow >= 0) {
         AppendGlyph(cell, g_Glyphs.Follow);
         *cell += FormatFolio(" %%0%dd", digits, markers->follow);
     }
 }
 
-void DrawLine(const FolioPlan& plan, const FolioPiece& piece, PieceCursor* cursor, int line,
-              std::string* text) {
-    text->clear();
-    for (int column = piece.firstColumn; column >= 0 && column < piece.endColumn; ++column)
-        AppendCell(plan, cursor->Rung(), piece, cursor->Find(column, line), column, text);
+// Appends line v of the piece, without its line end.
+void DrawLine(PieceCursor* cursor, int line, std::string* text) {
+    const FolioPiece& piece = cursor->Piece();
+    if (piece.firstColumn < 0 || piece.endColumn <= piece.firstColumn)
+        return;
+    std::vector<CellPlan>& cells = cursor->Cells();
+    for (int column = piece.firstColumn; column < piece.endColumn; ++column) {
+        CellPlan& cell = cells[static_cast<std::size_t>(column - piece.firstColumn)];
+        cursor->Find(column, line, &cell.at);
+        PlanCell(*cursor, column, &cell);
+    }
+    for (int column = piece.firstColumn; column < piece.endColumn; ++column)
+        AppendCell(*cursor, &cells[static_cast<std::size_t>(column - piece.firstColumn)], column,
+                   text);
 }
 
-void WriteRungHeader(const FolioPlan& plan, const FolioPiece& piece, LDSink* sink) {
+// Appends the rung header of a piece: a blank line, then "R<n>\t" and, for a full header, the
+// comment and the label on the same line.
+void AppendRungHeader(const FolioPlan& plan, const FolioPiece& piece, std::string* out) {
     CLDRung* rung = plan.GetRung(piece.rung).rung;
-    sink->Write("", 0, true);
-    char number[32];
-    const int length = std::snprintf(number, sizeof number, "R%d\t", rung->GetNumber());
-    sink->Write(number, static_cast<std::size_t>(length), false);
+    *out += "\nR";
+    *out += std::to_string(rung->GetNumber());
+    *out += '\t';
     switch (piece.header) {
-    case LDRungHeader::kReduced: sink->Write("", 0, true); break;
+    case LDRungHeader::kReduced: *out += '\n'; break;
     case LDRungHeader::kFull: {
         const int charWidth = plan.GetContext().CharWidth;
         if (plan.GetShowComment() != 0) {
-            sink->Write("(*", 2, false);
+            *out += "(*";
             if (auto comment = rung->GetCommentCells(charWidth))
-                sink->Write(*comment, false);
-            sink->Write("*)", 2, false);
+                *out += *comment;
+            *out += "*)";
         }
         if (auto label = rung->GetLabelCells(charWidth))
-            sink->Write(*label, false);
-        sink->Write("", 0, true);
+            *out += *label;
+        *out += '\n';
         break;
     }
     case LDRungHeader::kNone: break; // the first drawing line follows on the same line
     }
 }
 
-void WriteFolios(const FolioPlan& plan, LDSink* sink) {
-    std::string line;
-    const int showReference = plan.GetContext().ShowReference;
+// A file the writer opens itself gets a buffer of this size, and is flushed at the end of a folio
+// once half of it is written: a few large write calls instead of some for every folio.
+constexpr std::size_t kFileBuffer = 256 * 1024;
+
+// Writes every folio. flushAt: the folio's end flushes the sink once it holds that many bytes
+// (0: at the end of every folio).
+// The drawing lines are collected up to this size and handed to the sink in one write.
+constexpr std::size_t kLinesBatch = 64 * 1024;
+
+// Writes every folio. flushAt: the folio's end flushes the sink once it holds that many bytes
+// (0: at the end of every folio).
+void WriteFolios(const FolioPlan& plan, LDSink* sink, std::size_t flushAt) {
+    // The folio header, each piece's rung header and lines are collected and written together.
+    std::string lines;
     for (int folio = 1; folio <= plan.GetFolioCount(); ++folio) {
-        char header[32];
-        const int length = std::snprintf(header, sizeof header, "###FOLIO %d", folio);
-        sink->Write(header, static_cast<std::size_t>(length), true);
+        lines += "###FOLIO ";
+        lines += std::to_string(folio);
+        lines += '\n';
         for (const FolioPiece& piece : plan.GetPieces(folio)) {
-            WriteRungHeader(plan, piece, sink);
-            PieceCursor cursor(plan.GetRung(piece.rung), piece, showReference);
+            AppendRungHeader(plan, piece, &lines);
+            PieceCursor cursor(plan, piece);
             for (int v = 0; v < piece.lines; ++v) {
-                DrawLine(plan, piece, &cursor, v, &line);
-                sink->Write(line, true);
+                DrawLine(&cursor, v, &lines);
+                lines.push_back('\n');
+                if (lines.size() >= kLinesBatch) {
+                    sink->Write(lines, false);
+                    lines.clear();
+                }
             }
+            sink->Write(lines, false);
+            lines.clear();
             if (!sink->Outcome().Ok())
                 return;
         }
-        sink->Flush();
+        sink->Write(lines, false); // the header of a folio without pieces
+        lines.clear();
+        if (sink->Pending() >= flushAt)
+            sink->Flush();
     }
 }
 
 } // namespace
 
 std::string DrawPieceLine(const FolioPlan& plan, const FolioPiece& piece, int line) {
-    PieceCursor cursor(plan.GetRung(piece.rung), piece, plan.GetContext().ShowReference);
+    PieceCursor cursor(plan, piece);
     std::string text;
-    DrawLine(plan, piece, &cursor, line, &text);
+    DrawLine(&cursor, line, &text);
     return text;
 }
 
 LDOutcome WriteTextFile(const FolioPlan& plan, std::FILE* sink) {
     LDSink out(sink);
-    WriteFolios(plan, &out);
+    WriteFolios(plan, &out, 0);
     out.Flush();
     return out.Outcome();
 }
@@ -223,8 +335,12 @@ LDOutcome WriteTextFile(const FolioPlan& plan, const char* path) {
     const LDOutcome opened = OpenOutputFile(path, &file);
     if (!opened.Ok())
         return opened;
+    // The buffer outlives the sink, which closes the file.
+    std::unique_ptr<char[]> buffer(new (std::nothrow) char[kFileBuffer]);
     LDSink out(file, true);
-    WriteFolios(plan, &out);
+    if (buffer != nullptr)
+        std::setvbuf(file, buffer.get(), _IOFBF, kFileBuffer);
+    WriteFolios(plan, &out, buffer != nullptr ? kFileBuffer / 2 : 0);
     return out.Close();
 }
 

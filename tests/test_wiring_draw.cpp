@@ -1,0 +1,182 @@
+// The drawing of the wiring codes of rows (DrawWireLine): each line of every code as the shared
+// element of the code draws it, and a few lines of each worked out by hand.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "elements/Wiring.h"
+#include "settings/GlyphSettings.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+constexpr LDWire kCodes[] = {
+    LDWire::kRail,        LDWire::kEndOfRung,   LDWire::kFillerBlank, LDWire::kFillerWired,
+    LDWire::kLink,        LDWire::kConnect1,    LDWire::kConnect2,    LDWire::kConnect3,
+    LDWire::kConnectEnd1, LDWire::kConnectEnd2, LDWire::kConnectEnd3, LDWire::kVertical,
+};
+
+LDDrawContext Context(int charWidth, int cellWidth, int lineIndex, int follower) {
+    LDDrawContext ctx;
+    ctx.CharWidth = charWidth;
+    ctx.CellWidth = cellWidth;
+    ctx.LineIndex = lineIndex;
+    ctx.FollowedBy = follower;
+    return ctx;
+}
+
+struct WireCase {
+    const char* name;
+    LDWire wire;
+    int lineKind;
+    int lineIndex;
+    int charWidth;
+    int cellWidth;
+    int follower;
+    std::string expected;
+};
+
+// Test names in ctest instead of a byte dump.
+void PrintTo(const WireCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+std::string PrintWireCase(const testing::TestParamInfo<WireCase>& info) {
+    return info.param.name;
+}
+
+class WireLineTest : public testing::TestWithParam<WireCase> {
+  protected:
+    void SetUp() override { ldtest::UseDefaultGlyphs(); }
+};
+
+TEST_P(WireLineTest, DefaultGlyphs) {
+    const WireCase& c = GetParam();
+    std::string line = "|";
+    EXPECT_EQ(DrawWireLine(c.wire, Context(c.charWidth, c.cellWidth, c.lineIndex, c.follower),
+                           &line, c.lineKind),
+              c.lineKind);
+    EXPECT_EQ(line, "|" + c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, WireLineTest,
+    testing::Values(
+        // The rail: its mark and the wire on the wire line; its text lines as wide as its text
+        // width (2) where the column is narrower.
+        WireCase{"RailWire", LDWire::kRail, kLineSymbol, 0, 1, 4, kFollowOther, "\xD1---"},
+        WireCase{"RailBelowWire", LDWire::kRail, kLineSymbol, 1, 1, 4, kFollowOther, "    "},
+        WireCase{"RailText1", LDWire::kRail, kLineText1, 0, 1, 3, kFollowOther, "   "},
+        WireCase{"RailText1NarrowColumn", LDWire::kRail, kLineText1, 0, 1, 1, kFollowOther, "  "},
+        WireCase{"WideRailText2NarrowColumn", LDWire::kRail, kLineText2, 0, 2, 1, kFollowOther,
+                 "  "},
+        WireCase{"RailReference", LDWire::kRail, kLineReference, 0, 1, 3, kFollowOther, "   "},
+        // The end of rung: its mark, then blanks (one Space per two positions at width 2).
+        WireCase{"EndOfRung", LDWire::kEndOfRung, kLineSymbol, 0, 1, 3, kFollowNone, "#  "},
+        WireCase{"WideEndOfRung", LDWire::kEndOfRung, kLineSymbol, 0, 2, 5, kFollowNone, "#    "},
+        WireCase{"FillerWired", LDWire::kFillerWired, kLineSymbol, 0, 1, 3, kFollowOther, "---"},
+        WireCase{"FillerWiredBelowWire", LDWire::kFillerWired, kLineSymbol, 1, 1, 3, kFollowOther,
+                 "   "},
+        WireCase{"FillerBlank", LDWire::kFillerBlank, kLineSymbol, 0, 1, 3, kFollowOther, "   "},
+        WireCase{"Link", LDWire::kLink, kLineSymbol, 0, 2, 4, kFollowOther, "----"},
+        // The points: their glyph, the vertical line through the text lines of types 2 and 3 and
+        // below the wire of types 1 and 3, the closing's wire only where the row goes on.
+        WireCase{"Connect1", LDWire::kConnect1, kLineSymbol, 0, 1, 3, kFollowOther, "+--"},
+        WireCase{"Connect1Text1", LDWire::kConnect1, kLineText1, 0, 1, 3, kFollowOther, "   "},
+        WireCase{"Connect1BelowWire", LDWire::kConnect1, kLineSymbol, 2, 1, 3, kFollowOther, "?  "},
+        WireCase{"Connect2", LDWire::kConnect2, kLineSymbol, 0, 1, 3, kFollowOther, "\xDF--"},
+        WireCase{"WideConnect2Text2", LDWire::kConnect2, kLineText2, 0, 2, 5, kFollowOther,
+                 "?    "},
+        WireCase{"Connect2BelowWire", LDWire::kConnect2, kLineSymbol, 1, 1, 3, kFollowOther, "   "},
+        WireCase{"Connect3Text1", LDWire::kConnect3, kLineText1, 0, 1, 3, kFollowOther, "?  "},
+        WireCase{"ConnectEnd1Last", LDWire::kConnectEnd1, kLineSymbol, 0, 1, 3, kFollowNone,
+                 "\xAA  "},
+        WireCase{"ConnectEnd2BeforeFiller", LDWire::kConnectEnd2, kLineSymbol, 0, 1, 3,
+                 kFollowFiller, "=--"},
+        WireCase{"ConnectEnd3BeforeBlank", LDWire::kConnectEnd3, kLineSymbol, 0, 1, 3, kFollowBlank,
+                 "~  "},
+        WireCase{"ConnectEnd2Reference", LDWire::kConnectEnd2, kLineReference, 0, 1, 3,
+                 kFollowOther, "   "},
+        // The vertical run branches into the wire only before an element.
+        WireCase{"VerticalBeforeElement", LDWire::kVertical, kLineSymbol, 0, 1, 4, kFollowOther,
+                 "?---"},
+        WireCase{"VerticalBeforeFiller", LDWire::kVertical, kLineSymbol, 0, 1, 4, kFollowFiller,
+                 "?   "},
+        WireCase{"WideVerticalText1", LDWire::kVertical, kLineText1, 0, 2, 5, kFollowOther,
+                 "?    "},
+        // No line of an unknown kind.
+        WireCase{"UnknownLineKind", LDWire::kLink, 9, 0, 1, 3, kFollowOther, ""}),
+    PrintWireCase);
+
+// Contexts over widths, line indexes, followers and the switches.
+std::vector<LDDrawContext> Contexts() {
+    std::vector<LDDrawContext> contexts;
+    for (int lineIndex : {0, 1, 3})
+        for (int charWidth : {1, 2, 3})
+            for (int cellWidth : {-1, 0, 1, 2, 5})
+                for (int follower : {kFollowNone, kFollowBlank, kFollowFiller, kFollowOther})
+                    for (int show = 0; show < 8; ++show) {
+                        LDDrawContext ctx = Context(charWidth, cellWidth, lineIndex, follower);
+                        ctx.ShowText1 = show & 1;
+                        ctx.ShowText2 = (show >> 1) & 1;
+                        ctx.ShowSymbol = (show >> 2) & 1;
+                        contexts.push_back(ctx);
+                    }
+    return contexts;
+}
+
+// Every line of every code in every context (and a line kind that is none) as its shared
+// element draws it.
+void ExpectEveryLineAsItsElement() {
+    const std::vector<LDDrawContext> contexts = Contexts();
+    for (LDWire wire : kCodes)
+        for (int lineKind : {0, 1, 2, 3, 5})
+            for (const LDDrawContext& ctx : contexts) {
+                std::string expected = "|";
+                WireElement(wire)->DrawLine(ctx, &expected, lineKind);
+                std::string line = "|";
+                EXPECT_EQ(DrawWireLine(wire, ctx, &line, lineKind), lineKind);
+                ASSERT_EQ(line, expected)
+                    << "code " << static_cast<int>(wire) << " kind " << lineKind << " index "
+                    << ctx.LineIndex << " width " << ctx.CharWidth << " cells " << ctx.CellWidth
+                    << " follower " << ctx.FollowedBy << " switches " << ctx.ShowText1
+                    << ctx.ShowText2 << ctx.ShowSymbol;
+            }
+}
+
+class WireAsElementTest : public testing::Test {
+  protected:
+    void TearDown() override { ldtest::UseDefaultGlyphs(); }
+};
+
+TEST_F(WireAsElementTest, DefaultGlyphs) {
+    ldtest::UseDefaultGlyphs();
+    ExpectEveryLineAsItsElement();
+}
+
+TEST_F(WireAsElementTest, GlyphsFromTheSettingsFile) {
+    ldtest::UseGlyphsFromIni("[Ladder]\n"
+                             "Space=x.\n"
+                             "Connect1=xa\n"
+                             "Connect2=xb\n"
+                             "Connect3=xc\n"
+                             "ConnectEnd1=xd\n"
+                             "ConnectEnd2=xe\n"
+                             "ConnectEnd3=xf\n"
+                             "ConnectVertical=xi\n"
+                             "EndOfRung=xg\n"
+                             "PowerLeft=xh\n"
+                             "Link=x_\n");
+    ExpectEveryLineAsItsElement();
+}
+
+TEST(WireLine, NullLineDrawsNothing) {
+    for (LDWire wire : kCodes)
+        for (int lineKind : {0, 1, 2, 3})
+            EXPECT_EQ(DrawWireLine(wire, Context(1, 4, 0, kFollowOther), nullptr, lineKind),
+                      lineKind);
+}
+
+} // namespace
