@@ -1,6 +1,7 @@
 // The program (path, rung chain, numbering, the rings of equal operands) and its page constraint.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -312,6 +313,80 @@ TEST_F(ProgTest, TextsAroundTheShortTextLengthAreComparedWhole) {
     EXPECT_EQ(b2->GetSameOperand(), b);
     EXPECT_EQ(c->GetSameOperand(), nullptr);
     EXPECT_EQ(d->GetSameOperand(), nullptr);
+}
+
+TEST_F(ProgTest, RingMembersAreKeptInScanOrderWithTheirRings) {
+    CLDProg prog;
+    std::vector<CLDElt*> e;
+    for (const char* name : {"A", "B", "A", "C", "B", "A", "B"})
+        e.push_back(AddContactRung(prog, name, "t"));
+    prog.LinkOperands();
+    // A is ring 0 and B ring 1 (the order of first use); C, used once, is in no ring.
+    ASSERT_NE(prog.GetRingHeads(), nullptr);
+    EXPECT_EQ(*prog.GetRingHeads(), (std::vector<CLDElt*>{e[0], e[1]}));
+    const LDRingMembers* members = prog.GetRingMembers();
+    ASSERT_NE(members, nullptr);
+    EXPECT_EQ(members->elements, (std::vector<CLDElt*>{e[0], e[1], e[2], e[4], e[5], e[6]}));
+    EXPECT_EQ(members->rings, (std::vector<std::uint32_t>{0, 1, 0, 1, 0, 1}));
+}
+
+TEST_F(ProgTest, RingMembersFollowRowsFromTheTopThenColumns) {
+    // One rung: BST A NXB B BND B, so the first row holds A at column 2 and B after the
+    // connect-end, the row below B at column 2; then a rung with A. B's first use in scan order
+    // is the upper row's, right of the lower one.
+    CLDProg prog;
+    prog.AddRung("branches");
+    CLDRung* rung = prog.GetLastRung();
+    auto add = [&](const char* name) {
+        CLDBranch* row = rung->GetCurrentRow();
+        row->AddContact(11);
+        row->GetLastElement()->SetText1(name);
+        row->GetLastElement()->SetText2("X");
+        return row->GetLastElement();
+    };
+    rung->OpenBranch();
+    CLDElt* upperA = add("A");
+    rung->SelectNextOpenRow();
+    rung->GetCurrentRow()->AddConnect(2);
+    CLDElt* lowerB = add("B");
+    rung->GetCurrentRow()->CloseBranch();
+    rung->SelectOpenRow();
+    rung->GetCurrentRow()->PadToNext();
+    rung->GetCurrentRow()->AddConnectEnd(0);
+    CLDElt* upperB = add("B");
+    CLDElt* nextA = AddContactRung(prog, "A", "X");
+    prog.LinkOperands();
+    ASSERT_NE(prog.GetRingHeads(), nullptr);
+    EXPECT_EQ(*prog.GetRingHeads(), (std::vector<CLDElt*>{upperA, upperB}));
+    const LDRingMembers* members = prog.GetRingMembers();
+    ASSERT_NE(members, nullptr);
+    EXPECT_EQ(members->elements, (std::vector<CLDElt*>{upperA, upperB, lowerB, nextA}));
+    EXPECT_EQ(members->rings, (std::vector<std::uint32_t>{0, 1, 1, 0}));
+}
+
+TEST_F(ProgTest, RingMembersAreNotKeptForRungsLinkedLater) {
+    CLDProg prog;
+    AddContactRung(prog, "A", "t");
+    AddContactRung(prog, "A", "t");
+    prog.LinkOperands();
+    ASSERT_NE(prog.GetRingMembers(), nullptr);
+    EXPECT_EQ(prog.GetRingMembers()->elements.size(), 2u);
+    // Rungs added after the link are linked among themselves only: the members of the first
+    // link no longer describe the program's rings.
+    AddContactRung(prog, "B", "t");
+    AddContactRung(prog, "B", "t");
+    prog.LinkOperands();
+    EXPECT_NE(prog.GetRingHeads(), nullptr);
+    EXPECT_EQ(prog.GetRingMembers(), nullptr);
+}
+
+TEST_F(ProgTest, ProgramWithoutRungsHasNoRingMembers) {
+    CLDProg prog;
+    EXPECT_EQ(prog.GetRingMembers(), nullptr); // before the link
+    prog.LinkOperands();
+    ASSERT_NE(prog.GetRingMembers(), nullptr);
+    EXPECT_TRUE(prog.GetRingMembers()->elements.empty());
+    EXPECT_TRUE(prog.GetRingMembers()->rings.empty());
 }
 
 // ---- Constraint ----

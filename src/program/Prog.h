@@ -2,6 +2,7 @@
 // elements that share an operand.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -11,6 +12,13 @@
 #include "program/Constraint.h"
 #include "program/Diagnostics.h"
 #include "rung/Rung.h"
+
+// The elements that share an operand with another, in scan order, and the ring of each (its
+// index in the program's ring heads).
+struct LDRingMembers {
+    std::vector<CLDElt*> elements;
+    std::vector<std::uint32_t> rings;
+};
 
 class CLDProg {
   public:
@@ -49,6 +57,13 @@ class CLDProg {
     const std::vector<CLDElt*>* GetRingHeads() const {
         return m_bRingHeadsKept ? &m_RingHeads : nullptr;
     }
+    // The elements of the rings in scan order (rung by rung, rows from the top, elements from
+    // the left), each with its ring, as the rings were linked; null when they were not all
+    // linked in one pass from the first rung. The rings may have been changed since: a user
+    // checks that they still match.
+    const LDRingMembers* GetRingMembers() const {
+        return m_bRingMembersKept ? &m_RingMembers : nullptr;
+    }
     void ClearListed();
 
   private:
@@ -75,5 +90,9 @@ class CLDProg {
     // The first use of every operand used more than once, in the order of first use, kept once
     // the rings are closed: the cross-reference lists exactly these rings.
     std::vector<CLDElt*> m_RingHeads;
+    // The rings' elements in scan order, which is their order in memory: the cross-reference
+    // reads them in that order instead of following each ring across the program.
+    LDRingMembers m_RingMembers;
     bool m_bRingHeadsKept = false;
+    bool m_bRingMembersKept = false;
 };
