@@ -13,6 +13,15 @@ namespace {
 
 std::string Text(const char* text) { return text != nullptr ? text : "<null>"; }
 
+// The elements kept in the members, in their order.
+std::vector<CLDElt*> ElementsOf(const LDRingMembers& members) {
+    std::vector<CLDElt*> elements;
+    LDRingMembers::Cursor cursor(members);
+    for (std::size_t i = 0; i < members.size(); ++i)
+        elements.push_back(cursor.Next());
+    return elements;
+}
+
 class ProgTest : public testing::Test {
 protected:
     void SetUp() override { ldtest::UseDefaultGlyphs(); }
@@ -326,8 +335,8 @@ TEST_F(ProgTest, RingMembersAreKeptInScanOrderWithTheirRings) {
     EXPECT_EQ(*prog.GetRingHeads(), (std::vector<CLDElt*>{e[0], e[1]}));
     const LDRingMembers* members = prog.GetRingMembers();
     ASSERT_NE(members, nullptr);
-    EXPECT_EQ(members->elements, (std::vector<CLDElt*>{e[0], e[1], e[2], e[4], e[5], e[6]}));
-    EXPECT_EQ(members->rings, (std::vector<std::uint32_t>{0, 1, 0, 1, 0, 1}));
+    EXPECT_EQ(ElementsOf(*members), (std::vector<CLDElt*>{e[0], e[1], e[2], e[4], e[5], e[6]}));
+    EXPECT_EQ(members->Rings(), (std::vector<std::uint32_t>{0, 1, 0, 1, 0, 1}));
 }
 
 TEST_F(ProgTest, RingMembersFollowRowsFromTheTopThenColumns) {
@@ -360,8 +369,40 @@ TEST_F(ProgTest, RingMembersFollowRowsFromTheTopThenColumns) {
     EXPECT_EQ(*prog.GetRingHeads(), (std::vector<CLDElt*>{upperA, upperB}));
     const LDRingMembers* members = prog.GetRingMembers();
     ASSERT_NE(members, nullptr);
-    EXPECT_EQ(members->elements, (std::vector<CLDElt*>{upperA, upperB, lowerB, nextA}));
-    EXPECT_EQ(members->rings, (std::vector<std::uint32_t>{0, 1, 1, 0}));
+    EXPECT_EQ(ElementsOf(*members), (std::vector<CLDElt*>{upperA, upperB, lowerB, nextA}));
+    EXPECT_EQ(members->Rings(), (std::vector<std::uint32_t>{0, 1, 1, 0}));
+}
+
+// Addresses of the members' elements, kept as steps or whole: steps forward of up to 32,767
+// eight-byte units, and every other address (back, far, not a multiple of eight apart, the
+// high half of a 64-bit address).
+TEST_F(ProgTest, RingMembersKeepAnyAddresses) {
+    std::vector<std::uintptr_t> addresses = {
+        0x1000,                           // from nothing: a step
+        0x1008,                           // the shortest step
+        0x1008 + 8 * 0x7fff,              // the longest step
+        0x1008 + 8 * 0x7fff + 8 * 0x8000, // one unit too long: whole
+        0x1000,                           // back: whole
+        0x1004,                           // four bytes on: whole
+        0x1000,                           // back again
+    };
+    if (sizeof(std::uintptr_t) == 8) {
+        const std::uint64_t high = 0x7ffe12345678ULL;
+        addresses.push_back(static_cast<std::uintptr_t>(high));
+        addresses.push_back(static_cast<std::uintptr_t>(high + 16));
+        addresses.push_back(0x2000);
+    }
+    LDRingMembers members;
+    std::vector<CLDElt*> elements;
+    std::vector<std::uint32_t> rings;
+    for (std::size_t i = 0; i < addresses.size(); ++i) {
+        elements.push_back(reinterpret_cast<CLDElt*>(addresses[i]));
+        rings.push_back(static_cast<std::uint32_t>(i * 7));
+        members.Append(elements.back(), rings.back());
+    }
+    members.ShrinkToFit();
+    EXPECT_EQ(ElementsOf(members), elements);
+    EXPECT_EQ(members.Rings(), rings);
 }
 
 TEST_F(ProgTest, RingMembersAreNotKeptForRungsLinkedLater) {
@@ -370,7 +411,7 @@ TEST_F(ProgTest, RingMembersAreNotKeptForRungsLinkedLater) {
     AddContactRung(prog, "A", "t");
     prog.LinkOperands();
     ASSERT_NE(prog.GetRingMembers(), nullptr);
-    EXPECT_EQ(prog.GetRingMembers()->elements.size(), 2u);
+    EXPECT_EQ(prog.GetRingMembers()->size(), 2u);
     // Rungs added after the link are linked among themselves only: the members of the first
     // link no longer describe the program's rings.
     AddContactRung(prog, "B", "t");
@@ -385,8 +426,8 @@ TEST_F(ProgTest, ProgramWithoutRungsHasNoRingMembers) {
     EXPECT_EQ(prog.GetRingMembers(), nullptr); // before the link
     prog.LinkOperands();
     ASSERT_NE(prog.GetRingMembers(), nullptr);
-    EXPECT_TRUE(prog.GetRingMembers()->elements.empty());
-    EXPECT_TRUE(prog.GetRingMembers()->rings.empty());
+    EXPECT_EQ(prog.GetRingMembers()->size(), 0u);
+    EXPECT_TRUE(prog.GetRingMembers()->Rings().empty());
 }
 
 // ---- Constraint ----

@@ -159,12 +159,12 @@ struct UseLine {
 bool WriteRecordsInScanOrder(const std::vector<CLDElt*>& heads, const LDRingMembers& members,
                              LDSink* sink) {
     const std::size_t rings = heads.size();
-    const std::size_t uses = members.elements.size();
-    if (members.rings.size() != uses || uses > 0xffffffffU)
+    const std::size_t uses = members.size();
+    if (uses > 0xffffffffU)
         return false;
     // Each ring's next place, starting from the sum of the rings' sizes before it.
     std::vector<std::uint32_t> place(rings + 1, 0);
-    for (const std::uint32_t ring : members.rings) {
+    for (const std::uint32_t ring : members.Rings()) {
         if (ring >= rings)
             return false;
         ++place[ring + 1];
@@ -182,17 +182,21 @@ bool WriteRecordsInScanOrder(const std::vector<CLDElt*>& heads, const LDRingMemb
     // The elements lie in memory in this order, but not next to each other: each is asked for a
     // few steps ahead, at both its ends (it may straddle two cache lines).
     constexpr std::size_t kAhead = 32;
+    LDRingMembers::Cursor elements(members);
+    LDRingMembers::Cursor ahead(members);
+    for (std::size_t member = 0; member < kAhead && member < uses; ++member)
+        ahead.Next();
     for (std::size_t member = 0; member < uses; ++member) {
         if (member + kAhead < uses) {
-            const CLDElt* ahead = members.elements[member + kAhead];
-            LDPrefetch(ahead);
-            LDPrefetch(reinterpret_cast<const char*>(ahead) + sizeof(CLDElt) - 1);
+            const CLDElt* later = ahead.Next();
+            LDPrefetch(later);
+            LDPrefetch(reinterpret_cast<const char*>(later) + sizeof(CLDElt) - 1);
         }
-        CLDElt* use = members.elements[member];
+        CLDElt* use = elements.Next();
         CLDElt* after = use->GetSameOperand();
         if (after == nullptr)
             return false;
-        const std::uint32_t ring = members.rings[member];
+        const std::uint32_t ring = members.Rings()[member];
         CLDElt*& next = expected[ring];
         if (next == nullptr) {
             // The heads come in ring order, each the first of its ring.

@@ -253,7 +253,8 @@ void CLDProg::LinkOperands() {
         // The table goes first, then the heads take the place of the last uses, in order: the
         // table, the last uses and the heads are never held all together.
         std::vector<CLDElt*> heads = std::move(m_pOperands->last);
-        LDRingMembers members{std::move(m_pOperands->uses), std::move(m_pOperands->operandOfUse)};
+        std::vector<CLDElt*> uses = std::move(m_pOperands->uses);
+        std::vector<std::uint32_t> operandOfUse = std::move(m_pOperands->operandOfUse);
         m_pOperands.reset();
         // Each operand's ring number, the rings numbered in the order of first use.
         constexpr std::uint32_t kNoRing = 0xffffffffU;
@@ -271,22 +272,14 @@ void CLDProg::LinkOperands() {
         m_RingHeads = std::move(heads);
         if (fromFirstRung) {
             // The uses of operands used once drop out; the others take their rings' numbers.
-            std::size_t count = 0;
-            for (std::size_t use = 0; use < members.rings.size(); ++use) {
-                const std::uint32_t ring = ringOf[members.rings[use]];
-                if (ring == kNoRing)
-                    continue;
-                members.elements[count] = members.elements[use];
-                members.rings[count] = ring;
-                ++count;
+            for (std::size_t use = 0; use < uses.size(); ++use) {
+                const std::uint32_t ring = ringOf[operandOfUse[use]];
+                if (ring != kNoRing)
+                    m_RingMembers.Append(uses[use], ring);
             }
-            ringOf.clear();
-            ringOf.shrink_to_fit();
-            members.elements.resize(count);
-            members.elements.shrink_to_fit();
-            members.rings.resize(count);
-            members.rings.shrink_to_fit();
-            m_RingMembers = std::move(members);
+            uses = std::vector<CLDElt*>();
+            operandOfUse = std::vector<std::uint32_t>();
+            m_RingMembers.ShrinkToFit();
         }
     }
     m_bRingHeadsKept = true;

@@ -14,10 +14,59 @@
 #include "rung/Rung.h"
 
 // The elements that share an operand with another, in scan order, and the ring of each (its
-// index in the program's ring heads).
-struct LDRingMembers {
-    std::vector<CLDElt*> elements;
-    std::vector<std::uint32_t> rings;
+// index in the program's ring heads). The elements lie in memory mostly in that order, a short
+// step apart: each is kept as its step from the one before in one 16-bit word (in 8-byte units),
+// or, when the step goes back or is too long, a marked word and the address in four words.
+class LDRingMembers {
+  public:
+    void Append(const CLDElt* element, std::uint32_t ring) {
+        const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(element);
+        const std::uintptr_t step = address - m_nLast;
+        if (address > m_nLast && step % 8 == 0 && step / 8 < kFar) {
+            m_Steps.push_back(static_cast<std::uint16_t>(step / 8));
+        } else {
+            m_Steps.push_back(kFar);
+            const std::uint64_t wide = address;
+            for (int shift = 0; shift < 64; shift += 16)
+                m_Steps.push_back(static_cast<std::uint16_t>(wide >> shift));
+        }
+        m_nLast = address;
+        m_Rings.push_back(ring);
+    }
+    void ShrinkToFit() {
+        m_Steps.shrink_to_fit();
+        m_Rings.shrink_to_fit();
+    }
+    std::size_t size() const { return m_Rings.size(); }
+    const std::vector<std::uint32_t>& Rings() const { return m_Rings; }
+
+    // The elements in turn, from the first; Next must not be called more than size() times.
+    class Cursor {
+      public:
+        explicit Cursor(const LDRingMembers& members) : m_pStep(members.m_Steps.data()) {}
+        CLDElt* Next() {
+            const std::uint16_t word = *m_pStep++;
+            if (word < kFar) {
+                m_nAddress += std::uintptr_t{word} * 8;
+            } else {
+                std::uint64_t wide = 0;
+                for (int shift = 0; shift < 64; shift += 16)
+                    wide |= std::uint64_t{*m_pStep++} << shift;
+                m_nAddress = static_cast<std::uintptr_t>(wide);
+            }
+            return reinterpret_cast<CLDElt*>(m_nAddress);
+        }
+
+      private:
+        const std::uint16_t* m_pStep;
+        std::uintptr_t m_nAddress = 0;
+    };
+
+  private:
+    static constexpr std::uint16_t kFar = 0x8000;
+    std::vector<std::uint16_t> m_Steps;
+    std::vector<std::uint32_t> m_Rings;
+    std::uintptr_t m_nLast = 0;
 };
 
 class CLDProg {
