@@ -29,9 +29,8 @@ struct CLDProg::OperandIndex {
     unsigned shift = 32; // 32 minus the bits of a slot's index
     // Each operand's last use; the uses before it are in its ring, which is kept closed.
     std::vector<CLDElt*> last;
-    // Every use linked, in scan order, and its operand (index in `last`).
-    std::vector<CLDElt*> uses;
-    std::vector<std::uint32_t> operandOfUse;
+    // Every use linked, in scan order, each with its operand (index in `last`) as its ring.
+    LDRingMembers uses;
     std::vector<Pending> pending;
 
     // Mixes a text into h eight characters at a time; the table's order of slots is all the hash
@@ -223,8 +222,7 @@ void CLDProg::LinkPendingOperands() {
             last->AppendToRing(p.element);
             last = p.element;
         }
-        index.uses.push_back(p.element);
-        index.operandOfUse.push_back(operand);
+        index.uses.Append(p.element, operand);
     }
     index.pending.clear();
 }
@@ -253,8 +251,7 @@ void CLDProg::LinkOperands() {
         // The table goes first, then the heads take the place of the last uses, in order: the
         // table, the last uses and the heads are never held all together.
         std::vector<CLDElt*> heads = std::move(m_pOperands->last);
-        std::vector<CLDElt*> uses = std::move(m_pOperands->uses);
-        std::vector<std::uint32_t> operandOfUse = std::move(m_pOperands->operandOfUse);
+        LDRingMembers uses = std::move(m_pOperands->uses);
         m_pOperands.reset();
         // Each operand's ring number, the rings numbered in the order of first use.
         constexpr std::uint32_t kNoRing = 0xffffffffU;
@@ -272,13 +269,14 @@ void CLDProg::LinkOperands() {
         m_RingHeads = std::move(heads);
         if (fromFirstRung) {
             // The uses of operands used once drop out; the others take their rings' numbers.
-            for (std::size_t use = 0; use < uses.size(); ++use) {
-                const std::uint32_t ring = ringOf[operandOfUse[use]];
+            LDRingMembers::Cursor cursor(uses);
+            for (const std::uint32_t operand : uses.Rings()) {
+                CLDElt* element = cursor.Next();
+                const std::uint32_t ring = ringOf[operand];
                 if (ring != kNoRing)
-                    m_RingMembers.Append(uses[use], ring);
+                    m_RingMembers.Append(element, ring);
             }
-            uses = std::vector<CLDElt*>();
-            operandOfUse = std::vector<std::uint32_t>();
+            uses = LDRingMembers();
             m_RingMembers.ShrinkToFit();
         }
     }

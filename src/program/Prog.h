@@ -13,10 +13,11 @@
 #include "program/Diagnostics.h"
 #include "rung/Rung.h"
 
-// The elements that share an operand with another, in scan order, and the ring of each (its
-// index in the program's ring heads). The elements lie in memory mostly in that order, a short
-// step apart: each is kept as its step from the one before in one 16-bit word (in 8-byte units),
-// or, when the step goes back or is too long, a marked word and the address in four words.
+// Elements in scan order, each with a number: for the program's rings, the elements that share
+// an operand with another and the ring of each (its index in the program's ring heads). The
+// elements lie in memory mostly in scan order, a short step apart: each is kept as its step from
+// the one before in one 16-bit word (in 8-byte units), or, when the step goes back or is too
+// long, a marked word and the address in four words.
 class LDRingMembers {
   public:
     void Append(const CLDElt* element, std::uint32_t ring) {
