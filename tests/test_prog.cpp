@@ -22,6 +22,14 @@ std::vector<CLDElt*> ElementsOf(const LDRingMembers& members) {
     return elements;
 }
 
+// The numbers kept in the members, in their order.
+std::vector<std::uint32_t> RingsOf(const LDRingMembers& members) {
+    std::vector<std::uint32_t> rings;
+    for (std::size_t i = 0; i < members.size(); ++i)
+        rings.push_back(members.Ring(i));
+    return rings;
+}
+
 class ProgTest : public testing::Test {
 protected:
     void SetUp() override { ldtest::UseDefaultGlyphs(); }
@@ -336,7 +344,7 @@ TEST_F(ProgTest, RingMembersAreKeptInScanOrderWithTheirRings) {
     const LDRingMembers* members = prog.GetRingMembers();
     ASSERT_NE(members, nullptr);
     EXPECT_EQ(ElementsOf(*members), (std::vector<CLDElt*>{e[0], e[1], e[2], e[4], e[5], e[6]}));
-    EXPECT_EQ(members->Rings(), (std::vector<std::uint32_t>{0, 1, 0, 1, 0, 1}));
+    EXPECT_EQ(RingsOf(*members), (std::vector<std::uint32_t>{0, 1, 0, 1, 0, 1}));
 }
 
 TEST_F(ProgTest, RingMembersFollowRowsFromTheTopThenColumns) {
@@ -370,7 +378,7 @@ TEST_F(ProgTest, RingMembersFollowRowsFromTheTopThenColumns) {
     const LDRingMembers* members = prog.GetRingMembers();
     ASSERT_NE(members, nullptr);
     EXPECT_EQ(ElementsOf(*members), (std::vector<CLDElt*>{upperA, upperB, lowerB, nextA}));
-    EXPECT_EQ(members->Rings(), (std::vector<std::uint32_t>{0, 1, 1, 0}));
+    EXPECT_EQ(RingsOf(*members), (std::vector<std::uint32_t>{0, 1, 1, 0}));
 }
 
 // Addresses of the members' elements, kept as steps or whole: steps forward of up to 32,767
@@ -400,9 +408,18 @@ TEST_F(ProgTest, RingMembersKeepAnyAddresses) {
         rings.push_back(static_cast<std::uint32_t>(i * 7));
         members.Append(elements.back(), rings.back());
     }
-    members.ShrinkToFit();
+    // Then enough to fill several blocks of the store: steps of 8 to 48 bytes, now and then a
+    // step back.
+    std::uintptr_t address = 0x10000;
+    for (std::uint32_t i = 0; i < 100000; ++i) {
+        address = i % 997 == 0 ? address - 64 : address + 8 * (1 + i % 6);
+        elements.push_back(reinterpret_cast<CLDElt*>(address));
+        rings.push_back(i);
+        members.Append(elements.back(), i);
+    }
+    EXPECT_EQ(members.size(), elements.size());
     EXPECT_EQ(ElementsOf(members), elements);
-    EXPECT_EQ(members.Rings(), rings);
+    EXPECT_EQ(RingsOf(members), rings);
 }
 
 TEST_F(ProgTest, RingMembersAreNotKeptForRungsLinkedLater) {
@@ -427,7 +444,6 @@ TEST_F(ProgTest, ProgramWithoutRungsHasNoRingMembers) {
     prog.LinkOperands();
     ASSERT_NE(prog.GetRingMembers(), nullptr);
     EXPECT_EQ(prog.GetRingMembers()->size(), 0u);
-    EXPECT_TRUE(prog.GetRingMembers()->Rings().empty());
 }
 
 // ---- Constraint ----

@@ -164,7 +164,8 @@ bool WriteRecordsInScanOrder(const std::vector<CLDElt*>& heads, const LDRingMemb
         return false;
     // Each ring's next place, starting from the sum of the rings' sizes before it.
     std::vector<std::uint32_t> place(rings + 1, 0);
-    for (const std::uint32_t ring : members.Rings()) {
+    for (std::size_t member = 0; member < uses; ++member) {
+        const std::uint32_t ring = members.Ring(member);
         if (ring >= rings)
             return false;
         ++place[ring + 1];
@@ -196,7 +197,7 @@ bool WriteRecordsInScanOrder(const std::vector<CLDElt*>& heads, const LDRingMemb
         CLDElt* after = use->GetSameOperand();
         if (after == nullptr)
             return false;
-        const std::uint32_t ring = members.Rings()[member];
+        const std::uint32_t ring = members.Ring(member);
         CLDElt*& next = expected[ring];
         if (next == nullptr) {
             // The heads come in ring order, each the first of its ring.

@@ -270,14 +270,12 @@ void CLDProg::LinkOperands() {
         if (fromFirstRung) {
             // The uses of operands used once drop out; the others take their rings' numbers.
             LDRingMembers::Cursor cursor(uses);
-            for (const std::uint32_t operand : uses.Rings()) {
+            for (std::size_t use = 0; use < uses.size(); ++use) {
                 CLDElt* element = cursor.Next();
-                const std::uint32_t ring = ringOf[operand];
+                const std::uint32_t ring = ringOf[uses.Ring(use)];
                 if (ring != kNoRing)
                     m_RingMembers.Append(element, ring);
             }
-            uses = LDRingMembers();
-            m_RingMembers.ShrinkToFit();
         }
     }
     m_bRingHeadsKept = true;

@@ -17,57 +17,60 @@
 // an operand with another and the ring of each (its index in the program's ring heads). The
 // elements lie in memory mostly in scan order, a short step apart: each is kept as its step from
 // the one before in one 16-bit word (in 8-byte units), or, when the step goes back or is too
-// long, a marked word and the address in four words.
+// long, a marked word and the address apart. The words and numbers are kept in blocks of a fixed
+// size, so that the store grows without copying or spare room.
 class LDRingMembers {
   public:
     void Append(const CLDElt* element, std::uint32_t ring) {
         const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(element);
         const std::uintptr_t step = address - m_nLast;
-        if (address > m_nLast && step % 8 == 0 && step / 8 < kFar) {
-            m_Steps.push_back(static_cast<std::uint16_t>(step / 8));
-        } else {
-            m_Steps.push_back(kFar);
-            const std::uint64_t wide = address;
-            for (int shift = 0; shift < 64; shift += 16)
-                m_Steps.push_back(static_cast<std::uint16_t>(wide >> shift));
+        std::uint16_t word = kFar;
+        if (address > m_nLast && step % 8 == 0 && step / 8 < kFar)
+            word = static_cast<std::uint16_t>(step / 8);
+        else
+            m_Far.push_back(address);
+        const std::size_t at = m_nCount % kBlock;
+        if (at == 0) {
+            m_Steps.push_back(std::make_unique<std::uint16_t[]>(kBlock));
+            m_Rings.push_back(std::make_unique<std::uint32_t[]>(kBlock));
         }
+        m_Steps.back()[at] = word;
+        m_Rings.back()[at] = ring;
         m_nLast = address;
-        m_Rings.push_back(ring);
+        ++m_nCount;
     }
-    void ShrinkToFit() {
-        m_Steps.shrink_to_fit();
-        m_Rings.shrink_to_fit();
-    }
-    std::size_t size() const { return m_Rings.size(); }
-    const std::vector<std::uint32_t>& Rings() const { return m_Rings; }
+    std::size_t size() const { return m_nCount; }
+    std::uint32_t Ring(std::size_t i) const { return m_Rings[i / kBlock][i % kBlock]; }
 
     // The elements in turn, from the first; Next must not be called more than size() times.
     class Cursor {
       public:
-        explicit Cursor(const LDRingMembers& members) : m_pStep(members.m_Steps.data()) {}
+        explicit Cursor(const LDRingMembers& members) : m_Members(members) {}
         CLDElt* Next() {
-            const std::uint16_t word = *m_pStep++;
-            if (word < kFar) {
+            const std::uint16_t word = m_Members.m_Steps[m_nIndex / kBlock][m_nIndex % kBlock];
+            ++m_nIndex;
+            if (word < kFar)
                 m_nAddress += std::uintptr_t{word} * 8;
-            } else {
-                std::uint64_t wide = 0;
-                for (int shift = 0; shift < 64; shift += 16)
-                    wide |= std::uint64_t{*m_pStep++} << shift;
-                m_nAddress = static_cast<std::uintptr_t>(wide);
-            }
+            else
+                m_nAddress = m_Members.m_Far[m_nFar++];
             return reinterpret_cast<CLDElt*>(m_nAddress);
         }
 
       private:
-        const std::uint16_t* m_pStep;
+        const LDRingMembers& m_Members;
+        std::size_t m_nIndex = 0;
+        std::size_t m_nFar = 0;
         std::uintptr_t m_nAddress = 0;
     };
 
   private:
     static constexpr std::uint16_t kFar = 0x8000;
-    std::vector<std::uint16_t> m_Steps;
-    std::vector<std::uint32_t> m_Rings;
+    static constexpr std::size_t kBlock = std::size_t{1} << 15;
+    std::vector<std::unique_ptr<std::uint16_t[]>> m_Steps;
+    std::vector<std::unique_ptr<std::uint32_t[]>> m_Rings;
+    std::vector<std::uintptr_t> m_Far;
     std::uintptr_t m_nLast = 0;
+    std::size_t m_nCount = 0;
 };
 
 class CLDProg {
