@@ -13,21 +13,21 @@ namespace {
 
 std::string Text(const char* text) { return text != nullptr ? text : "<null>"; }
 
-// The elements kept in the members, in their order.
-std::vector<CLDElt*> ElementsOf(const LDRingMembers& members) {
+// The elements kept in a list, in their order.
+std::vector<CLDElt*> ElementsOf(const LDRingMembers& list) {
     std::vector<CLDElt*> elements;
-    LDRingMembers::Cursor cursor(members);
-    for (std::size_t i = 0; i < members.size(); ++i)
+    LDRingMembers::Cursor cursor(list);
+    for (std::size_t i = 0; i < list.size(); ++i)
         elements.push_back(cursor.Next());
     return elements;
 }
 
-// The numbers kept in the members, in their order.
-std::vector<std::uint32_t> RingsOf(const LDRingMembers& members) {
-    std::vector<std::uint32_t> rings;
-    for (std::size_t i = 0; i < members.size(); ++i)
-        rings.push_back(members.Ring(i));
-    return rings;
+// The numbers kept in a list, in their order.
+std::vector<std::uint32_t> NumbersOf(const LDRingMembers& list) {
+    std::vector<std::uint32_t> numbers;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        numbers.push_back(list.Number(i));
+    return numbers;
 }
 
 class ProgTest : public testing::Test {
@@ -344,7 +344,7 @@ TEST_F(ProgTest, RingMembersAreKeptInScanOrderWithTheirRings) {
     const LDRingMembers* members = prog.GetRingMembers();
     ASSERT_NE(members, nullptr);
     EXPECT_EQ(ElementsOf(*members), (std::vector<CLDElt*>{e[0], e[1], e[2], e[4], e[5], e[6]}));
-    EXPECT_EQ(RingsOf(*members), (std::vector<std::uint32_t>{0, 1, 0, 1, 0, 1}));
+    EXPECT_EQ(NumbersOf(*members), (std::vector<std::uint32_t>{0, 1, 0, 1, 0, 1}));
 }
 
 TEST_F(ProgTest, RingMembersFollowRowsFromTheTopThenColumns) {
@@ -378,12 +378,12 @@ TEST_F(ProgTest, RingMembersFollowRowsFromTheTopThenColumns) {
     const LDRingMembers* members = prog.GetRingMembers();
     ASSERT_NE(members, nullptr);
     EXPECT_EQ(ElementsOf(*members), (std::vector<CLDElt*>{upperA, upperB, lowerB, nextA}));
-    EXPECT_EQ(RingsOf(*members), (std::vector<std::uint32_t>{0, 1, 1, 0}));
+    EXPECT_EQ(NumbersOf(*members), (std::vector<std::uint32_t>{0, 1, 1, 0}));
 }
 
-// Addresses of the members' elements, kept as steps or whole: steps forward of up to 32,767
-// eight-byte units, and every other address (back, far, not a multiple of eight apart, the
-// high half of a 64-bit address).
+// Addresses kept as steps or whole: steps forward of up to 32,767 eight-byte units, and every
+// other address (back, far, not a multiple of eight apart, the high half of a 64-bit address);
+// then many more, a few bytes apart or now and then back.
 TEST_F(ProgTest, RingMembersKeepAnyAddresses) {
     std::vector<std::uintptr_t> addresses = {
         0x1000,                           // from nothing: a step
@@ -400,26 +400,22 @@ TEST_F(ProgTest, RingMembersKeepAnyAddresses) {
         addresses.push_back(static_cast<std::uintptr_t>(high + 16));
         addresses.push_back(0x2000);
     }
-    LDRingMembers members;
+    std::uintptr_t address = 0x10000;
+    for (std::size_t i = 0; i < 100000; ++i) {
+        address = i % 997 == 0 ? address - 64 : address + 8 * (1 + i % 6);
+        addresses.push_back(address);
+    }
+    LDRingMembers list;
     std::vector<CLDElt*> elements;
-    std::vector<std::uint32_t> rings;
+    std::vector<std::uint32_t> numbers;
     for (std::size_t i = 0; i < addresses.size(); ++i) {
         elements.push_back(reinterpret_cast<CLDElt*>(addresses[i]));
-        rings.push_back(static_cast<std::uint32_t>(i * 7));
-        members.Append(elements.back(), rings.back());
+        numbers.push_back(static_cast<std::uint32_t>(i * 7));
+        list.Append(elements.back(), numbers.back());
     }
-    // Then enough to fill several blocks of the store: steps of 8 to 48 bytes, now and then a
-    // step back.
-    std::uintptr_t address = 0x10000;
-    for (std::uint32_t i = 0; i < 100000; ++i) {
-        address = i % 997 == 0 ? address - 64 : address + 8 * (1 + i % 6);
-        elements.push_back(reinterpret_cast<CLDElt*>(address));
-        rings.push_back(i);
-        members.Append(elements.back(), i);
-    }
-    EXPECT_EQ(members.size(), elements.size());
-    EXPECT_EQ(ElementsOf(members), elements);
-    EXPECT_EQ(RingsOf(members), rings);
+    ASSERT_EQ(list.size(), elements.size());
+    EXPECT_EQ(ElementsOf(list), elements);
+    EXPECT_EQ(NumbersOf(list), numbers);
 }
 
 TEST_F(ProgTest, RingMembersAreNotKeptForRungsLinkedLater) {

@@ -165,7 +165,7 @@ bool WriteRecordsInScanOrder(const std::vector<CLDElt*>& heads, const LDRingMemb
     // Each ring's next place, starting from the sum of the rings' sizes before it.
     std::vector<std::uint32_t> place(rings + 1, 0);
     for (std::size_t member = 0; member < uses; ++member) {
-        const std::uint32_t ring = members.Ring(member);
+        const std::uint32_t ring = members.Number(member);
         if (ring >= rings)
             return false;
         ++place[ring + 1];
@@ -197,7 +197,7 @@ bool WriteRecordsInScanOrder(const std::vector<CLDElt*>& heads, const LDRingMemb
         CLDElt* after = use->GetSameOperand();
         if (after == nullptr)
             return false;
-        const std::uint32_t ring = members.Ring(member);
+        const std::uint32_t ring = members.Number(member);
         CLDElt*& next = expected[ring];
         if (next == nullptr) {
             // The heads come in ring order, each the first of its ring.

@@ -29,8 +29,10 @@ struct CLDProg::OperandIndex {
     unsigned shift = 32; // 32 minus the bits of a slot's index
     // Each operand's last use; the uses before it are in its ring, which is kept closed.
     std::vector<CLDElt*> last;
-    // Every use linked, in scan order, each with its operand (index in `last`) as its ring.
+    // Every use linked, in scan order, each with its operand (index in `last`), and how many of
+    // them were not their operand's first.
     LDRingMembers uses;
+    std::size_t repeats = 0;
     std::vector<Pending> pending;
 
     // Mixes a text into h eight characters at a time; the table's order of slots is all the hash
@@ -221,6 +223,7 @@ void CLDProg::LinkPendingOperands() {
             CLDElt*& last = index.last[operand];
             last->AppendToRing(p.element);
             last = p.element;
+            ++index.repeats;
         }
         index.uses.Append(p.element, operand);
     }
@@ -252,6 +255,7 @@ void CLDProg::LinkOperands() {
         // table, the last uses and the heads are never held all together.
         std::vector<CLDElt*> heads = std::move(m_pOperands->last);
         LDRingMembers uses = std::move(m_pOperands->uses);
+        const std::size_t repeats = m_pOperands->repeats;
         m_pOperands.reset();
         // Each operand's ring number, the rings numbered in the order of first use.
         constexpr std::uint32_t kNoRing = 0xffffffffU;
@@ -269,10 +273,12 @@ void CLDProg::LinkOperands() {
         m_RingHeads = std::move(heads);
         if (fromFirstRung) {
             // The uses of operands used once drop out; the others take their rings' numbers.
+            // A ring's members are its first use and its repeats.
+            m_RingMembers.Reserve(kept + repeats);
             LDRingMembers::Cursor cursor(uses);
             for (std::size_t use = 0; use < uses.size(); ++use) {
                 CLDElt* element = cursor.Next();
-                const std::uint32_t ring = ringOf[uses.Ring(use)];
+                const std::uint32_t ring = ringOf[uses.Number(use)];
                 if (ring != kNoRing)
                     m_RingMembers.Append(element, ring);
             }

@@ -17,47 +17,44 @@
 // an operand with another and the ring of each (its index in the program's ring heads). The
 // elements lie in memory mostly in scan order, a short step apart: each is kept as its step from
 // the one before in one 16-bit word (in 8-byte units), or, when the step goes back or is too
-// long, a marked word and the address apart. The words and numbers are kept in blocks of a fixed
-// size, so that the store grows without copying or spare room.
+// long, a marked word and the address in a list apart.
 class LDRingMembers {
   public:
-    void Append(const CLDElt* element, std::uint32_t ring) {
+    void Append(const CLDElt* element, std::uint32_t number) {
         const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(element);
         const std::uintptr_t step = address - m_nLast;
-        std::uint16_t word = kFar;
-        if (address > m_nLast && step % 8 == 0 && step / 8 < kFar)
-            word = static_cast<std::uint16_t>(step / 8);
-        else
+        if (address > m_nLast && step % 8 == 0 && step / 8 < kFar) {
+            m_Steps.push_back(static_cast<std::uint16_t>(step / 8));
+        } else {
+            m_Steps.push_back(kFar);
             m_Far.push_back(address);
-        const std::size_t at = m_nCount % kBlock;
-        if (at == 0) {
-            m_Steps.push_back(std::make_unique<std::uint16_t[]>(kBlock));
-            m_Rings.push_back(std::make_unique<std::uint32_t[]>(kBlock));
         }
-        m_Steps.back()[at] = word;
-        m_Rings.back()[at] = ring;
+        m_Numbers.push_back(number);
         m_nLast = address;
-        ++m_nCount;
     }
-    std::size_t size() const { return m_nCount; }
-    std::uint32_t Ring(std::size_t i) const { return m_Rings[i / kBlock][i % kBlock]; }
+    // Room for n elements in all.
+    void Reserve(std::size_t n) {
+        m_Steps.reserve(n);
+        m_Numbers.reserve(n);
+    }
+    std::size_t size() const { return m_Numbers.size(); }
+    std::uint32_t Number(std::size_t i) const { return m_Numbers[i]; }
 
     // The elements in turn, from the first; Next must not be called more than size() times.
     class Cursor {
       public:
-        explicit Cursor(const LDRingMembers& members) : m_Members(members) {}
+        explicit Cursor(const LDRingMembers& list) : m_List(list) {}
         CLDElt* Next() {
-            const std::uint16_t word = m_Members.m_Steps[m_nIndex / kBlock][m_nIndex % kBlock];
-            ++m_nIndex;
+            const std::uint16_t word = m_List.m_Steps[m_nIndex++];
             if (word < kFar)
                 m_nAddress += std::uintptr_t{word} * 8;
             else
-                m_nAddress = m_Members.m_Far[m_nFar++];
+                m_nAddress = m_List.m_Far[m_nFar++];
             return reinterpret_cast<CLDElt*>(m_nAddress);
         }
 
       private:
-        const LDRingMembers& m_Members;
+        const LDRingMembers& m_List;
         std::size_t m_nIndex = 0;
         std::size_t m_nFar = 0;
         std::uintptr_t m_nAddress = 0;
@@ -65,12 +62,10 @@ class LDRingMembers {
 
   private:
     static constexpr std::uint16_t kFar = 0x8000;
-    static constexpr std::size_t kBlock = std::size_t{1} << 15;
-    std::vector<std::unique_ptr<std::uint16_t[]>> m_Steps;
-    std::vector<std::unique_ptr<std::uint32_t[]>> m_Rings;
+    std::vector<std::uint16_t> m_Steps;
+    std::vector<std::uint32_t> m_Numbers;
     std::vector<std::uintptr_t> m_Far;
     std::uintptr_t m_nLast = 0;
-    std::size_t m_nCount = 0;
 };
 
 class CLDProg {
