@@ -144,6 +144,12 @@ class BlockWriter {
     std::size_t m_nUsed = 0;
 };
 
+void AppendText(BlockWriter* out, const char* text) {
+    if (text == nullptr)
+        text = "(null)";
+    out->Append(text, std::strlen(text));
+}
+
 // What a use's line needs.
 struct UseLine {
     std::int32_t rung;
@@ -175,10 +181,6 @@ bool WriteRecordsInScanOrder(const std::vector<CLDElt*>& heads, const LDRingMemb
     std::vector<UseLine> lines(uses);
     // Each ring's next element expected, null before its head is met.
     std::vector<CLDElt*> expected(rings, nullptr);
-    // The rings' first lines (the operand's texts), in ring order, and where each ends.
-    std::string titles;
-    std::vector<std::size_t> titleEnds;
-    titleEnds.reserve(rings);
     UseSymbols symbols;
     // The elements lie in memory in this order, but not next to each other: each is asked for a
     // few steps ahead, at both its ends (it may straddle two cache lines).
@@ -200,14 +202,9 @@ bool WriteRecordsInScanOrder(const std::vector<CLDElt*>& heads, const LDRingMemb
         const std::uint32_t ring = members.Number(member);
         CLDElt*& next = expected[ring];
         if (next == nullptr) {
-            // The heads come in ring order, each the first of its ring.
-            if (use != heads[ring] || ring != titleEnds.size())
+            // Each ring begins at its head.
+            if (use != heads[ring])
                 return false;
-            AppendText(&titles, use->GetText1());
-            titles.append(" - ");
-            AppendText(&titles, use->GetText2());
-            titles.append(" \n");
-            titleEnds.push_back(titles.size());
         } else if (use != next || use == heads[ring]) {
             return false;
         }
@@ -220,11 +217,19 @@ bool WriteRecordsInScanOrder(const std::vector<CLDElt*>& heads, const LDRingMemb
             return false; // a ring not met, or not closed
     // Each ring's place now is where the next ring's lines begin.
     BlockWriter out(sink);
-    std::size_t title = 0;
     std::size_t line = 0;
     for (std::size_t ring = 0; ring < rings; ++ring) {
-        out.Append(titles.data() + title, titleEnds[ring] - title);
-        title = titleEnds[ring];
+        // The record's first line, the operand's texts, from its head, asked for a few rings
+        // ahead (the heads lie anywhere in the program).
+        if (ring + kAhead < rings) {
+            const CLDElt* later = heads[ring + kAhead];
+            LDPrefetch(later);
+            LDPrefetch(reinterpret_cast<const char*>(later) + sizeof(CLDElt) - 1);
+        }
+        AppendText(&out, heads[ring]->GetText1());
+        out.Append(" - ", 3);
+        AppendText(&out, heads[ring]->GetText2());
+        out.Append(" \n", 2);
         for (const std::size_t end = place[ring]; line < end; ++line) {
             static constexpr char kStart[] = "\tOn rung R";
             constexpr std::size_t kStartSize = sizeof kStart - 1;
