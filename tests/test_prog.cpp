@@ -1,6 +1,7 @@
 // The program (path, rung chain, numbering, the rings of equal operands) and its page constraint.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,23 @@
 namespace {
 
 std::string Text(const char* text) { return text != nullptr ? text : "<null>"; }
+
+// The elements kept in a list, in their order.
+std::vector<CLDElt*> ElementsOf(const LDRingMembers& list) {
+    std::vector<CLDElt*> elements;
+    LDRingMembers::Cursor cursor(list);
+    for (std::size_t i = 0; i < list.size(); ++i)
+        elements.push_back(cursor.Next());
+    return elements;
+}
+
+// The numbers kept in a list, in their order.
+std::vector<std::uint32_t> NumbersOf(const LDRingMembers& list) {
+    std::vector<std::uint32_t> numbers;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        numbers.push_back(list.Number(i));
+    return numbers;
+}
 
 class ProgTest : public testing::Test {
 protected:
@@ -312,6 +330,116 @@ TEST_F(ProgTest, TextsAroundTheShortTextLengthAreComparedWhole) {
     EXPECT_EQ(b2->GetSameOperand(), b);
     EXPECT_EQ(c->GetSameOperand(), nullptr);
     EXPECT_EQ(d->GetSameOperand(), nullptr);
+}
+
+TEST_F(ProgTest, RingMembersAreKeptInScanOrderWithTheirRings) {
+    CLDProg prog;
+    std::vector<CLDElt*> e;
+    for (const char* name : {"A", "B", "A", "C", "B", "A", "B"})
+        e.push_back(AddContactRung(prog, name, "t"));
+    prog.LinkOperands();
+    // A is ring 0 and B ring 1 (the order of first use); C, used once, is in no ring.
+    ASSERT_NE(prog.GetRingHeads(), nullptr);
+    EXPECT_EQ(*prog.GetRingHeads(), (std::vector<CLDElt*>{e[0], e[1]}));
+    const LDRingMembers* members = prog.GetRingMembers();
+    ASSERT_NE(members, nullptr);
+    EXPECT_EQ(ElementsOf(*members), (std::vector<CLDElt*>{e[0], e[1], e[2], e[4], e[5], e[6]}));
+    EXPECT_EQ(NumbersOf(*members), (std::vector<std::uint32_t>{0, 1, 0, 1, 0, 1}));
+}
+
+TEST_F(ProgTest, RingMembersFollowRowsFromTheTopThenColumns) {
+    // One rung: BST A NXB B BND B, so the first row holds A at column 2 and B after the
+    // connect-end, the row below B at column 2; then a rung with A. B's first use in scan order
+    // is the upper row's, right of the lower one.
+    CLDProg prog;
+    prog.AddRung("branches");
+    CLDRung* rung = prog.GetLastRung();
+    auto add = [&](const char* name) {
+        CLDBranch* row = rung->GetCurrentRow();
+        row->AddContact(11);
+        row->GetLastElement()->SetText1(name);
+        row->GetLastElement()->SetText2("X");
+        return row->GetLastElement();
+    };
+    rung->OpenBranch();
+    CLDElt* upperA = add("A");
+    rung->SelectNextOpenRow();
+    rung->GetCurrentRow()->AddConnect(2);
+    CLDElt* lowerB = add("B");
+    rung->GetCurrentRow()->CloseBranch();
+    rung->SelectOpenRow();
+    rung->GetCurrentRow()->PadToNext();
+    rung->GetCurrentRow()->AddConnectEnd(0);
+    CLDElt* upperB = add("B");
+    CLDElt* nextA = AddContactRung(prog, "A", "X");
+    prog.LinkOperands();
+    ASSERT_NE(prog.GetRingHeads(), nullptr);
+    EXPECT_EQ(*prog.GetRingHeads(), (std::vector<CLDElt*>{upperA, upperB}));
+    const LDRingMembers* members = prog.GetRingMembers();
+    ASSERT_NE(members, nullptr);
+    EXPECT_EQ(ElementsOf(*members), (std::vector<CLDElt*>{upperA, upperB, lowerB, nextA}));
+    EXPECT_EQ(NumbersOf(*members), (std::vector<std::uint32_t>{0, 1, 1, 0}));
+}
+
+// Addresses kept as steps or whole: steps forward of up to 32,767 eight-byte units, and every
+// other address (back, far, not a multiple of eight apart, the high half of a 64-bit address);
+// then many more, a few bytes apart or now and then back.
+TEST_F(ProgTest, RingMembersKeepAnyAddresses) {
+    std::vector<std::uintptr_t> addresses = {
+        0x1000,                           // from nothing: a step
+        0x1008,                           // the shortest step
+        0x1008 + 8 * 0x7fff,              // the longest step
+        0x1008 + 8 * 0x7fff + 8 * 0x8000, // one unit too long: whole
+        0x1000,                           // back: whole
+        0x1004,                           // four bytes on: whole
+        0x1000,                           // back again
+    };
+    if (sizeof(std::uintptr_t) == 8) {
+        const std::uint64_t high = 0x7ffe12345678ULL;
+        addresses.push_back(static_cast<std::uintptr_t>(high));
+        addresses.push_back(static_cast<std::uintptr_t>(high + 16));
+        addresses.push_back(0x2000);
+    }
+    std::uintptr_t address = 0x10000;
+    for (std::size_t i = 0; i < 100000; ++i) {
+        address = i % 997 == 0 ? address - 64 : address + 8 * (1 + i % 6);
+        addresses.push_back(address);
+    }
+    LDRingMembers list;
+    std::vector<CLDElt*> elements;
+    std::vector<std::uint32_t> numbers;
+    for (std::size_t i = 0; i < addresses.size(); ++i) {
+        elements.push_back(reinterpret_cast<CLDElt*>(addresses[i]));
+        numbers.push_back(static_cast<std::uint32_t>(i * 7));
+        list.Append(elements.back(), numbers.back());
+    }
+    ASSERT_EQ(list.size(), elements.size());
+    EXPECT_EQ(ElementsOf(list), elements);
+    EXPECT_EQ(NumbersOf(list), numbers);
+}
+
+TEST_F(ProgTest, RingMembersAreNotKeptForRungsLinkedLater) {
+    CLDProg prog;
+    AddContactRung(prog, "A", "t");
+    AddContactRung(prog, "A", "t");
+    prog.LinkOperands();
+    ASSERT_NE(prog.GetRingMembers(), nullptr);
+    EXPECT_EQ(prog.GetRingMembers()->size(), 2u);
+    // Rungs added after the link are linked among themselves only: the members of the first
+    // link no longer describe the program's rings.
+    AddContactRung(prog, "B", "t");
+    AddContactRung(prog, "B", "t");
+    prog.LinkOperands();
+    EXPECT_NE(prog.GetRingHeads(), nullptr);
+    EXPECT_EQ(prog.GetRingMembers(), nullptr);
+}
+
+TEST_F(ProgTest, ProgramWithoutRungsHasNoRingMembers) {
+    CLDProg prog;
+    EXPECT_EQ(prog.GetRingMembers(), nullptr); // before the link
+    prog.LinkOperands();
+    ASSERT_NE(prog.GetRingMembers(), nullptr);
+    EXPECT_EQ(prog.GetRingMembers()->size(), 0u);
 }
 
 // ---- Constraint ----

@@ -176,6 +176,103 @@ TEST_F(CrossReference, ManyInterleavedOperandsAreListedInTheOrderOfFirstUse) {
     EXPECT_EQ(ldtest::ReadTextFile(out), expected);
 }
 
+// The element of the given rung (from 1) with the given first text, or null.
+CLDElt* FindUse(CLDProg* prog, int rungNumber, const std::string& text1) {
+    for (CLDRung* rung = prog->GetFirstRung(); rung != nullptr; rung = rung->GetNext()) {
+        if (rung->GetNumber() != rungNumber)
+            continue;
+        for (CLDBranch* row = rung->GetFirstRow(); row != nullptr; row = row->GetNext())
+            for (int column = 0; column < row->GetCount(); ++column) {
+                CLDElt* e = row->GetElementAt(column);
+                if (e != nullptr && e->GetText1() != nullptr && e->GetText1() == text1)
+                    return e;
+            }
+    }
+    return nullptr;
+}
+
+// The uses marked listed, as "R<rung> <text 1>" each followed by a blank, in scan order.
+std::string ListedUses(CLDProg* prog) {
+    std::string listed;
+    for (CLDRung* rung = prog->GetFirstRung(); rung != nullptr; rung = rung->GetNext())
+        for (CLDBranch* row = rung->GetFirstRow(); row != nullptr; row = row->GetNext())
+            for (int column = 0; column < row->GetCount(); ++column) {
+                CLDElt* e = row->GetElementAt(column);
+                if (e != nullptr && e->GetText1() != nullptr && e->IsListed() != 0)
+                    listed += "R" + std::to_string(rung->GetNumber()) + " " + e->GetText1() + " ";
+            }
+    return listed;
+}
+
+// A ring changed after the program was read, by hand: the listing follows the rings as they
+// are, and marks listed exactly the uses it lists.
+struct ChangedRingCase {
+    const char* name;
+    // What is done to the program: nothing, B of rung 2 (used once) appended to A's ring after
+    // its last use, or B of rung 2 made to lead into A's ring without joining it.
+    enum Change { kNone, kJoinAfterLastUse, kLeadIntoRing } change;
+    const char* listing;
+    const char* listed;
+};
+
+class CrossReferenceChangedRing : public testing::TestWithParam<ChangedRingCase> {
+  protected:
+    void SetUp() override { ldtest::UseDefaultGlyphs(); }
+    void TearDown() override { SetGlyphSettingsPath(""); }
+};
+
+TEST_P(CrossReferenceChangedRing, ListsTheRingsAsTheyAre) {
+    const ChangedRingCase& c = GetParam();
+    // A - T in rungs 1 and 3, B - T in rung 2 only; the coils are used once each.
+    const std::string lad = "BOF\n"
+                            "(*a*) SOR (0,1) L1 x XIC (1,1) A T OTE (2,1) Y1 U EOR 1 \n"
+                            "(*b*) SOR (0,2) L2 x XIC (1,2) B T OTE (2,2) Y2 U EOR 2 \n"
+                            "(*c*) SOR (0,3) L3 x XIC (1,3) A T OTE (2,3) Y3 U EOR 3 \n"
+                            "EOF \n";
+    CLDParser parser;
+    CLDProg* prog = ReadProgramText(&parser, std::string(c.name) + ".lad", lad);
+    ldtest::KeptLayout layout(prog);
+    ASSERT_NE(prog, nullptr);
+    CLDElt* firstA = FindUse(prog, 1, "A");
+    CLDElt* b = FindUse(prog, 2, "B");
+    CLDElt* lastA = FindUse(prog, 3, "A");
+    ASSERT_NE(firstA, nullptr);
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(lastA, nullptr);
+    ASSERT_EQ(b->GetSameOperand(), nullptr);
+    if (c.change == ChangedRingCase::kJoinAfterLastUse) {
+        lastA->AppendToRing(b);
+    } else if (c.change == ChangedRingCase::kLeadIntoRing) {
+        ASSERT_EQ(b->LinkSameOperand(firstA), 1);
+        ASSERT_EQ(b->GetSameOperand(), firstA);
+    }
+    const std::string out = ldtest::TempDir() + "/" + c.name + ".xref.txt";
+    ASSERT_EQ(layout.WriteCrossReference(out.c_str()), 1);
+    EXPECT_EQ(ldtest::ReadTextFile(out), c.listing);
+    EXPECT_EQ(ListedUses(prog), c.listed);
+    // A second listing gives the same file.
+    ASSERT_EQ(layout.WriteCrossReference(out.c_str()), 1);
+    EXPECT_EQ(ldtest::ReadTextFile(out), c.listing);
+}
+
+std::string PrintChangedRingCase(const testing::TestParamInfo<ChangedRingCase>& info) {
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, CrossReferenceChangedRing,
+    testing::Values(
+        ChangedRingCase{"Unchanged", ChangedRingCase::kNone,
+                        "A - T \n\tOn rung R1 -| |-\n\tOn rung R3 -| |-\n", "R1 A R3 A "},
+        // The ring's order, not the rungs', decides: rung 2's use comes last.
+        ChangedRingCase{"JoinedAfterLastUse", ChangedRingCase::kJoinAfterLastUse,
+                        "A - T \n\tOn rung R1 -| |-\n\tOn rung R3 -| |-\n\tOn rung R2 -| |-\n",
+                        "R1 A R2 B R3 A "},
+        // No use of the ring leads to B: it is not one of the ring's uses.
+        ChangedRingCase{"LeadsIntoRing", ChangedRingCase::kLeadIntoRing,
+                        "A - T \n\tOn rung R1 -| |-\n\tOn rung R3 -| |-\n", "R1 A R3 A "}),
+    PrintChangedRingCase);
+
 TEST_F(CrossReference, OutputThatCannotBeOpenedWritesNothing) {
     CLDParser parser;
     CLDProg* prog = LoadGolden(&parser, "xref-start-motor.lad");

@@ -29,6 +29,10 @@ struct CLDProg::OperandIndex {
     unsigned shift = 32; // 32 minus the bits of a slot's index
     // Each operand's last use; the uses before it are in its ring, which is kept closed.
     std::vector<CLDElt*> last;
+    // Every use linked, in scan order, each with its operand (index in `last`), and how many of
+    // them were not their operand's first.
+    LDRingMembers uses;
+    std::size_t repeats = 0;
     std::vector<Pending> pending;
 
     // Mixes a text into h eight characters at a time; the table's order of slots is all the hash
@@ -98,9 +102,9 @@ struct CLDProg::OperandIndex {
 #endif
     }
 
-    // The last use of the pending element's operand, or null when the operand is new (it is
-    // then entered with the element as its last use). Room must have been reserved.
-    CLDElt** Find(const Pending& p) {
+    // The index in `last` of the pending element's operand; *known is false when the operand
+    // is new (it is then entered with the element as its last use). Room must have been reserved.
+    std::uint32_t Find(const Pending& p, bool* known) {
         const std::size_t mask = slots.size() - 1;
         const std::uint32_t tag = Tag(p.hash);
         for (std::size_t i = Home(tag);; i = (i + 1) & mask) {
@@ -108,13 +112,16 @@ struct CLDProg::OperandIndex {
             if (slot.use == 0) {
                 last.push_back(p.element);
                 slot = Slot{tag, static_cast<std::uint32_t>(last.size())};
-                return nullptr;
+                *known = false;
+                return slot.use - 1;
             }
             if (slot.tag == tag) {
-                CLDElt*& found = last[slot.use - 1];
+                const CLDElt* found = last[slot.use - 1];
                 // The last use is compared: it is the one linked to next, so it is read anyway.
-                if (p.text1 == found->GetText1View() && p.text2 == found->GetText2View())
-                    return &found;
+                if (p.text1 == found->GetText1View() && p.text2 == found->GetText2View()) {
+                    *known = true;
+                    return slot.use - 1;
+                }
             }
         }
     }
@@ -210,10 +217,15 @@ void CLDProg::LinkPendingOperands() {
         return;
     OperandIndex& index = *m_pOperands;
     for (const OperandIndex::Pending& p : index.pending) {
-        if (CLDElt** last = index.Find(p)) {
-            (*last)->AppendToRing(p.element);
-            *last = p.element;
+        bool known = false;
+        const std::uint32_t operand = index.Find(p, &known);
+        if (known) {
+            CLDElt*& last = index.last[operand];
+            last->AppendToRing(p.element);
+            last = p.element;
+            ++index.repeats;
         }
+        index.uses.Append(p.element, operand);
     }
     index.pending.clear();
 }
@@ -234,23 +246,46 @@ void CLDProg::LinkOperands() {
     LinkPendingOperands();
     // The program is read: no rung will want the spare tree.
     m_pSpareTree.reset();
+    // The rings of uses from the first rung on; a later pass links only the rungs added since.
+    const bool fromFirstRung = !m_bRingHeadsKept;
     m_RingHeads.clear();
+    m_RingMembers = LDRingMembers();
     if (m_pOperands) {
         // The table goes first, then the heads take the place of the last uses, in order: the
         // table, the last uses and the heads are never held all together.
         std::vector<CLDElt*> heads = std::move(m_pOperands->last);
+        LDRingMembers uses = std::move(m_pOperands->uses);
+        const std::size_t repeats = m_pOperands->repeats;
         m_pOperands.reset();
+        // Each operand's ring number, the rings numbered in the order of first use.
+        constexpr std::uint32_t kNoRing = 0xffffffffU;
+        std::vector<std::uint32_t> ringOf(heads.size(), kNoRing);
         std::size_t kept = 0;
-        for (CLDElt* last : heads) {
+        for (std::size_t operand = 0; operand < heads.size(); ++operand) {
             // A ring is closed as it grows: the last use leads to the first.
-            if (CLDElt* first = last->GetSameOperand())
+            if (CLDElt* first = heads[operand]->GetSameOperand()) {
+                ringOf[operand] = static_cast<std::uint32_t>(kept);
                 heads[kept++] = first;
+            }
         }
         heads.resize(kept);
         heads.shrink_to_fit();
         m_RingHeads = std::move(heads);
+        if (fromFirstRung) {
+            // The uses of operands used once drop out; the others take their rings' numbers.
+            // A ring's members are its first use and its repeats.
+            m_RingMembers.Reserve(kept + repeats);
+            LDRingMembers::Cursor cursor(uses);
+            for (std::size_t use = 0; use < uses.size(); ++use) {
+                CLDElt* element = cursor.Next();
+                const std::uint32_t ring = ringOf[uses.Number(use)];
+                if (ring != kNoRing)
+                    m_RingMembers.Append(element, ring);
+            }
+        }
     }
     m_bRingHeadsKept = true;
+    m_bRingMembersKept = fromFirstRung;
 }
 
 LDDrawContext CLDProg::MakeDrawContext(int charWidth) const {

@@ -2,6 +2,7 @@
 // elements that share an operand.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -11,6 +12,61 @@
 #include "program/Constraint.h"
 #include "program/Diagnostics.h"
 #include "rung/Rung.h"
+
+// Elements in scan order, each with a number: for the program's rings, the elements that share
+// an operand with another and the ring of each (its index in the program's ring heads). The
+// elements lie in memory mostly in scan order, a short step apart: each is kept as its step from
+// the one before in one 16-bit word (in 8-byte units), or, when the step goes back or is too
+// long, a marked word and the address in a list apart.
+class LDRingMembers {
+  public:
+    void Append(const CLDElt* element, std::uint32_t number) {
+        const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(element);
+        const std::uintptr_t step = address - m_nLast;
+        if (address > m_nLast && step % 8 == 0 && step / 8 < kFar) {
+            m_Steps.push_back(static_cast<std::uint16_t>(step / 8));
+        } else {
+            m_Steps.push_back(kFar);
+            m_Far.push_back(address);
+        }
+        m_Numbers.push_back(number);
+        m_nLast = address;
+    }
+    // Room for n elements in all.
+    void Reserve(std::size_t n) {
+        m_Steps.reserve(n);
+        m_Numbers.reserve(n);
+    }
+    std::size_t size() const { return m_Numbers.size(); }
+    std::uint32_t Number(std::size_t i) const { return m_Numbers[i]; }
+
+    // The elements in turn, from the first; Next must not be called more than size() times.
+    class Cursor {
+      public:
+        explicit Cursor(const LDRingMembers& list) : m_List(list) {}
+        CLDElt* Next() {
+            const std::uint16_t word = m_List.m_Steps[m_nIndex++];
+            if (word < kFar)
+                m_nAddress += std::uintptr_t{word} * 8;
+            else
+                m_nAddress = m_List.m_Far[m_nFar++];
+            return reinterpret_cast<CLDElt*>(m_nAddress);
+        }
+
+      private:
+        const LDRingMembers& m_List;
+        std::size_t m_nIndex = 0;
+        std::size_t m_nFar = 0;
+        std::uintptr_t m_nAddress = 0;
+    };
+
+  private:
+    static constexpr std::uint16_t kFar = 0x8000;
+    std::vector<std::uint16_t> m_Steps;
+    std::vector<std::uint32_t> m_Numbers;
+    std::vector<std::uintptr_t> m_Far;
+    std::uintptr_t m_nLast = 0;
+};
 
 class CLDProg {
   public:
@@ -49,6 +105,13 @@ class CLDProg {
     const std::vector<CLDElt*>* GetRingHeads() const {
         return m_bRingHeadsKept ? &m_RingHeads : nullptr;
     }
+    // The elements of the rings in scan order (rung by rung, rows from the top, elements from
+    // the left), each with its ring, as the rings were linked; null when they were not all
+    // linked in one pass from the first rung. The rings may have been changed since: a user
+    // checks that they still match.
+    const LDRingMembers* GetRingMembers() const {
+        return m_bRingMembersKept ? &m_RingMembers : nullptr;
+    }
     void ClearListed();
 
   private:
@@ -75,5 +138,9 @@ class CLDProg {
     // The first use of every operand used more than once, in the order of first use, kept once
     // the rings are closed: the cross-reference lists exactly these rings.
     std::vector<CLDElt*> m_RingHeads;
+    // The rings' elements in scan order, which is their order in memory: the cross-reference
+    // reads them in that order instead of following each ring across the program.
+    LDRingMembers m_RingMembers;
     bool m_bRingHeadsKept = false;
+    bool m_bRingMembersKept = false;
 };
