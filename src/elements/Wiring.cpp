@@ -95,41 +95,35 @@ int PointType(LDWire wire) {
     }
 }
 
-// A text line or a blank line (the text switch off) of a code: the points and the vertical run
-// draw their vertical line in it; the others are blank over the cell, or over their element's
-// text width where that is wider.
-void WireTextLine(LDWire wire, const LDDrawContext& ctx, int textSpan, std::string* line) {
+// In a text line or a blank line, the points and the vertical run draw their vertical line:
+// true when the wire is one of them, drawn; false, with nothing drawn, for the others.
+bool WireVerticalPart(LDWire wire, const LDDrawContext& ctx, std::string* line) {
     switch (wire) {
     case LDWire::kConnect1:
     case LDWire::kConnect2:
     case LDWire::kConnect3:
     case LDWire::kConnectEnd1:
     case LDWire::kConnectEnd2:
-    case LDWire::kConnectEnd3: PointBlank(PointType(wire), ctx, line); return;
+    case LDWire::kConnectEnd3: PointBlank(PointType(wire), ctx, line); return true;
     case LDWire::kVertical:
         AppendGlyph(line, g_Glyphs.ConnectVertical);
         Blanks(ctx, ctx.CellWidth - 1, line);
-        return;
-    default:
-        BlankSpan(ctx, std::max(ctx.CharWidth * ctx.CellWidth, textSpan), line);
-        return;
+        return true;
+    default: return false;
     }
 }
 
+// A text line of a code: the other wires are blank over the cell, or over their element's text
+// width where that is wider.
+void WireTextLine(LDWire wire, const LDDrawContext& ctx, int textSpan, std::string* line) {
+    if (!WireVerticalPart(wire, ctx, line))
+        BlankSpan(ctx, std::max(ctx.CharWidth * ctx.CellWidth, textSpan), line);
+}
+
+// A blank line of a code (the text switch off).
 void WireBlankLine(LDWire wire, const LDDrawContext& ctx, std::string* line) {
-    switch (wire) {
-    case LDWire::kConnect1:
-    case LDWire::kConnect2:
-    case LDWire::kConnect3:
-    case LDWire::kConnectEnd1:
-    case LDWire::kConnectEnd2:
-    case LDWire::kConnectEnd3: PointBlank(PointType(wire), ctx, line); return;
-    case LDWire::kVertical:
-        AppendGlyph(line, g_Glyphs.ConnectVertical);
-        Blanks(ctx, ctx.CellWidth - 1, line);
-        return;
-    default: Blanks(ctx, ctx.CellWidth, line); return;
-    }
+    if (!WireVerticalPart(wire, ctx, line))
+        Blanks(ctx, ctx.CellWidth, line);
 }
 
 void WireSymbolLine(LDWire wire, const LDDrawContext& ctx, std::string* line) {
