@@ -198,7 +198,9 @@ TEST(TextFileWriter, LargeDrawingIsTheSameThroughAFileOrAStream) {
     ASSERT_EQ(layout.LayoutFolios(ctx), 1);
     const std::string path = ldtest::TempDir() + "/many-rungs.txt";
     ASSERT_EQ(layout.WriteTextFile(path.c_str(), ctx), 1);
-    const std::string written = ldtest::ReadFile(path);
+    // Read in text mode: the writer's own file has the platform's line ends, the stream below
+    // (binary) has line feeds.
+    const std::string written = ldtest::ReadTextFile(path);
     EXPECT_GT(written.size(), 512u * 1024u);
 
     std::FILE* stream = std::tmpfile();
