@@ -49,8 +49,14 @@ class ClusterSplitter {
             if (m_need == 0) {
                 if (c < 0x80) {
                     EndCluster(plain, cluster);
-                    m_cluster.assign(1, static_cast<char>(c));
-                    m_special = false;
+                    // A run of single bytes: only the last can take combining marks, so the
+                    // others go out at once.
+                    while (i + 1 < size && bytes[i + 1] < 0x80) {
+                        plain(static_cast<char>(c));
+                        c = bytes[++i];
+                    }
+                    m_plain = static_cast<char>(c);
+                    m_hasPlain = true;
                     m_attachable =
                         (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
                     continue;
@@ -76,15 +82,18 @@ class ClusterSplitter {
             if ((n == 3 && m_codePoint < 0x800) || (n == 4 && m_codePoint < 0x10000) ||
                 (m_codePoint >= 0xD800 && m_codePoint <= 0xDFFF) || m_codePoint > 0x10FFFF)
                 return false;
-            if (CellsOf(m_codePoint) == 0 && !m_cluster.empty() && (m_special || m_attachable)) {
+            if (CellsOf(m_codePoint) == 0 && (m_hasPlain ? m_attachable : !m_cluster.empty())) {
+                // A combining mark joins the character before it: a letter or digit, or a
+                // character of several bytes.
+                if (m_hasPlain) {
+                    m_cluster.assign(1, m_plain);
+                    m_hasPlain = false;
+                }
                 m_cluster += m_bytes;
-                m_special = true;
                 continue;
             }
             EndCluster(plain, cluster);
             m_cluster = m_bytes;
-            m_special = true;
-            m_attachable = true;
             m_cells = CellsOf(m_codePoint) == 2 ? 2 : 1;
         }
         return true;
@@ -96,13 +105,16 @@ class ClusterSplitter {
     }
 
   private:
+    // Gives out the character waiting: a single byte, or a cluster of several.
     template <class Plain, class Cluster> void EndCluster(Plain& plain, Cluster& cluster) {
+        if (m_hasPlain) {
+            plain(m_plain);
+            m_hasPlain = false;
+            return;
+        }
         if (m_cluster.empty())
             return;
-        if (m_special)
-            cluster(m_cluster, m_cells);
-        else
-            plain(m_cluster[0]);
+        cluster(m_cluster, m_cells);
         m_cluster.clear();
         m_cells = 1;
     }
@@ -110,9 +122,10 @@ class ClusterSplitter {
     int m_need = 0;
     std::uint32_t m_codePoint = 0;
     std::string m_bytes;   // the character being decoded
-    std::string m_cluster; // the cluster being built
-    bool m_special = false;
-    bool m_attachable = false;
+    std::string m_cluster; // the cluster being built, when it holds a byte above 127
+    char m_plain = 0;      // or the single byte waiting, when m_hasPlain
+    bool m_hasPlain = false;
+    bool m_attachable = false; // the byte waiting is a letter or a digit
     int m_cells = 1;
 };
 
