@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <unordered_map>
 
@@ -38,8 +39,8 @@ template <std::size_t N> bool InRanges(const Range (&ranges)[N], std::uint32_t c
 }
 
 // Cuts UTF-8 into characters and gives each cluster (a character and the combining marks after
-// it) that holds a byte above 127 to one callback, every other byte to the other. Pieces may end
-// anywhere; a byte sequence that is not UTF-8 stops it.
+// it) that holds a byte above 127 to one callback, every other byte to the other, in runs.
+// Pieces may end anywhere; a byte sequence that is not UTF-8 stops it.
 class ClusterSplitter {
   public:
     template <class Plain, class Cluster>
@@ -51,10 +52,11 @@ class ClusterSplitter {
                     EndCluster(plain, cluster);
                     // A run of single bytes: only the last can take combining marks, so the
                     // others go out at once.
-                    while (i + 1 < size && bytes[i + 1] < 0x80) {
-                        plain(static_cast<char>(c));
-                        c = bytes[++i];
-                    }
+                    const std::size_t end = EndOfSingleBytes(bytes, i + 1, size);
+                    if (end - i > 1)
+                        plain(reinterpret_cast<const char*>(bytes) + i, end - 1 - i);
+                    i = end - 1;
+                    c = bytes[i];
                     m_plain = static_cast<char>(c);
                     m_hasPlain = true;
                     m_attachable =
@@ -105,10 +107,25 @@ class ClusterSplitter {
     }
 
   private:
+    // The first byte from `from` on that is above 127, or size; eight at a time.
+    static std::size_t EndOfSingleBytes(const unsigned char* bytes, std::size_t from,
+                                        std::size_t size) {
+        std::size_t at = from;
+        for (; at + 8 <= size; at += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes + at, sizeof word);
+            if ((word & 0x8080808080808080ULL) != 0)
+                break;
+        }
+        while (at < size && bytes[at] < 0x80)
+            ++at;
+        return at;
+    }
+
     // Gives out the character waiting: a single byte, or a cluster of several.
     template <class Plain, class Cluster> void EndCluster(Plain& plain, Cluster& cluster) {
         if (m_hasPlain) {
-            plain(m_plain);
+            plain(&m_plain, 1);
             m_hasPlain = false;
             return;
         }
@@ -148,7 +165,7 @@ bool ScanProgram(const std::string& path, std::size_t maxClusters, ProgramScan* 
     std::unique_ptr<unsigned char[]> buffer(new unsigned char[kPiece]);
     ClusterSplitter splitter;
     std::unordered_map<std::string, int> known;
-    auto plain = [](char) {};
+    auto plain = [](const char*, std::size_t) {};
     auto cluster = [&](const std::string& text, int cells) {
         scan->multiByte = true;
         if (scan->tooMany || known.count(text) != 0)
@@ -212,7 +229,7 @@ bool WriteCellProgram(const std::string& from, const std::string& to, const Prog
     std::string written;
     bool ok = true;
     ClusterSplitter splitter;
-    auto plain = [&](char c) { written.push_back(c); };
+    auto plain = [&](const char* run, std::size_t n) { written.append(run, n); };
     auto cluster = [&](const std::string& text, int) { written += bytesOf[text]; };
     auto flush = [&]() {
         if (ok && !written.empty() &&
