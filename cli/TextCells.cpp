@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <unordered_map>
 
@@ -38,8 +39,8 @@ template <std::size_t N> bool InRanges(const Range (&ranges)[N], std::uint32_t c
 }
 
 // Cuts UTF-8 into characters and gives each cluster (a character and the combining marks after
-// it) that holds a byte above 127 to one callback, every other byte to the other. Pieces may end
-// anywhere; a byte sequence that is not UTF-8 stops it.
+// it) that holds a byte above 127 to one callback, every other byte to the other, in runs.
+// Pieces may end anywhere; a byte sequence that is not UTF-8 stops it.
 class ClusterSplitter {
   public:
     template <class Plain, class Cluster>
@@ -49,8 +50,15 @@ class ClusterSplitter {
             if (m_need == 0) {
                 if (c < 0x80) {
                     EndCluster(plain, cluster);
-                    m_cluster.assign(1, static_cast<char>(c));
-                    m_special = false;
+                    // A run of single bytes: only the last can take combining marks, so the
+                    // others go out at once.
+                    const std::size_t end = EndOfSingleBytes(bytes, i + 1, size);
+                    if (end - i > 1)
+                        plain(reinterpret_cast<const char*>(bytes) + i, end - 1 - i);
+                    i = end - 1;
+                    c = bytes[i];
+                    m_plain = static_cast<char>(c);
+                    m_hasPlain = true;
                     m_attachable =
                         (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
                     continue;
@@ -76,15 +84,18 @@ class ClusterSplitter {
             if ((n == 3 && m_codePoint < 0x800) || (n == 4 && m_codePoint < 0x10000) ||
                 (m_codePoint >= 0xD800 && m_codePoint <= 0xDFFF) || m_codePoint > 0x10FFFF)
                 return false;
-            if (CellsOf(m_codePoint) == 0 && !m_cluster.empty() && (m_special || m_attachable)) {
+            if (CellsOf(m_codePoint) == 0 && (m_hasPlain ? m_attachable : !m_cluster.empty())) {
+                // A combining mark joins the character before it: a letter or digit, or a
+                // character of several bytes.
+                if (m_hasPlain) {
+                    m_cluster.assign(1, m_plain);
+                    m_hasPlain = false;
+                }
                 m_cluster += m_bytes;
-                m_special = true;
                 continue;
             }
             EndCluster(plain, cluster);
             m_cluster = m_bytes;
-            m_special = true;
-            m_attachable = true;
             m_cells = CellsOf(m_codePoint) == 2 ? 2 : 1;
         }
         return true;
@@ -96,13 +107,31 @@ class ClusterSplitter {
     }
 
   private:
+    // The first byte from `from` on that is above 127, or size; eight at a time.
+    static std::size_t EndOfSingleBytes(const unsigned char* bytes, std::size_t from,
+                                        std::size_t size) {
+        std::size_t at = from;
+        for (; at + 8 <= size; at += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes + at, sizeof word);
+            if ((word & 0x8080808080808080ULL) != 0)
+                break;
+        }
+        while (at < size && bytes[at] < 0x80)
+            ++at;
+        return at;
+    }
+
+    // Gives out the character waiting: a single byte, or a cluster of several.
     template <class Plain, class Cluster> void EndCluster(Plain& plain, Cluster& cluster) {
+        if (m_hasPlain) {
+            plain(&m_plain, 1);
+            m_hasPlain = false;
+            return;
+        }
         if (m_cluster.empty())
             return;
-        if (m_special)
-            cluster(m_cluster, m_cells);
-        else
-            plain(m_cluster[0]);
+        cluster(m_cluster, m_cells);
         m_cluster.clear();
         m_cells = 1;
     }
@@ -110,9 +139,10 @@ class ClusterSplitter {
     int m_need = 0;
     std::uint32_t m_codePoint = 0;
     std::string m_bytes;   // the character being decoded
-    std::string m_cluster; // the cluster being built
-    bool m_special = false;
-    bool m_attachable = false;
+    std::string m_cluster; // the cluster being built, when it holds a byte above 127
+    char m_plain = 0;      // or the single byte waiting, when m_hasPlain
+    bool m_hasPlain = false;
+    bool m_attachable = false; // the byte waiting is a letter or a digit
     int m_cells = 1;
 };
 
@@ -135,7 +165,7 @@ bool ScanProgram(const std::string& path, std::size_t maxClusters, ProgramScan* 
     std::unique_ptr<unsigned char[]> buffer(new unsigned char[kPiece]);
     ClusterSplitter splitter;
     std::unordered_map<std::string, int> known;
-    auto plain = [](char) {};
+    auto plain = [](const char*, std::size_t) {};
     auto cluster = [&](const std::string& text, int cells) {
         scan->multiByte = true;
         if (scan->tooMany || known.count(text) != 0)
@@ -199,7 +229,7 @@ bool WriteCellProgram(const std::string& from, const std::string& to, const Prog
     std::string written;
     bool ok = true;
     ClusterSplitter splitter;
-    auto plain = [&](char c) { written.push_back(c); };
+    auto plain = [&](const char* run, std::size_t n) { written.append(run, n); };
     auto cluster = [&](const std::string& text, int) { written += bytesOf[text]; };
     auto flush = [&]() {
         if (ok && !written.empty() &&

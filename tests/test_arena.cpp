@@ -4,9 +4,11 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "elements/Arena.h"
+#include "platform/Memory.h"
 
 namespace {
 
@@ -36,6 +38,24 @@ TEST(ArenaTest, RoomAcrossBlocksIsAlignedAndApart) {
     EXPECT_GE(arena.GetReserved(), used);
     // At most the last block unused, and the small blocks' ends.
     EXPECT_LE(arena.GetReserved(), used + (std::size_t(8) << 20));
+}
+
+// Asking for a range's pages ahead keeps what the range holds, whatever its alignment and size,
+// and the range stays writable.
+TEST(ArenaTest, PrefaultingKeepsTheMemoryAsItWas) {
+    constexpr std::size_t kSize = (std::size_t(3) << 20) + 123;
+    std::vector<unsigned char> memory(kSize);
+    for (std::size_t i = 0; i < kSize; ++i)
+        memory[i] = static_cast<unsigned char>(i * 7 + 1);
+    for (const auto& range : std::vector<std::pair<std::size_t, std::size_t>>{
+             {0, kSize}, {1, 10}, {4095, 4097}, {100, 0}, {kSize - 1, 1}, {12345, 2 << 20}}) {
+        LDPrefaultMemory(memory.data() + range.first, range.second);
+        for (std::size_t i = 0; i < kSize; ++i)
+            ASSERT_EQ(memory[i], static_cast<unsigned char>(i * 7 + 1)) << range.first << " " << i;
+    }
+    LDPrefaultMemory(nullptr, 0);
+    std::memset(memory.data(), 0x3C, kSize);
+    EXPECT_EQ(memory[kSize / 2], 0x3C);
 }
 
 // A request larger than any block gets a block of its own, and the arena goes on after it.

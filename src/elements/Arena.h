@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Memory.h"
+
 class LDArena {
   public:
     LDArena() = default;
@@ -63,10 +65,17 @@ class LDArena {
         m_nBlockSize = size;
         m_nUsed = 0;
         m_nReserved += size;
+        // The blocks of a large program come fresh from the system: taking each one's pages at
+        // once costs less than a fault on the first write to each page. A small program's
+        // blocks are mostly memory the C library's heap holds already (reused from one program
+        // to the next), where asking would only cost, so the first ones are left as they are.
+        if (size == kLargestBlock && m_nReserved > kPrefaultFrom)
+            LDPrefaultMemory(m_pBlock, size);
     }
 
     static constexpr std::size_t kFirstBlock = 4096;
     static constexpr std::size_t kLargestBlock = 1 << 20;
+    static constexpr std::size_t kPrefaultFrom = std::size_t(16) << 20;
 
     std::vector<std::unique_ptr<std::max_align_t[]>> m_Blocks;
     unsigned char* m_pBlock = nullptr;

@@ -96,6 +96,57 @@ TEST(TextCells, EveryCellIsOneByteAndTheOutputGivesTheTextBack) {
     std::remove(to.c_str());
 }
 
+// A combining mark joins the character before it when that is a letter, a digit or a character
+// of several bytes; after anything else (a blank, a bracket, the start of the file) it stands
+// alone. Runs of single bytes before and after, and a 64 KiB piece that ends between the letter
+// and its mark, change nothing.
+TEST(TextCells, CombiningMarksJoinLettersDigitsAndCharactersOfSeveralBytes) {
+    const std::string acute = "\xCC\x81";
+    const std::string diaeresis = "\xCC\x88";
+    const std::string uUmlaut = "\xC3\xBC";
+    struct Case {
+        std::string text;
+        std::vector<std::string> clusters;
+        std::size_t characters; // one byte each once placed
+    };
+    const std::vector<Case> cases = {
+        {"XIC e" + acute + " end", {"e" + acute}, 9},
+        {"A5" + acute + "B", {"5" + acute}, 3},
+        {"a " + acute, {acute}, 3},
+        {"(" + acute + ")", {acute}, 3},
+        {acute + "x", {acute}, 2},
+        {"ab" + acute + diaeresis + "c", {"b" + acute + diaeresis}, 3},
+        {uUmlaut + diaeresis + " " + uUmlaut, {uUmlaut + diaeresis, uUmlaut}, 3},
+        {"e" + acute + " e" + acute + " f" + acute, {"e" + acute, "f" + acute}, 5},
+        {std::string(65535, 'x') + "e" + acute, {"e" + acute}, 65536},
+        {std::string(65535, ' ') + acute + "e" + acute, {acute, "e" + acute}, 65537},
+        {"plain text only", {}, 15},
+    };
+    const std::string path = ldtest::TempDir() + "/cells-marks.lad";
+    for (const Case& c : cases) {
+        WriteAll(path, c.text);
+        ldcli::ProgramScan scan;
+        int cause = 0;
+        ASSERT_TRUE(ldcli::ScanProgram(path, 160, &scan, &cause));
+        EXPECT_TRUE(scan.utf8);
+        EXPECT_EQ(scan.multiByte, !c.clusters.empty());
+        EXPECT_EQ(scan.clusters, c.clusters) << c.text.substr(0, 40);
+        // The placeholders give exactly the text back.
+        std::vector<int> spare = Spare();
+        ldcli::GlyphMap map;
+        const std::string to = path + ".cells";
+        ASSERT_TRUE(ldcli::WriteCellProgram(path, to, scan, &spare, &map, &cause));
+        const std::string placed = ReadAll(to);
+        EXPECT_EQ(placed.size(), c.characters) << c.text.substr(0, 40);
+        StringSink out;
+        ldcli::GlyphSink back(&map, nullptr, &out);
+        ASSERT_TRUE(back.Write(placed.data(), placed.size()));
+        EXPECT_EQ(out.text, c.text);
+        std::remove(to.c_str());
+    }
+    std::remove(path.c_str());
+}
+
 TEST(TextCells, BytesThatAreNotUtf8AreLeftAsBytes) {
     const std::string path = ldtest::TempDir() + "/cells-cp1252.lad";
     for (const std::string& text :
