@@ -245,6 +245,10 @@ int CLDElt::DrawSymbol(std::string* line) {
 }
 
 int CLDElt::DrawLine(LDDrawContext ctx, std::string* line, int lineKind) {
+    return DrawLineIn(ctx, line, lineKind);
+}
+
+int CLDElt::DrawLineIn(const LDDrawContext& ctx, std::string* line, int lineKind) {
     if (GetClass() == LDEltClass::kPlain) {
         // Contacts and coils, most of a program's cells, are drawn here as DrawLineAs draws them,
         // without a further call that copies the context.

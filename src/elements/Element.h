@@ -62,6 +62,8 @@ class CLDElt {
     void DrawReference(LDDrawContext ctx, std::string* line);
     int DrawSymbol(std::string* line);
     int DrawLine(LDDrawContext ctx, std::string* line, int lineKind);
+    // The same with the context read where it lies (contacts and coils make no copy of it).
+    int DrawLineIn(const LDDrawContext& ctx, std::string* line, int lineKind);
 
     // The measures follow from the kind and the texts alone (a text keeps its length), so they
     // are computed when asked for and nothing is kept. A block's also depend on the context.

@@ -201,6 +201,10 @@ const WireTextWidths& TextWidths() {
 } // namespace
 
 int DrawWireLine(LDWire wire, LDDrawContext ctx, std::string* line, int lineKind) {
+    return DrawWireLineIn(wire, ctx, line, lineKind);
+}
+
+int DrawWireLineIn(LDWire wire, const LDDrawContext& ctx, std::string* line, int lineKind) {
     if (line == nullptr || wire < LDWire::kRail || wire > LDWire::kVertical)
         return lineKind;
     const auto code = static_cast<std::size_t>(wire);

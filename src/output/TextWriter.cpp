@@ -17,13 +17,30 @@
 
 namespace {
 
-// A folio number zero-padded to `digits` digits, in the marker's own format.
-std::string FormatFolio(const char* pattern, int digits, int folio) {
-    char format[32];
-    std::snprintf(format, sizeof format, pattern, digits);
-    char text[300];
-    std::snprintf(text, sizeof text, format, folio);
-    return text;
+// Appends a folio number of a marker as printf's "%0<digits>d" prints it: zero-padded to digits
+// characters (the sign first), or, for a negative count, padded on the right with blanks to
+// -digits characters. Written by hand: two formatted prints per marker took a sixth of the
+// drawing's instructions.
+void AppendFolioNumber(std::string* out, int digits, int folio) {
+    char text[12];
+    std::size_t n = 0;
+    long long value = folio;
+    const bool negative = value < 0;
+    if (negative)
+        value = -value;
+    do {
+        text[n++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    const long long length = static_cast<long long>(n) + (negative ? 1 : 0);
+    if (negative)
+        out->push_back('-');
+    if (digits > length)
+        out->append(static_cast<std::size_t>(digits - length), '0');
+    while (n > 0)
+        out->push_back(text[--n]);
+    if (-static_cast<long long>(digits) > length)
+        out->append(static_cast<std::size_t>(-static_cast<long long>(digits) - length), ' ');
 }
 
 // Where a line of a piece lies in one column: its row, the kind of line and the index within
@@ -51,20 +68,29 @@ struct CellPlan {
     static constexpr int kNoRow = -2; // before the first line
 };
 
+// The columns' walks and the cells' plans of a piece, kept from piece to piece so that their
+// memory is taken once for the whole drawing.
+struct PieceRoom {
+    std::vector<LDPieceColumn> columns;
+    std::vector<CellPlan> cells;
+};
+
 // Walks the rows of a piece, column by column, as its lines are drawn top to bottom, and keeps
 // what every cell of the piece shares.
 class PieceCursor {
   public:
-    PieceCursor(const FolioPlan& plan, const FolioPiece& piece)
-        : m_Rung(plan.GetRung(piece.rung)), m_Piece(piece), m_Context(plan.GetContext()) {
+    PieceCursor(const FolioPlan& plan, const FolioPiece& piece, PieceRoom* room)
+        : m_Rung(plan.GetRung(piece.rung)), m_Piece(piece), m_Context(plan.GetContext()),
+          m_Columns(room->columns), m_Cells(room->cells) {
         const int showReference = m_Context.ShowReference;
         const int columns = piece.firstColumn >= 0 ? piece.endColumn - piece.firstColumn : 0;
+        m_Columns.clear();
         m_Columns.reserve(static_cast<std::size_t>(columns));
         for (int k = 0; k < columns; ++k)
             m_Columns.emplace_back(m_Rung, piece, piece.firstColumn + k, showReference);
         m_nReference = showReference != 0 ? 1 : 0;
         m_bBlankPastRow = !m_Rung.rows.empty() && m_Rung.rows.front()->GetFirst() != nullptr;
-        m_Cells.resize(static_cast<std::size_t>(columns));
+        m_Cells.assign(static_cast<std::size_t>(columns), CellPlan());
     }
     // The columns' walks refer to this cursor's measures.
     PieceCursor(const PieceCursor&) = delete;
@@ -72,7 +98,9 @@ class PieceCursor {
 
     // Where line `line` lies in the column. Written field by field into the caller's place: a
     // returned record was moved through the stack in pieces that the reads then waited for.
-    void Find(int column, int line, LinePlace* place) {
+    // True when the column draws this line and every later one alike: past its rows, or below
+    // the bottom of its last row by more than a line (no longer on a line of index 0).
+    bool Find(int column, int line, LinePlace* place) {
         LDPieceColumn& at = m_Columns[static_cast<std::size_t>(column - m_Piece.firstColumn)];
         while (line >= at.NextStart())
             at.Next();
@@ -81,7 +109,7 @@ class PieceCursor {
             place->row = -1;
             place->kind = kLineText1;
             place->index = 0;
-            return;
+            return at.AtEnd();
         }
         const auto r = static_cast<std::size_t>(at.Row());
         long long offset = line - at.Start();
@@ -100,6 +128,7 @@ class PieceCursor {
             offset += at.Symbol();
         }
         place->index = static_cast<int>(offset);
+        return !at.HasNext() && line > at.Bottom();
     }
 
     const RungMeasure& Rung() const { return m_Rung; }
@@ -117,8 +146,8 @@ class PieceCursor {
     const LDDrawContext m_Context;
     int m_nReference = 0;
     bool m_bBlankPastRow = false;
-    std::vector<LDPieceColumn> m_Columns;
-    std::vector<CellPlan> m_Cells;
+    std::vector<LDPieceColumn>& m_Columns; // the room's
+    std::vector<CellPlan>& m_Cells;
 };
 
 // The piece of a vertical line that comes up from the element below into a line above it: the
@@ -169,9 +198,9 @@ void PlanCell(const PieceCursor& cursor, int column, CellPlan* cell) {
 
 void DrawCellLine(const LDCell* here, const LDDrawContext& ctx, int lineKind, std::string* cell) {
     if (here->IsWire())
-        DrawWireLine(here->Wire(), ctx, cell, lineKind);
+        DrawWireLineIn(here->Wire(), ctx, cell, lineKind);
     else
-        here->Element()->DrawLine(ctx, cell, lineKind);
+        here->Element()->DrawLineIn(ctx, cell, lineKind);
 }
 
 void AppendCell(const PieceCursor& cursor, const CellPlan* plan, int column, std::string* cell) {
@@ -194,7 +223,8 @@ void AppendCell(const PieceCursor& cursor, const CellPlan* plan, int column, std
     bool marked = false;
     if (column == piece.firstColumn && column != 0) {
         if (markers != nullptr && markers->previous != FolioMarker::kNone) {
-            *cell += FormatFolio("%%0%dd ", digits, markers->previous);
+            AppendFolioNumber(cell, digits, markers->previous);
+            cell->push_back(' ');
             AppendGlyph(cell, g_Glyphs.Previous);
             AppendGlyph(cell, g_Glyphs.Link);
             marked = true;
@@ -227,24 +257,27 @@ void AppendCell(const PieceCursor& cursor, const CellPlan* plan, int column, std
     }
     if (markers != nullptr && column + 1 == piece.endColumn && markers->follow >= 0) {
         AppendGlyph(cell, g_Glyphs.Follow);
-        *cell += FormatFolio(" %%0%dd", digits, markers->follow);
+        cell->push_back(' ');
+        AppendFolioNumber(cell, digits, markers->follow);
     }
 }
 
-// Appends line v of the piece, without its line end.
-void DrawLine(PieceCursor* cursor, int line, std::string* text) {
+// Appends line v of the piece, without its line end. True when every later line of the piece
+// is the same as this one: each column is past its rows or well below its last row, as are the
+// blank lines that fill a folio below its last rung.
+bool DrawLine(PieceCursor* cursor, int line, std::string* text) {
     const FolioPiece& piece = cursor->Piece();
     if (piece.firstColumn < 0 || piece.endColumn <= piece.firstColumn)
-        return;
+        return true;
     std::vector<CellPlan>& cells = cursor->Cells();
+    bool same = true;
     for (int column = piece.firstColumn; column < piece.endColumn; ++column) {
         CellPlan& cell = cells[static_cast<std::size_t>(column - piece.firstColumn)];
-        cursor->Find(column, line, &cell.at);
+        same &= cursor->Find(column, line, &cell.at);
         PlanCell(*cursor, column, &cell);
+        AppendCell(*cursor, &cell, column, text);
     }
-    for (int column = piece.firstColumn; column < piece.endColumn; ++column)
-        AppendCell(*cursor, &cells[static_cast<std::size_t>(column - piece.firstColumn)], column,
-                   text);
+    return same;
 }
 
 // Appends the rung header of a piece: a blank line, then "R<n>\t" and, for a full header, the
@@ -287,16 +320,26 @@ constexpr std::size_t kLinesBatch = 64 * 1024;
 void WriteFolios(const FolioPlan& plan, LDSink* sink, std::size_t flushAt) {
     // The folio header, each piece's rung header and lines are collected and written together.
     std::string lines;
+    std::string repeated; // a line that every later line of its piece repeats, its end included
+    PieceRoom room;
     for (int folio = 1; folio <= plan.GetFolioCount(); ++folio) {
         lines += "###FOLIO ";
         lines += std::to_string(folio);
         lines += '\n';
         for (const FolioPiece& piece : plan.GetPieces(folio)) {
             AppendRungHeader(plan, piece, &lines);
-            PieceCursor cursor(plan, piece);
+            PieceCursor cursor(plan, piece, &room);
+            bool same = false;
             for (int v = 0; v < piece.lines; ++v) {
-                DrawLine(&cursor, v, &lines);
-                lines.push_back('\n');
+                if (same) {
+                    lines += repeated;
+                } else {
+                    const std::size_t start = lines.size();
+                    same = DrawLine(&cursor, v, &lines);
+                    lines.push_back('\n');
+                    if (same)
+                        repeated.assign(lines, start, std::string::npos);
+                }
                 if (lines.size() >= kLinesBatch) {
                     sink->Write(lines, false);
                     lines.clear();
@@ -317,7 +360,8 @@ void WriteFolios(const FolioPlan& plan, LDSink* sink, std::size_t flushAt) {
 } // namespace
 
 std::string DrawPieceLine(const FolioPlan& plan, const FolioPiece& piece, int line) {
-    PieceCursor cursor(plan, piece);
+    PieceRoom room;
+    PieceCursor cursor(plan, piece, &room);
     std::string text;
     DrawLine(&cursor, line, &text);
     return text;
