@@ -73,10 +73,19 @@ int AppendTextCells(Out* line, const char* text, std::size_t n, int charWidth, i
             const std::size_t codes =
                 g.CodeText != '\0' ? static_cast<std::size_t>(charWidth - 1) : 0;
             char* out = Extend(line, whole * (codes + 1));
-            for (std::size_t i = 0; i < whole; ++i) {
-                for (std::size_t c = 0; c < codes; ++c)
-                    *out++ = g.CodeText;
-                *out++ = text[i];
+            if (codes == 1) {
+                // Width 2, the usual wide drawing: a CodeText glyph before every character.
+                const char code = g.CodeText;
+                for (std::size_t i = 0; i < whole; ++i) {
+                    out[2 * i] = code;
+                    out[2 * i + 1] = text[i];
+                }
+            } else {
+                for (std::size_t i = 0; i < whole; ++i) {
+                    for (std::size_t c = 0; c < codes; ++c)
+                        *out++ = g.CodeText;
+                    *out++ = text[i];
+                }
             }
         }
         j = static_cast<long long>(whole) * charWidth;
