@@ -385,6 +385,44 @@ TEST_F(RungDrawTest, SeriesRungCutBetweenTwoFolios) {
     }
 }
 
+TEST_F(RungDrawTest, MarkerFolioNumbersFollowTheDigitCount) {
+    // The folio numbers of the markers on the wire line, as "%0<digits>d" prints them: zero
+    // padded to DigitForFollowPrevious characters, the sign first; never cut when longer; a
+    // negative count pads on the right with blanks instead.
+    const struct {
+        const char* name;
+        std::string ini; // empty: default glyphs (four digits)
+        int follow, previous;
+        std::string followText, previousText;
+    } kCases[] = {
+        {"four digits, longer numbers", "", 123456, 10000, "123456", "10000"},
+        {"four digits, a negative number", "", 2, -7, "0002", "-007"},
+        {"one digit", "[Ladder]\nDigitForFollowPrevious=x\x01\n", 12, 3, "12", "3"},
+        {"no digit", "[Ladder]\nDigitForFollowPrevious=7\n", 5, 40, "5", "40"},
+        {"six digits", "[Ladder]\nDigitForFollowPrevious=x\x06\n", 123, 99999, "000123", "099999"},
+        {"minus three", "[Ladder]\nDigitForFollowPrevious=x\xFD\n", 5, 1234, "5  ", "1234"},
+        {"minus three, a negative number", "[Ladder]\nDigitForFollowPrevious=x\xFD\n", 0, -1,
+         "0  ", "-1 "},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        if (c.ini.empty())
+            ldtest::UseDefaultGlyphs();
+        else
+            ldtest::UseGlyphsFromIni(c.ini);
+        OneRung one;
+        Build(one.Rung(), {"XIC A", "XIC B", "OTE Y", "EOR"});
+        LDDrawContext ctx;
+        const FolioPiece& piece = one.Lay(ctx);
+        const std::vector<FolioMarker> first = {{0, kNoMarker, c.follow}};
+        const std::vector<FolioMarker> second = {{0, c.previous, kNoMarker}};
+        EXPECT_EQ(DrawPieceLine(one.Plan(), ColumnsOf(piece, 0, 3, first), 2),
+                  Pic("[---| |-------> " + c.followText));
+        EXPECT_EQ(DrawPieceLine(one.Plan(), ColumnsOf(piece, 3, 7, second), 2),
+                  c.previousText + " <--| |--------( )--#     ");
+    }
+}
+
 TEST_F(RungDrawTest, GroupCutAcrossThreeFolios) {
     // Folio 1: column 0; folio 2: columns 1 to 3 (the group); folio 3: columns 4 and 5. The
     // layout gives the connect no previous marker and the connect-end no follow marker; the

@@ -1,11 +1,14 @@
 // The drawing of the wiring codes of rows (DrawWireLine): each line of every code as the shared
-// element of the code draws it, and a few lines of each worked out by hand.
+// element of the code draws it, and a few lines of each worked out by hand; the wiring codes,
+// contacts and coils drawn through a line cursor as into a string.
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "elements/DrawContext.h"
+#include "elements/Element.h"
 #include "elements/Wiring.h"
 #include "settings/GlyphSettings.h"
 #include "support/TestSupport.h"
@@ -177,6 +180,119 @@ TEST(WireLine, NullLineDrawsNothing) {
         for (int lineKind : {0, 1, 2, 3})
             EXPECT_EQ(DrawWireLine(wire, Context(1, 4, 0, kFollowOther), nullptr, lineKind),
                       lineKind);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Cells drawn through a line cursor: the text writer draws wiring codes, contacts and coils
+// straight into its buffer, with LDCellLineRoom(ctx) bytes of room for each. Every line drawn so
+// must be the line the string drawing gives, and fit the room with its 8 spare bytes (the buffer
+// is allocated at exactly the room, so a write past it is an overflow the sanitizer reports).
+
+std::vector<LDDrawContext> CursorContexts() {
+    std::vector<LDDrawContext> contexts;
+    for (int lineIndex : {0, 1, 3})
+        for (int charWidth : {0, 1, 2, 3})
+            for (int cellWidth : {-1, 0, 1, 5, 40, 41, 77})
+                for (int follower : {kFollowNone, kFollowBlank, kFollowOther})
+                    for (int show = 0; show < 8; ++show) {
+                        LDDrawContext ctx = Context(charWidth, cellWidth, lineIndex, follower);
+                        ctx.ShowText1 = show & 1;
+                        ctx.ShowText2 = (show >> 1) & 1;
+                        ctx.ShowSymbol = (show >> 2) & 1;
+                        contexts.push_back(ctx);
+                    }
+    return contexts;
+}
+
+// Draws one line through a cursor into a buffer of exactly the room; the line drawn, or a note
+// of what went wrong.
+template <class Draw>
+std::string DrawThroughCursor(const LDDrawContext& ctx, Draw draw) {
+    const long long room = LDCellLineRoom(ctx);
+    std::vector<char> buffer(static_cast<std::size_t>(room));
+    LDLineCursor cursor{buffer.data()};
+    if (!draw(&cursor))
+        return "<not drawn>";
+    const long long written = cursor.at - buffer.data();
+    if (written + 8 > room)
+        return "<" + std::to_string(written) + " bytes in a room of " + std::to_string(room) + ">";
+    return std::string(buffer.data(), static_cast<std::size_t>(written));
+}
+
+std::string Describe(const LDDrawContext& ctx, int lineKind) {
+    return "kind " + std::to_string(lineKind) + " index " + std::to_string(ctx.LineIndex) +
+           " width " + std::to_string(ctx.CharWidth) + " cells " + std::to_string(ctx.CellWidth) +
+           " follower " + std::to_string(ctx.FollowedBy) + " switches " +
+           std::to_string(ctx.ShowText1) + std::to_string(ctx.ShowText2) +
+           std::to_string(ctx.ShowSymbol);
+}
+
+class LineCursorTest : public testing::Test {
+  protected:
+    void TearDown() override { ldtest::UseDefaultGlyphs(); }
+};
+
+TEST_F(LineCursorTest, WiringCodesDrawTheirStringLinesWithinTheRoom) {
+    ldtest::UseGlyphsFromIni("[Ladder]\nSpace=x.\nConnectVertical=xi\nLink=x_\n");
+    for (const LDDrawContext& ctx : CursorContexts())
+        for (LDWire wire : kCodes)
+            for (int lineKind : {0, 1, 2, 3, 5}) {
+                std::string expected;
+                DrawWireLineIn(wire, ctx, &expected, lineKind);
+                const std::string drawn = DrawThroughCursor(ctx, [&](LDLineCursor* cursor) {
+                    return DrawWireLineIn(wire, ctx, cursor, lineKind) == lineKind;
+                });
+                ASSERT_EQ(drawn, expected)
+                    << "code " << static_cast<int>(wire) << " " << Describe(ctx, lineKind);
+            }
+}
+
+TEST_F(LineCursorTest, ContactsAndCoilsDrawTheirStringLinesWithinTheRoom) {
+    const std::string long1(40, 'a'); // two text lines, the second of 8 characters
+    const std::string full2(32, 'b'); // the widest second text: 33 cells
+    CLDElt next;
+    next.SetRung(-2147483647 - 1); // the longest reference: "*R-2147483648"
+    for (const char* ini : {"[Ladder]\nSpace=x.\nCodeText=x\"\n", "[Ladder]\nCodeText=x\n"}) {
+        ldtest::UseGlyphsFromIni(ini);
+        for (int kind : {-1, 5, 10, 11, 14, 16}) {
+            for (int texts = 0; texts < 3; ++texts) {
+                CLDElt element;
+                element.SetKind(kind);
+                if (texts == 1) {
+                    element.SetText1("A");
+                    element.SetText2("x");
+                } else if (texts == 2) {
+                    element.SetText1(long1.c_str());
+                    element.SetText2(full2.c_str());
+                    element.LinkSameOperand(&next);
+                }
+                for (const LDDrawContext& ctx : CursorContexts())
+                    for (int lineKind : {0, 1, 2, 3, 5}) {
+                        std::string expected;
+                        element.DrawLine(ctx, &expected, lineKind);
+                        const std::string drawn =
+                            DrawThroughCursor(ctx, [&](LDLineCursor* cursor) {
+                                return element.DrawPlainLineIn(ctx, cursor, lineKind);
+                            });
+                        ASSERT_EQ(drawn, expected) << ini << " element kind " << kind
+                                                   << " texts " << texts << " "
+                                                   << Describe(ctx, lineKind);
+                    }
+            }
+        }
+    }
+}
+
+TEST_F(LineCursorTest, OtherElementsAreLeftToTheStringDrawing) {
+    // The wiring codes' shared elements are of their own classes: nothing is drawn for them.
+    LDDrawContext ctx = Context(1, 5, 0, kFollowOther);
+    for (LDWire wire : kCodes) {
+        char buffer[64] = {};
+        LDLineCursor cursor{buffer};
+        EXPECT_FALSE(WireElement(wire)->DrawPlainLineIn(ctx, &cursor, kLineSymbol))
+            << static_cast<int>(wire);
+        EXPECT_EQ(cursor.at, buffer);
+    }
 }
 
 } // namespace

@@ -2,6 +2,10 @@
 // receives by value.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
 struct LDDrawContext {
     int ShowText1 = 1;     // first texts drawn (elements print them only when exactly 1)
     int ShowText2 = 1;     // second texts drawn (likewise)
@@ -36,3 +40,44 @@ enum LDKind {
     kKindEndOfRung = 40,
     kKindSynchro = 50,
 };
+
+// The end of a line being drawn into a buffer that has room for what is appended and 8 bytes
+// more: the caller gives it at least LDCellLineRoom bytes for each cell drawn through it. The
+// text drawing writes most of its cells so, without the checks and calls of a string's appends.
+struct LDLineCursor {
+    char* at;
+    void push_back(char c) { *at++ = c; }
+    // A run of one character, written in words of 8 (the last one into the spare bytes).
+    void append(std::size_t n, char c) {
+        const std::uint64_t word = 0x0101010101010101ULL * static_cast<unsigned char>(c);
+        for (std::size_t i = 0; i < n; i += 8)
+            std::memcpy(at + i, &word, 8);
+        at += n;
+    }
+    void append(const char* text, std::size_t n) {
+        std::memcpy(at, text, n);
+        at += n;
+    }
+};
+
+// AppendGlyph and AppendGlyphs for a string or a line cursor: a glyph of code 0 is none.
+template <class Out>
+void LDPutGlyph(Out* line, char glyph) {
+    if (glyph != '\0')
+        line->push_back(glyph);
+}
+
+template <class Out>
+void LDPutGlyphs(Out* line, int n, char glyph) {
+    if (glyph != '\0' && n > 0)
+        line->append(static_cast<std::size_t>(n), glyph);
+}
+
+// The room for one line of a wiring cell or of a contact or coil: at most its text span (a text
+// line shows at most 32 characters, a text width is at most 33 cells) or its cell at the
+// character width, and the 8 spare bytes of LDLineCursor.
+inline long long LDCellLineRoom(const LDDrawContext& ctx) {
+    const long long charWidth = ctx.CharWidth > 1 ? ctx.CharWidth : 1;
+    const long long cells = ctx.CellWidth > 40 ? ctx.CellWidth : 40;
+    return charWidth * cells + 8;
+}

@@ -41,7 +41,21 @@ std::string_view ShownLine(const Text& text, int show, int charWidth, int index)
 
 // The cell writer of AppendCells for a text of n characters (none is zero). Blanks, the usual
 // case, are one append; a text at width 2 or more is written in place, CodeText glyphs first.
-int AppendTextCells(std::string* line, const char* text, std::size_t n, int charWidth, int span) {
+// Room for n characters at the end of a line, written through the pointer returned.
+char* Extend(std::string* line, std::size_t n) {
+    const std::size_t at = line->size();
+    line->resize(at + n);
+    return &(*line)[at];
+}
+
+char* Extend(LDLineCursor* line, std::size_t n) {
+    char* at = line->at;
+    line->at += n;
+    return at;
+}
+
+template <class Out>
+int AppendTextCells(Out* line, const char* text, std::size_t n, int charWidth, int span) {
     if (line == nullptr)
         return 0;
     if (charWidth < 1)
@@ -58,19 +72,26 @@ int AppendTextCells(std::string* line, const char* text, std::size_t n, int char
         } else {
             const std::size_t codes =
                 g.CodeText != '\0' ? static_cast<std::size_t>(charWidth - 1) : 0;
-            const std::size_t at = line->size();
-            line->resize(at + whole * (codes + 1));
-            char* out = &(*line)[at];
-            for (std::size_t i = 0; i < whole; ++i) {
-                for (std::size_t c = 0; c < codes; ++c)
-                    *out++ = g.CodeText;
-                *out++ = text[i];
+            char* out = Extend(line, whole * (codes + 1));
+            if (codes == 1) {
+                // Width 2, the usual wide drawing: a CodeText glyph before every character.
+                const char code = g.CodeText;
+                for (std::size_t i = 0; i < whole; ++i) {
+                    out[2 * i] = code;
+                    out[2 * i + 1] = text[i];
+                }
+            } else {
+                for (std::size_t i = 0; i < whole; ++i) {
+                    for (std::size_t c = 0; c < codes; ++c)
+                        *out++ = g.CodeText;
+                    *out++ = text[i];
+                }
             }
         }
         j = static_cast<long long>(whole) * charWidth;
         if (whole < n) {
             // The span ends inside the next character: its first positions are CodeText.
-            AppendGlyphs(line, static_cast<int>(span - j), g.CodeText);
+            LDPutGlyphs(line, static_cast<int>(span - j), g.CodeText);
             return 1;
         }
     }
@@ -78,28 +99,29 @@ int AppendTextCells(std::string* line, const char* text, std::size_t n, int char
         // The rest is blank: one Space glyph for every two positions at width 2, else for one.
         const long long step = charWidth == 2 ? 2 : 1;
         const long long blanks = (static_cast<long long>(span) - j + step - 1) / step;
-        AppendGlyphs(line, static_cast<int>(blanks), g.Space);
+        LDPutGlyphs(line, static_cast<int>(blanks), g.Space);
     }
     return 1;
 }
 
 // A text line of an element: its shown characters over the cell, or over the text's own width
 // where that is wider.
-template <class Text>
-void DrawTextLine(const Text& text, int show, const LDDrawContext& ctx, int textSpan,
-                  std::string* line) {
+template <class Text, class Out>
+void DrawTextLine(const Text& text, int show, const LDDrawContext& ctx, int textSpan, Out* line) {
     const std::string_view shown = ShownLine(text, show, ctx.CharWidth, ctx.LineIndex);
     AppendTextCells(line, shown.data(), shown.size(), ctx.CharWidth,
                     std::max(ctx.CharWidth * ctx.CellWidth, textSpan));
 }
 
 // A blank run over the cell.
-void DrawBlankLine(const LDDrawContext& ctx, std::string* line) {
+template <class Out>
+void DrawBlankLine(const LDDrawContext& ctx, Out* line) {
     AppendTextCells(line, nullptr, 0, ctx.CharWidth, ctx.CharWidth * ctx.CellWidth);
 }
 
 // The reference line of an element: the rung of the next use of its operand, when it has one.
-void DrawReferenceLine(const CLDElt* same, const LDDrawContext& ctx, std::string* line) {
+template <class Out>
+void DrawReferenceLine(const CLDElt* same, const LDDrawContext& ctx, Out* line) {
     if (same == nullptr) {
         // A plain blank run: a connection's own DrawBlank would draw its vertical line here.
         DrawBlankLine(ctx, line);
@@ -124,20 +146,54 @@ void DrawReferenceLine(const CLDElt* same, const LDDrawContext& ctx, std::string
     AppendTextCells(line, text, n, ctx.CharWidth, ctx.CharWidth * ctx.CellWidth);
 }
 
-// A symbol line of a contact or a coil: the symbol and the wire after it on the first line,
-// blanks below it.
-int DrawSymbolLineOf(CLDElt& element, const LDDrawContext& ctx, std::string* line) {
+// A symbol line of a contact or a coil: the symbol (drawn by drawSymbol, which gives its
+// glyph count) and the wire after it on the first line, blanks below it.
+template <class Out, class Symbol>
+int SymbolLine(const LDDrawContext& ctx, Out* line, Symbol drawSymbol) {
     if (line == nullptr)
         return 0;
     if (ctx.LineIndex != 0) {
         DrawBlankLine(ctx, line);
         return 0;
     }
-    int n = element.DrawSymbol(line);
+    int n = drawSymbol(line);
     // The wire after the symbol is always the hyphen itself, whatever the Link glyph is.
     if (n < ctx.CellWidth)
         line->append(static_cast<std::size_t>(ctx.CellWidth - n), '-');
     return n;
+}
+
+int DrawSymbolLineOf(CLDElt& element, const LDDrawContext& ctx, std::string* line) {
+    return SymbolLine(ctx, line, [&](std::string* out) { return element.DrawSymbol(out); });
+}
+
+// The symbol of a contact or a coil of this kind code, as CLDElt::DoDrawSymbol draws it.
+template <class Out>
+int PlainSymbol(int kind, Out* line) {
+    const LDGlyphTable& g = g_Glyphs;
+    char left = 0;
+    char inside = 0;
+    char right = 0;
+    switch (kind) {
+    case 11: left = g.ContactBorder, inside = g.ContactDirect, right = g.ContactBorder; break;
+    case 12: left = g.ContactBorder, inside = g.ContactInvert, right = g.ContactBorder; break;
+    case 13: left = g.ContactBorder, inside = g.ContactRising, right = g.ContactBorder; break;
+    case 14: left = g.ContactBorder, inside = g.ContactFalling, right = g.ContactBorder; break;
+    case 5: left = g.CoilBorderLeft, inside = g.CoilDirect, right = g.CoilBorderRight; break;
+    case 6: left = g.CoilBorderLeft, inside = g.CoilInvert, right = g.CoilBorderRight; break;
+    case 7: left = g.CoilBorderLeft, inside = g.CoilRising, right = g.CoilBorderRight; break;
+    case 8: left = g.CoilBorderLeft, inside = g.CoilFalling, right = g.CoilBorderRight; break;
+    case 9: left = g.CoilBorderLeft, inside = g.CoilSet, right = g.CoilBorderRight; break;
+    case 10: left = g.CoilBorderLeft, inside = g.CoilReset, right = g.CoilBorderRight; break;
+    case 16: LDPutGlyph(line, g.Link); return 1;
+    default: return 0;
+    }
+    LDPutGlyph(line, g.Link);
+    LDPutGlyph(line, left);
+    LDPutGlyph(line, inside);
+    LDPutGlyph(line, right);
+    LDPutGlyph(line, g.Link);
+    return 5;
 }
 
 } // namespace
@@ -245,31 +301,47 @@ int CLDElt::DrawSymbol(std::string* line) {
 }
 
 int CLDElt::DrawLine(LDDrawContext ctx, std::string* line, int lineKind) {
+    return DrawLineIn(ctx, line, lineKind);
+}
+
+// Contacts and coils, most of a program's cells, are drawn here as DrawLineAs draws them,
+// without a further call that copies the context.
+template <class Out>
+void CLDElt::DrawPlainLine(const LDDrawContext& ctx, Out* line, int lineKind) {
+    switch (lineKind) {
+    case kLineText1:
+        if (ctx.ShowText1 != 0)
+            DrawTextLine(m_pszText1, ctx.ShowText1, ctx, SpanOf(ctx.CharWidth, DoGetText1Width()),
+                         line);
+        else
+            DrawBlankLine(ctx, line);
+        break;
+    case kLineText2:
+        if (ctx.ShowText2 != 0)
+            DrawTextLine(m_pszText2, ctx.ShowText2, ctx, SpanOf(ctx.CharWidth, DoGetText2Width()),
+                         line);
+        else
+            DrawBlankLine(ctx, line);
+        break;
+    case kLineSymbol:
+        if (ctx.ShowSymbol != 0 && line != nullptr)
+            SymbolLine(ctx, line, [&](Out* out) { return PlainSymbol(m_nKind, out); });
+        break;
+    case kLineReference: DrawReferenceLine(m_pSameOperand, ctx, line); break;
+    default: break;
+    }
+}
+
+bool CLDElt::DrawPlainLineIn(const LDDrawContext& ctx, LDLineCursor* line, int lineKind) {
+    if (GetClass() != LDEltClass::kPlain)
+        return false;
+    DrawPlainLine(ctx, line, lineKind);
+    return true;
+}
+
+int CLDElt::DrawLineIn(const LDDrawContext& ctx, std::string* line, int lineKind) {
     if (GetClass() == LDEltClass::kPlain) {
-        // Contacts and coils, most of a program's cells, are drawn here as DrawLineAs draws them,
-        // without a further call that copies the context.
-        switch (lineKind) {
-        case kLineText1:
-            if (ctx.ShowText1 != 0)
-                DrawTextLine(m_pszText1, ctx.ShowText1, ctx,
-                             SpanOf(ctx.CharWidth, DoGetText1Width()), line);
-            else
-                DrawBlankLine(ctx, line);
-            break;
-        case kLineText2:
-            if (ctx.ShowText2 != 0)
-                DrawTextLine(m_pszText2, ctx.ShowText2, ctx,
-                             SpanOf(ctx.CharWidth, DoGetText2Width()), line);
-            else
-                DrawBlankLine(ctx, line);
-            break;
-        case kLineSymbol:
-            if (ctx.ShowSymbol != 0)
-                DrawSymbolLineOf(*this, ctx, line);
-            break;
-        case kLineReference: DrawReferenceLine(m_pSameOperand, ctx, line); break;
-        default: break;
-        }
+        DrawPlainLine(ctx, line, lineKind);
         return lineKind;
     }
     return Visit([&](auto& e) {
@@ -368,30 +440,7 @@ void CLDElt::DoDrawReference(LDDrawContext ctx, std::string* line) {
 int CLDElt::DoDrawSymbol(std::string* line) {
     if (line == nullptr)
         return 0;
-    const LDGlyphTable& g = g_Glyphs;
-    char left = 0;
-    char inside = 0;
-    char right = 0;
-    switch (m_nKind) {
-    case 11: left = g.ContactBorder, inside = g.ContactDirect, right = g.ContactBorder; break;
-    case 12: left = g.ContactBorder, inside = g.ContactInvert, right = g.ContactBorder; break;
-    case 13: left = g.ContactBorder, inside = g.ContactRising, right = g.ContactBorder; break;
-    case 14: left = g.ContactBorder, inside = g.ContactFalling, right = g.ContactBorder; break;
-    case 5: left = g.CoilBorderLeft, inside = g.CoilDirect, right = g.CoilBorderRight; break;
-    case 6: left = g.CoilBorderLeft, inside = g.CoilInvert, right = g.CoilBorderRight; break;
-    case 7: left = g.CoilBorderLeft, inside = g.CoilRising, right = g.CoilBorderRight; break;
-    case 8: left = g.CoilBorderLeft, inside = g.CoilFalling, right = g.CoilBorderRight; break;
-    case 9: left = g.CoilBorderLeft, inside = g.CoilSet, right = g.CoilBorderRight; break;
-    case 10: left = g.CoilBorderLeft, inside = g.CoilReset, right = g.CoilBorderRight; break;
-    case 16: AppendGlyph(line, g.Link); return 1;
-    default: return 0;
-    }
-    AppendGlyph(line, g.Link);
-    AppendGlyph(line, left);
-    AppendGlyph(line, inside);
-    AppendGlyph(line, right);
-    AppendGlyph(line, g.Link);
-    return 5;
+    return PlainSymbol(m_nKind, line);
 }
 
 int CLDElt::DoGetSymbolHeight(LDDrawContext) const {

@@ -62,6 +62,11 @@ class CLDElt {
     void DrawReference(LDDrawContext ctx, std::string* line);
     int DrawSymbol(std::string* line);
     int DrawLine(LDDrawContext ctx, std::string* line, int lineKind);
+    // The same with the context read where it lies (contacts and coils make no copy of it).
+    int DrawLineIn(const LDDrawContext& ctx, std::string* line, int lineKind);
+    // A contact's or a coil's line into a buffer with LDCellLineRoom(ctx) bytes of room at the
+    // cursor; false, with nothing drawn, for an element of another class.
+    bool DrawPlainLineIn(const LDDrawContext& ctx, LDLineCursor* line, int lineKind);
 
     // The measures follow from the kind and the texts alone (a text keeps its length), so they
     // are computed when asked for and nothing is kept. A block's also depend on the context.
@@ -176,6 +181,9 @@ class CLDElt {
     // DrawLine for an element of class T: every call in it is bound to T's own functions.
     template <class T>
     static int DrawLineAs(T& element, LDDrawContext ctx, std::string* line, int lineKind);
+    // DrawLine for a contact or a coil, into a string or a line cursor.
+    template <class Out>
+    void DrawPlainLine(const LDDrawContext& ctx, Out* line, int lineKind);
 };
 
 // Deletes an element made with new as its own class.

@@ -40,22 +40,25 @@ namespace {
 
 // A blank run of span positions, as CLDElt::AppendCells writes it without a text: one Space glyph
 // for every two positions at width 2, else for one.
-void BlankSpan(const LDDrawContext& ctx, int span, std::string* line) {
+template <class Out>
+void BlankSpan(const LDDrawContext& ctx, int span, Out* line) {
     if (ctx.CharWidth < 1 || span <= 0)
         return;
-    AppendGlyphs(line, ctx.CharWidth == 2 ? span / 2 + span % 2 : span, g_Glyphs.Space);
+    LDPutGlyphs(line, ctx.CharWidth == 2 ? span / 2 + span % 2 : span, g_Glyphs.Space);
 }
 
-void Blanks(const LDDrawContext& ctx, int cells, std::string* line) {
+template <class Out>
+void Blanks(const LDDrawContext& ctx, int cells, Out* line) {
     BlankSpan(ctx, ctx.CharWidth * cells, line);
 }
 
 // The blank run of an opening or closing point: a line arriving from above (types 2 and 3) runs
 // through it.
-void PointBlank(int type, const LDDrawContext& ctx, std::string* line) {
+template <class Out>
+void PointBlank(int type, const LDDrawContext& ctx, Out* line) {
     int blanks = ctx.CellWidth;
     if (type == 2 || type == 3) {
-        AppendGlyph(line, g_Glyphs.ConnectVertical);
+        LDPutGlyph(line, g_Glyphs.ConnectVertical);
         blanks -= 1;
     }
     BlankSpan(ctx, SpanOf(ctx.CharWidth, blanks), line);
@@ -63,24 +66,26 @@ void PointBlank(int type, const LDDrawContext& ctx, std::string* line) {
 
 // The symbol lines of a point below its wire: the vertical goes on down, except from the lowest
 // row of the group (type 2).
-void PointBelowWire(int type, const LDDrawContext& ctx, std::string* line) {
+template <class Out>
+void PointBelowWire(int type, const LDDrawContext& ctx, Out* line) {
     int blanks = ctx.CellWidth;
     if (type != 2) {
-        AppendGlyph(line, g_Glyphs.ConnectVertical);
+        LDPutGlyph(line, g_Glyphs.ConnectVertical);
         blanks -= 1;
     }
     BlankSpan(ctx, SpanOf(ctx.CharWidth, blanks), line);
 }
 
 // A mark at the head of the wire line, then wire or blanks; blank below it.
-void Mark(char mark, bool wire, const LDDrawContext& ctx, std::string* line) {
+template <class Out>
+void Mark(char mark, bool wire, const LDDrawContext& ctx, Out* line) {
     if (ctx.LineIndex != 0) {
         BlankSpan(ctx, SpanOf(ctx.CharWidth, ctx.CellWidth), line);
         return;
     }
-    AppendGlyph(line, mark);
+    LDPutGlyph(line, mark);
     if (wire)
-        AppendGlyphs(line, ctx.CellWidth - 1, g_Glyphs.Link);
+        LDPutGlyphs(line, ctx.CellWidth - 1, g_Glyphs.Link);
     else
         BlankSpan(ctx, SpanOf(ctx.CharWidth, ctx.CellWidth - 1), line);
 }
@@ -97,7 +102,8 @@ int PointType(LDWire wire) {
 
 // In a text line or a blank line, the points and the vertical run draw their vertical line:
 // true when the wire is one of them, drawn; false, with nothing drawn, for the others.
-bool WireVerticalPart(LDWire wire, const LDDrawContext& ctx, std::string* line) {
+template <class Out>
+bool WireVerticalPart(LDWire wire, const LDDrawContext& ctx, Out* line) {
     switch (wire) {
     case LDWire::kConnect1:
     case LDWire::kConnect2:
@@ -106,7 +112,7 @@ bool WireVerticalPart(LDWire wire, const LDDrawContext& ctx, std::string* line) 
     case LDWire::kConnectEnd2:
     case LDWire::kConnectEnd3: PointBlank(PointType(wire), ctx, line); return true;
     case LDWire::kVertical:
-        AppendGlyph(line, g_Glyphs.ConnectVertical);
+        LDPutGlyph(line, g_Glyphs.ConnectVertical);
         Blanks(ctx, ctx.CellWidth - 1, line);
         return true;
     default: return false;
@@ -115,18 +121,21 @@ bool WireVerticalPart(LDWire wire, const LDDrawContext& ctx, std::string* line) 
 
 // A text line of a code: the other wires are blank over the cell, or over their element's text
 // width where that is wider.
-void WireTextLine(LDWire wire, const LDDrawContext& ctx, int textSpan, std::string* line) {
+template <class Out>
+void WireTextLine(LDWire wire, const LDDrawContext& ctx, int textSpan, Out* line) {
     if (!WireVerticalPart(wire, ctx, line))
         BlankSpan(ctx, std::max(ctx.CharWidth * ctx.CellWidth, textSpan), line);
 }
 
 // A blank line of a code (the text switch off).
-void WireBlankLine(LDWire wire, const LDDrawContext& ctx, std::string* line) {
+template <class Out>
+void WireBlankLine(LDWire wire, const LDDrawContext& ctx, Out* line) {
     if (!WireVerticalPart(wire, ctx, line))
         Blanks(ctx, ctx.CellWidth, line);
 }
 
-void WireSymbolLine(LDWire wire, const LDDrawContext& ctx, std::string* line) {
+template <class Out>
+void WireSymbolLine(LDWire wire, const LDDrawContext& ctx, Out* line) {
     const LDGlyphTable& g = g_Glyphs;
     switch (wire) {
     case LDWire::kRail: Mark(g.PowerLeft, true, ctx, line); return;
@@ -134,7 +143,7 @@ void WireSymbolLine(LDWire wire, const LDDrawContext& ctx, std::string* line) {
     case LDWire::kFillerWired:
     case LDWire::kLink:
         if (ctx.LineIndex == 0)
-            AppendGlyphs(line, ctx.CellWidth, g.Link);
+            LDPutGlyphs(line, ctx.CellWidth, g.Link);
         else
             Blanks(ctx, ctx.CellWidth, line);
         return;
@@ -145,10 +154,10 @@ void WireSymbolLine(LDWire wire, const LDDrawContext& ctx, std::string* line) {
             PointBelowWire(PointType(wire), ctx, line);
             return;
         }
-        AppendGlyph(line, wire == LDWire::kConnect1   ? g.Connect1
+        LDPutGlyph(line, wire == LDWire::kConnect1   ? g.Connect1
                           : wire == LDWire::kConnect2 ? g.Connect2
                                                       : g.Connect3);
-        AppendGlyphs(line, ctx.CellWidth - 1, g.Link);
+        LDPutGlyphs(line, ctx.CellWidth - 1, g.Link);
         return;
     case LDWire::kConnectEnd1:
     case LDWire::kConnectEnd2:
@@ -157,20 +166,20 @@ void WireSymbolLine(LDWire wire, const LDDrawContext& ctx, std::string* line) {
             PointBelowWire(PointType(wire), ctx, line);
             return;
         }
-        AppendGlyph(line, wire == LDWire::kConnectEnd1   ? g.ConnectEnd1
+        LDPutGlyph(line, wire == LDWire::kConnectEnd1   ? g.ConnectEnd1
                           : wire == LDWire::kConnectEnd2 ? g.ConnectEnd2
                                                          : g.ConnectEnd3);
         // The wire goes on to the right only where the row does.
         if (ctx.FollowedBy != kFollowNone && ctx.FollowedBy != kFollowBlank)
-            AppendGlyphs(line, ctx.CellWidth - 1, g.Link);
+            LDPutGlyphs(line, ctx.CellWidth - 1, g.Link);
         else
             Blanks(ctx, ctx.CellWidth - 1, line);
         return;
     case LDWire::kVertical:
-        AppendGlyph(line, g.ConnectVertical);
+        LDPutGlyph(line, g.ConnectVertical);
         // On the wire line the vertical run branches into the row's wire when an element follows.
         if (ctx.LineIndex == 0 && ctx.FollowedBy == kFollowOther)
-            AppendGlyphs(line, ctx.CellWidth - 1, g.Link);
+            LDPutGlyphs(line, ctx.CellWidth - 1, g.Link);
         else
             Blanks(ctx, ctx.CellWidth - 1, line);
         return;
@@ -200,7 +209,10 @@ const WireTextWidths& TextWidths() {
 
 } // namespace
 
-int DrawWireLine(LDWire wire, LDDrawContext ctx, std::string* line, int lineKind) {
+namespace {
+
+template <class Out>
+int DrawWire(LDWire wire, const LDDrawContext& ctx, Out* line, int lineKind) {
     if (line == nullptr || wire < LDWire::kRail || wire > LDWire::kVertical)
         return lineKind;
     const auto code = static_cast<std::size_t>(wire);
@@ -225,6 +237,20 @@ int DrawWireLine(LDWire wire, LDDrawContext ctx, std::string* line, int lineKind
     default: break;
     }
     return lineKind;
+}
+
+} // namespace
+
+int DrawWireLine(LDWire wire, LDDrawContext ctx, std::string* line, int lineKind) {
+    return DrawWire(wire, ctx, line, lineKind);
+}
+
+int DrawWireLineIn(LDWire wire, const LDDrawContext& ctx, std::string* line, int lineKind) {
+    return DrawWire(wire, ctx, line, lineKind);
+}
+
+int DrawWireLineIn(LDWire wire, const LDDrawContext& ctx, LDLineCursor* line, int lineKind) {
+    return DrawWire(wire, ctx, line, lineKind);
 }
 
 CLDElt* WireElement(LDWire wire) {

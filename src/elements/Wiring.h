@@ -18,6 +18,11 @@ inline CLDElt* ElementOf(LDCell cell) {
 // Draws one line of a wiring cell, as the element of its code does (CLDElt::DrawLine), the
 // element chosen by a switch on the code.
 int DrawWireLine(LDWire wire, LDDrawContext ctx, std::string* line, int lineKind);
+// The same with the context read where it lies: a writer that keeps a context per cell and
+// changes its line index from line to line passes it without a copy.
+int DrawWireLineIn(LDWire wire, const LDDrawContext& ctx, std::string* line, int lineKind);
+// The same into a buffer with LDCellLineRoom(ctx) bytes of room at the cursor.
+int DrawWireLineIn(LDWire wire, const LDDrawContext& ctx, LDLineCursor* line, int lineKind);
 
 // What a cell is to the element before it in its row (LDFollower); a null cell is none.
 int FollowerOf(const LDCell* next);

@@ -17,13 +17,30 @@
 
 namespace {
 
-// A folio number zero-padded to `digits` digits, in the marker's own format.
-std::string FormatFolio(const char* pattern, int digits, int folio) {
-    char format[32];
-    std::snprintf(format, sizeof format, pattern, digits);
-    char text[300];
-    std::snprintf(text, sizeof text, format, folio);
-    return text;
+// Appends a folio number of a marker as printf's "%0<digits>d" prints it: zero-padded to digits
+// characters (the sign first), or, for a negative count, padded on the right with blanks to
+// -digits characters. Written by hand: two formatted prints per marker took a sixth of the
+// drawing's instructions.
+void AppendFolioNumber(std::string* out, int digits, int folio) {
+    char text[12];
+    std::size_t n = 0;
+    long long value = folio;
+    const bool negative = value < 0;
+    if (negative)
+        value = -value;
+    do {
+        text[n++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    const long long length = static_cast<long long>(n) + (negative ? 1 : 0);
+    if (negative)
+        out->push_back('-');
+    if (digits > length)
+        out->append(static_cast<std::size_t>(digits - length), '0');
+    while (n > 0)
+        out->push_back(text[--n]);
+    if (-static_cast<long long>(digits) > length)
+        out->append(static_cast<std::size_t>(-static_cast<long long>(digits) - length), ' ');
 }
 
 // Where a line of a piece lies in one column: its row, the kind of line and the index within
@@ -46,25 +63,88 @@ struct CellPlan {
     int row = kNoRow;             // the row the rest was worked out for
     int width = 0;                // of the column, in cells
     const LDCell* here = nullptr; // null past the end of the row
+    long long room = 0;           // LDCellLineRoom of the context
     LDDrawContext ctx;
 
     static constexpr int kNoRow = -2; // before the first line
+};
+
+// The bytes of a batch of lines. Wiring cells, contacts and coils are drawn straight into it
+// through a line cursor, room made for them first; the rest (blocks, the other elements, the
+// markers) into a string copied in after them.
+class LineBuffer {
+  public:
+    explicit LineBuffer(std::size_t size) : m_Bytes(size) {}
+    LineBuffer(const LineBuffer&) = delete;
+    LineBuffer& operator=(const LineBuffer&) = delete;
+
+    // A cursor at the end with room for n bytes; Took keeps what was written through it.
+    LDLineCursor Room(std::size_t n) {
+        if (m_Bytes.size() - m_nUsed < n)
+            m_Bytes.resize(std::max(m_Bytes.size() * 2, m_nUsed + n));
+        return LDLineCursor{m_Bytes.data() + m_nUsed};
+    }
+    void Took(const LDLineCursor& end) {
+        m_nUsed = static_cast<std::size_t>(end.at - m_Bytes.data());
+    }
+    void Add(const char* text, std::size_t n) {
+        if (n == 0)
+            return;
+        LDLineCursor end = Room(n);
+        end.append(text, n);
+        Took(end);
+    }
+    void Add(const std::string& text) { Add(text.data(), text.size()); }
+    void Add(char c) {
+        LDLineCursor end = Room(1);
+        end.push_back(c);
+        Took(end);
+    }
+    // An empty string to draw into, then added by AddScratch.
+    std::string* Scratch() {
+        m_Scratch.clear();
+        return &m_Scratch;
+    }
+    void AddScratch() { Add(m_Scratch); }
+
+    const char* Data() const { return m_Bytes.data(); }
+    std::size_t Size() const { return m_nUsed; }
+    void Clear() { m_nUsed = 0; }
+
+  private:
+    std::vector<char> m_Bytes;
+    std::size_t m_nUsed = 0;
+    std::string m_Scratch;
+};
+
+// A cell whose line could take more room than this is drawn through the scratch string.
+constexpr long long kMostCellRoom = 1 << 20;
+
+// The columns' walks and the cells' plans of a piece, kept from piece to piece so that their
+// memory is taken once for the whole drawing.
+struct PieceRoom {
+    std::vector<LDPieceColumn> columns;
+    std::vector<CellPlan> cells;
 };
 
 // Walks the rows of a piece, column by column, as its lines are drawn top to bottom, and keeps
 // what every cell of the piece shares.
 class PieceCursor {
   public:
-    PieceCursor(const FolioPlan& plan, const FolioPiece& piece)
+    PieceCursor(const FolioPlan& plan, const FolioPiece& piece, PieceRoom* room)
         : m_Rung(plan.GetRung(piece.rung)), m_Piece(piece), m_Context(plan.GetContext()) {
         const int showReference = m_Context.ShowReference;
         const int columns = piece.firstColumn >= 0 ? piece.endColumn - piece.firstColumn : 0;
-        m_Columns.reserve(static_cast<std::size_t>(columns));
+        std::vector<LDPieceColumn>& walks = room->columns;
+        walks.clear();
+        walks.reserve(static_cast<std::size_t>(columns));
         for (int k = 0; k < columns; ++k)
-            m_Columns.emplace_back(m_Rung, piece, piece.firstColumn + k, showReference);
+            walks.emplace_back(m_Rung, piece, piece.firstColumn + k, showReference);
+        m_pColumns = walks.data();
         m_nReference = showReference != 0 ? 1 : 0;
         m_bBlankPastRow = !m_Rung.rows.empty() && m_Rung.rows.front()->GetFirst() != nullptr;
-        m_Cells.resize(static_cast<std::size_t>(columns));
+        room->cells.assign(static_cast<std::size_t>(columns), CellPlan());
+        m_pCells = room->cells.data();
     }
     // The columns' walks refer to this cursor's measures.
     PieceCursor(const PieceCursor&) = delete;
@@ -72,8 +152,10 @@ class PieceCursor {
 
     // Where line `line` lies in the column. Written field by field into the caller's place: a
     // returned record was moved through the stack in pieces that the reads then waited for.
-    void Find(int column, int line, LinePlace* place) {
-        LDPieceColumn& at = m_Columns[static_cast<std::size_t>(column - m_Piece.firstColumn)];
+    // True when the column draws this line and every later one alike: past its rows, or below
+    // the bottom of its last row by more than a line (no longer on a line of index 0).
+    bool Find(int column, int line, LinePlace* place) {
+        LDPieceColumn& at = m_pColumns[column - m_Piece.firstColumn];
         while (line >= at.NextStart())
             at.Next();
         place->beyond = false;
@@ -81,7 +163,7 @@ class PieceCursor {
             place->row = -1;
             place->kind = kLineText1;
             place->index = 0;
-            return;
+            return at.AtEnd();
         }
         const auto r = static_cast<std::size_t>(at.Row());
         long long offset = line - at.Start();
@@ -100,6 +182,7 @@ class PieceCursor {
             offset += at.Symbol();
         }
         place->index = static_cast<int>(offset);
+        return !at.HasNext() && line > at.Bottom();
     }
 
     const RungMeasure& Rung() const { return m_Rung; }
@@ -109,7 +192,7 @@ class PieceCursor {
     // A column past the end of a row is drawn blank where the rung has a first element.
     bool BlankPastRow() const { return m_bBlankPastRow; }
     // Room for the cells of one line.
-    std::vector<CellPlan>& Cells() { return m_Cells; }
+    CellPlan* Cells() { return m_pCells; }
 
   private:
     const RungMeasure m_Rung; // a view of the plan
@@ -117,8 +200,8 @@ class PieceCursor {
     const LDDrawContext m_Context;
     int m_nReference = 0;
     bool m_bBlankPastRow = false;
-    std::vector<LDPieceColumn> m_Columns;
-    std::vector<CellPlan> m_Cells;
+    LDPieceColumn* m_pColumns = nullptr; // the room's walks and plans, one of each a column
+    CellPlan* m_pCells = nullptr;
 };
 
 // The piece of a vertical line that comes up from the element below into a line above it: the
@@ -158,6 +241,7 @@ void PlanCell(const PieceCursor& cursor, int column, CellPlan* cell) {
             ctx.CellWidth = cell->width;
             ctx.SymbolHeight = m.SymbolAt(at.row, column);
             ctx.FollowedBy = FollowerOf(row->GetCellAt(column + 1));
+            cell->room = LDCellLineRoom(ctx);
         }
     }
     if (cell->here == nullptr || at.beyond)
@@ -167,14 +251,44 @@ void PlanCell(const PieceCursor& cursor, int column, CellPlan* cell) {
         PrefetchNextUse(cell->here);
 }
 
-void DrawCellLine(const LDCell* here, const LDDrawContext& ctx, int lineKind, std::string* cell) {
-    if (here->IsWire())
-        DrawWireLine(here->Wire(), ctx, cell, lineKind);
-    else
-        here->Element()->DrawLine(ctx, cell, lineKind);
+// A blank run of span positions, as CLDElt::AppendCells writes it without a text: one Space
+// glyph for every two positions at width 2, else for one.
+void AppendBlankRun(LineBuffer* out, int charWidth, int span) {
+    if (charWidth < 1 || span <= 0)
+        return;
+    const long long step = charWidth == 2 ? 2 : 1;
+    const long long blanks = (static_cast<long long>(span) + step - 1) / step;
+    LDLineCursor end = out->Room(static_cast<std::size_t>(blanks) + 8);
+    LDPutGlyphs(&end, static_cast<int>(blanks), g_Glyphs.Space);
+    out->Took(end);
 }
 
-void AppendCell(const PieceCursor& cursor, const CellPlan* plan, int column, std::string* cell) {
+void DrawCellLine(const LDCell* here, const LDDrawContext& ctx, long long room, int lineKind,
+                  LineBuffer* out) {
+    if (room <= kMostCellRoom) {
+        LDLineCursor end = out->Room(static_cast<std::size_t>(room));
+        if (here->IsWire()) {
+            DrawWireLineIn(here->Wire(), ctx, &end, lineKind);
+            out->Took(end);
+            return;
+        }
+        if (here->Element()->DrawPlainLineIn(ctx, &end, lineKind)) {
+            out->Took(end);
+            return;
+        }
+    }
+    std::string* cell = out->Scratch();
+    if (here->IsWire())
+        DrawWireLineIn(here->Wire(), ctx, cell, lineKind);
+    else
+        here->Element()->DrawLineIn(ctx, cell, lineKind);
+    out->AddScratch();
+}
+
+// Appends a cell of a line. Edge: the cell is in the piece's first or last column, where the
+// markers stand; the cells between them skip those checks.
+template <bool Edge>
+void AppendCell(const PieceCursor& cursor, const CellPlan* plan, int column, LineBuffer* out) {
     const RungMeasure& m = cursor.Rung();
     const FolioPiece& piece = cursor.Piece();
     const LinePlace& at = plan->at;
@@ -183,23 +297,25 @@ void AppendCell(const PieceCursor& cursor, const CellPlan* plan, int column, std
     const int width = plan->width;
     if (here == nullptr) {
         if (cursor.BlankPastRow())
-            CLDElt::AppendCells(cell, nullptr, charWidth, charWidth * width);
+            AppendBlankRun(out, charWidth, charWidth * width);
         return;
     }
-    const int digits = g_Glyphs.DigitForFollowPrevious;
+    const int digits = Edge ? g_Glyphs.DigitForFollowPrevious : 0;
     // The markers stand on the wire line, before the first column and after the last.
     const bool wireLine = at.kind == kLineSymbol && at.index == 0;
-    const bool edge = column == piece.firstColumn || column + 1 == piece.endColumn;
-    const FolioMarker* markers = wireLine && edge ? piece.MarkersOf(at.row) : nullptr;
+    const FolioMarker* markers = Edge && wireLine ? piece.MarkersOf(at.row) : nullptr;
     bool marked = false;
-    if (column == piece.firstColumn && column != 0) {
+    if (Edge && column == piece.firstColumn && column != 0) {
         if (markers != nullptr && markers->previous != FolioMarker::kNone) {
-            *cell += FormatFolio("%%0%dd ", digits, markers->previous);
+            std::string* cell = out->Scratch();
+            AppendFolioNumber(cell, digits, markers->previous);
+            cell->push_back(' ');
             AppendGlyph(cell, g_Glyphs.Previous);
             AppendGlyph(cell, g_Glyphs.Link);
+            out->AddScratch();
             marked = true;
         } else {
-            CLDElt::AppendCells(cell, nullptr, charWidth, charWidth * (digits + 1));
+            AppendBlankRun(out, charWidth, charWidth * (digits + 1));
         }
     }
     // The element of this column in the row below, whose vertical line may come up into this one.
@@ -212,39 +328,56 @@ void AppendCell(const PieceCursor& cursor, const CellPlan* plan, int column, std
     if (at.beyond) {
         // Below a symbol shorter than its row: a vertical line from the row below goes on up
         // through it, the rest is blank.
-        const int link = at.row + 1 < piece.endRow ? DrawLinkFromBelow(under(), cell) : 0;
-        CLDElt::AppendCells(cell, nullptr, charWidth, charWidth * (width - link));
+        int link = 0;
+        if (at.row + 1 < piece.endRow) {
+            link = DrawLinkFromBelow(under(), out->Scratch());
+            out->AddScratch();
+        }
+        AppendBlankRun(out, charWidth, charWidth * (width - link));
         return;
     }
-    const int link = !marked && at.kind == kLineReference ? DrawLinkFromBelow(under(), cell) : 0;
+    int link = 0;
+    if (!marked && at.kind == kLineReference) {
+        link = DrawLinkFromBelow(under(), out->Scratch());
+        out->AddScratch();
+    }
     if (link != 0) {
         // The rare cell narrowed by a link: its own copy, so the row's context stays whole.
         LDDrawContext narrowed = plan->ctx;
         narrowed.CellWidth -= link;
-        DrawCellLine(here, narrowed, at.kind, cell);
+        DrawCellLine(here, narrowed, LDCellLineRoom(narrowed), at.kind, out);
     } else {
-        DrawCellLine(here, plan->ctx, at.kind, cell);
+        DrawCellLine(here, plan->ctx, plan->room, at.kind, out);
     }
-    if (markers != nullptr && column + 1 == piece.endColumn && markers->follow >= 0) {
+    if (Edge && markers != nullptr && column + 1 == piece.endColumn && markers->follow >= 0) {
+        std::string* cell = out->Scratch();
         AppendGlyph(cell, g_Glyphs.Follow);
-        *cell += FormatFolio(" %%0%dd", digits, markers->follow);
+        cell->push_back(' ');
+        AppendFolioNumber(cell, digits, markers->follow);
+        out->AddScratch();
     }
 }
 
-// Appends line v of the piece, without its line end.
-void DrawLine(PieceCursor* cursor, int line, std::string* text) {
+// Appends line v of the piece, without its line end. True when every later line of the piece
+// is the same as this one: each column is past its rows or well below its last row, as are the
+// blank lines that fill a folio below its last rung.
+bool DrawLine(PieceCursor* cursor, int line, LineBuffer* text) {
     const FolioPiece& piece = cursor->Piece();
     if (piece.firstColumn < 0 || piece.endColumn <= piece.firstColumn)
-        return;
-    std::vector<CellPlan>& cells = cursor->Cells();
-    for (int column = piece.firstColumn; column < piece.endColumn; ++column) {
+        return true;
+    CellPlan* cells = cursor->Cells();
+    bool same = true;
+    const int last = piece.endColumn - 1;
+    for (int column = piece.firstColumn; column <= last; ++column) {
         CellPlan& cell = cells[static_cast<std::size_t>(column - piece.firstColumn)];
-        cursor->Find(column, line, &cell.at);
+        same &= cursor->Find(column, line, &cell.at);
         PlanCell(*cursor, column, &cell);
+        if (column == piece.firstColumn || column == last)
+            AppendCell<true>(*cursor, &cell, column, text);
+        else
+            AppendCell<false>(*cursor, &cell, column, text);
     }
-    for (int column = piece.firstColumn; column < piece.endColumn; ++column)
-        AppendCell(*cursor, &cells[static_cast<std::size_t>(column - piece.firstColumn)], column,
-                   text);
+    return same;
 }
 
 // Appends the rung header of a piece: a blank line, then "R<n>\t" and, for a full header, the
@@ -277,8 +410,6 @@ void AppendRungHeader(const FolioPlan& plan, const FolioPiece& piece, std::strin
 // once half of it is written: a few large write calls instead of some for every folio.
 constexpr std::size_t kFileBuffer = 256 * 1024;
 
-// Writes every folio. flushAt: the folio's end flushes the sink once it holds that many bytes
-// (0: at the end of every folio).
 // The drawing lines are collected up to this size and handed to the sink in one write.
 constexpr std::size_t kLinesBatch = 64 * 1024;
 
@@ -286,29 +417,43 @@ constexpr std::size_t kLinesBatch = 64 * 1024;
 // (0: at the end of every folio).
 void WriteFolios(const FolioPlan& plan, LDSink* sink, std::size_t flushAt) {
     // The folio header, each piece's rung header and lines are collected and written together.
-    std::string lines;
+    LineBuffer lines(kLinesBatch + 4096);
+    std::string header;
+    std::string repeated; // a line that every later line of its piece repeats, its end included
+    PieceRoom room;
     for (int folio = 1; folio <= plan.GetFolioCount(); ++folio) {
-        lines += "###FOLIO ";
-        lines += std::to_string(folio);
-        lines += '\n';
+        header = "###FOLIO ";
+        header += std::to_string(folio);
+        header += '\n';
+        lines.Add(header);
         for (const FolioPiece& piece : plan.GetPieces(folio)) {
-            AppendRungHeader(plan, piece, &lines);
-            PieceCursor cursor(plan, piece);
+            header.clear();
+            AppendRungHeader(plan, piece, &header);
+            lines.Add(header);
+            PieceCursor cursor(plan, piece, &room);
+            bool same = false;
             for (int v = 0; v < piece.lines; ++v) {
-                DrawLine(&cursor, v, &lines);
-                lines.push_back('\n');
-                if (lines.size() >= kLinesBatch) {
-                    sink->Write(lines, false);
-                    lines.clear();
+                if (same) {
+                    lines.Add(repeated);
+                } else {
+                    const std::size_t start = lines.Size();
+                    same = DrawLine(&cursor, v, &lines);
+                    lines.Add('\n');
+                    if (same)
+                        repeated.assign(lines.Data() + start, lines.Size() - start);
+                }
+                if (lines.Size() >= kLinesBatch) {
+                    sink->Write(lines.Data(), lines.Size(), false);
+                    lines.Clear();
                 }
             }
-            sink->Write(lines, false);
-            lines.clear();
+            sink->Write(lines.Data(), lines.Size(), false);
+            lines.Clear();
             if (!sink->Outcome().Ok())
                 return;
         }
-        sink->Write(lines, false); // the header of a folio without pieces
-        lines.clear();
+        sink->Write(lines.Data(), lines.Size(), false); // the header of a folio without pieces
+        lines.Clear();
         if (sink->Pending() >= flushAt)
             sink->Flush();
     }
@@ -317,10 +462,11 @@ void WriteFolios(const FolioPlan& plan, LDSink* sink, std::size_t flushAt) {
 } // namespace
 
 std::string DrawPieceLine(const FolioPlan& plan, const FolioPiece& piece, int line) {
-    PieceCursor cursor(plan, piece);
-    std::string text;
+    PieceRoom room;
+    PieceCursor cursor(plan, piece, &room);
+    LineBuffer text(256);
     DrawLine(&cursor, line, &text);
-    return text;
+    return std::string(text.Data(), text.Size());
 }
 
 LDOutcome WriteTextFile(const FolioPlan& plan, std::FILE* sink) {
