@@ -94,7 +94,11 @@ class LDWindowMarks {
     // a word ended by a blank, or a comment that no "(*" starts again, with a character after
     // it. Such a token needs no note. false: CutToken must decide.
     bool CutPlain(const char* text, int* pos, int end, LDTokenCut* cut) const {
-        const int i = NextClear(&Raw::skip, *pos);
+        // Most tokens begin right after the terminator of the one before: then the search for
+        // their first character is left out (a branch the processor predicts, not a wait).
+        int i = *pos;
+        if (IsSet(&Raw::skip, i))
+            i = NextClear(&Raw::skip, i);
         if (i + 1 >= end)
             return false;
         if (IsSet(&Raw::open, i)) {
