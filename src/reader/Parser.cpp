@@ -68,6 +68,7 @@ class LDWindowMarks {
         std::fill(m_Marks.begin(), m_Marks.begin() + static_cast<std::ptrdiff_t>(words + 1),
                   Raw{});
         RawMarks(text, end);
+        m_nStopsFrom = -1;
         for (std::size_t w = 0; w < words; ++w) {
             Raw& raw = m_Marks[w];
             const Raw& next = m_Marks[w + 1];
@@ -93,7 +94,7 @@ class LDWindowMarks {
     // Cuts the token at *pos when it is of the common kinds: after blanks, tabs and line feeds,
     // a word ended by a blank, or a comment that no "(*" starts again, with a character after
     // it. Such a token needs no note. false: CutToken must decide.
-    bool CutPlain(const char* text, int* pos, int end, LDTokenCut* cut) const {
+    bool CutPlain(const char* text, int* pos, int end, LDTokenCut* cut) {
         // Most tokens begin right after the terminator of the one before: then the search for
         // their first character is left out (a branch the processor predicts, not a wait).
         int i = *pos;
@@ -110,9 +111,25 @@ class LDWindowMarks {
             *pos = j + 2;
             return true;
         }
-        const int stop = NextSet(&Raw::stop, i);
+        // The word's end: when it begins where the last word cut here ended, the bits of ends
+        // left in that word are taken as they are (no load and shift every next word waits for).
+        std::size_t w;
+        LDMarkWord stops;
+        if (i == m_nStopsFrom) {
+            w = m_nStopsWord;
+            stops = m_Stops;
+        } else {
+            w = static_cast<std::size_t>(i) / 64;
+            stops = m_Marks[w].stop & (~LDMarkWord{0} << (i % 64));
+        }
+        while (stops == 0)
+            stops = m_Marks[++w].stop;
+        const int stop = static_cast<int>(w * 64) + LowestBit(stops);
         if (stop == i || stop + 1 >= end || text[stop] != ' ')
             return false;
+        m_nStopsFrom = stop + 1;
+        m_nStopsWord = w;
+        m_Stops = stops & (stops - 1);
         *cut = LDTokenCut{i, i, stop, false};
         *pos = stop + 1;
         return true;
@@ -195,6 +212,10 @@ class LDWindowMarks {
     }
 
     std::vector<Raw> m_Marks;
+    // The ends of words of word m_nStopsWord from character m_nStopsFrom on (-1: none kept).
+    int m_nStopsFrom = -1;
+    std::size_t m_nStopsWord = 0;
+    LDMarkWord m_Stops = 0;
 };
 
 // Reads the file in large blocks and hands them out in the window's smaller pieces, so that a
