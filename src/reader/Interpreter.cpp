@@ -121,6 +121,49 @@ CLDFBlock* AsBlock(CLDElt* element) {
     return ElementAs<CLDFBlock>(element);
 }
 
+// The operands of a block's pin list, from a pin's label to the separator after its texts: only
+// they need the element as a block.
+int PinOperand(const char* token, int state, CLDFBlock* block) {
+    switch (state) {
+    case kInputLabel:
+        if (Is(token, ")"))
+            return kStateNeutral;
+        if (block != nullptr) {
+            block->AddInput();
+            block->SetPinLabel(token, 1);
+        }
+        return kInputText1;
+    case kInputText1:
+        if (block != nullptr)
+            block->SetPinText1(token, 1);
+        return kInputText2;
+    case kInputText2:
+        if (block != nullptr)
+            block->SetPinText2(token, 1);
+        return kBlockSeparator;
+    case kOutputLabel:
+        if (block != nullptr) {
+            block->AddOutput();
+            block->SetPinLabel(token, 0);
+        }
+        return kOutputText1;
+    case kOutputText1:
+        if (block != nullptr)
+            block->SetPinText1(token, 0);
+        return kOutputText2;
+    case kOutputText2:
+        if (block != nullptr)
+            block->SetPinText2(token, 0);
+        return kOutputSeparator;
+    case kOutputSeparator:
+        if (Is(token, ",") || Is(token, "("))
+            return kOutputLabel;
+        return kStateNeutral;
+    default:
+        return kStateNeutral;
+    }
+}
+
 } // namespace
 
 int CLDParser::ParseInstruction(const char* token) {
@@ -211,7 +254,8 @@ int CLDParser::ParseOperand(const char* token, int state) {
     if (state == kEorIgnored || state == kRetIgnored)
         return kStateNeutral;
     CLDElt* element = rung->GetCurrentRow()->GetLastElement();
-    CLDFBlock* block = AsBlock(element);
+    if (state >= kInputLabel && state <= kOutputText2)
+        return PinOperand(token, state, AsBlock(element));
     switch (state) {
     case kContactNumbers:
     case kCoilNumbers:
@@ -248,40 +292,6 @@ int CLDParser::ParseOperand(const char* token, int state) {
         if (Is(token, ";"))
             return kOutputLabel;
         return kStateNeutral; // the block is complete; the token is consumed
-    case kInputLabel:
-        if (Is(token, ")"))
-            return kStateNeutral;
-        if (block != nullptr) {
-            block->AddInput();
-            block->SetPinLabel(token, 1);
-        }
-        return kInputText1;
-    case kInputText1:
-        if (block != nullptr)
-            block->SetPinText1(token, 1);
-        return kInputText2;
-    case kInputText2:
-        if (block != nullptr)
-            block->SetPinText2(token, 1);
-        return kBlockSeparator;
-    case kOutputLabel:
-        if (block != nullptr) {
-            block->AddOutput();
-            block->SetPinLabel(token, 0);
-        }
-        return kOutputText1;
-    case kOutputText1:
-        if (block != nullptr)
-            block->SetPinText1(token, 0);
-        return kOutputText2;
-    case kOutputText2:
-        if (block != nullptr)
-            block->SetPinText2(token, 0);
-        return kOutputSeparator;
-    case kOutputSeparator:
-        if (Is(token, ",") || Is(token, "("))
-            return kOutputLabel;
-        return kStateNeutral;
     default:
         // The ignored operands of EOR and RET, and any other state.
         return kStateNeutral;
