@@ -45,19 +45,32 @@ struct MnemonicEntry {
     char text[4];
     Mnemonic mnemonic;
     int kind; // element kind of a contact or a coil
+    // How the reader's checks take it inside a rung (CLDParser::CheckInstruction).
+    unsigned quick;
+    int depthChange;
 };
 
 constexpr MnemonicEntry kMnemonics[] = {
-    {"SOR", Mnemonic::kSor, 0},      {"EOF", Mnemonic::kEof, 0},
-    {"XIC", Mnemonic::kContact, 11}, {"XIO", Mnemonic::kContact, 12},
-    {"XIP", Mnemonic::kContact, 13}, {"XIF", Mnemonic::kContact, 14},
-    {"XIL", Mnemonic::kContact, 16}, {"OTE", Mnemonic::kCoil, 5},
-    {"OTO", Mnemonic::kCoil, 6},     {"OTP", Mnemonic::kCoil, 10},
-    {"OTF", Mnemonic::kCoil, 8},     {"OTR", Mnemonic::kCoil, 7},
-    {"OTS", Mnemonic::kCoil, 9},     {"FB", Mnemonic::kFb, 0},
-    {"BST", Mnemonic::kBst, 0},      {"NXB", Mnemonic::kNxb, 0},
-    {"BND", Mnemonic::kBnd, 0},      {"EOR", Mnemonic::kEor, 0},
-    {"JMP", Mnemonic::kJmp, 0},      {"RET", Mnemonic::kRet, 0},
+    {"SOR", Mnemonic::kSor, 0, kCheckFully, 0},
+    {"EOF", Mnemonic::kEof, 0, kCheckFully, 0},
+    {"XIC", Mnemonic::kContact, 11, kCheckAlways, 0},
+    {"XIO", Mnemonic::kContact, 12, kCheckAlways, 0},
+    {"XIP", Mnemonic::kContact, 13, kCheckAlways, 0},
+    {"XIF", Mnemonic::kContact, 14, kCheckAlways, 0},
+    {"XIL", Mnemonic::kContact, 16, kCheckAlways, 0},
+    {"OTE", Mnemonic::kCoil, 5, kCheckAlways, 0},
+    {"OTO", Mnemonic::kCoil, 6, kCheckAlways, 0},
+    {"OTP", Mnemonic::kCoil, 10, kCheckAlways, 0},
+    {"OTF", Mnemonic::kCoil, 8, kCheckAlways, 0},
+    {"OTR", Mnemonic::kCoil, 7, kCheckAlways, 0},
+    {"OTS", Mnemonic::kCoil, 9, kCheckAlways, 0},
+    {"FB", Mnemonic::kFb, 0, kCheckAlways, 0},
+    {"BST", Mnemonic::kBst, 0, kCheckAlways, 1},
+    {"NXB", Mnemonic::kNxb, 0, kCheckInBranch, 0},
+    {"BND", Mnemonic::kBnd, 0, kCheckInBranch, -1},
+    {"EOR", Mnemonic::kEor, 0, kCheckFully, 0},
+    {"JMP", Mnemonic::kJmp, 0, kCheckAlways, 0},
+    {"RET", Mnemonic::kRet, 0, kCheckAlways, 0},
 };
 
 // Every mnemonic has two or three characters, and each has a slot of its own in a table of 32
@@ -171,7 +184,10 @@ int CLDParser::ParseInstruction(const char* token) {
     if (token == nullptr || program == nullptr)
         return kStateNeutral;
     const MnemonicEntry* entry = FindMnemonic(token);
-    CheckInstruction(entry != nullptr ? entry->text : nullptr);
+    if (entry != nullptr)
+        CheckInstruction(entry->text, entry->quick, entry->depthChange);
+    else
+        CheckInstruction(nullptr, kCheckFully, 0);
     if (entry == nullptr) {
         // Any other token opens a new rung, with the token as its comment.
         program->AddRung(token);
