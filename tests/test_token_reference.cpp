@@ -200,6 +200,32 @@ TEST(TokenReference, ALargeFileGivesTheTokensOfItsTextReadWhole) {
     }
 }
 
+// Tokens of every length up to 140, each placed after blanks and words of every length from 0 to
+// 64, so that their first and last characters, terminators and the tokens after them fall on
+// every place of the window's 64-character stretches, and the window's edges cut them too.
+TEST(TokenReference, TokensOfEveryLengthAtEveryPlace) {
+    ldtest::UseDefaultGlyphs();
+    const auto shapes = [](std::size_t n) {
+        return std::vector<std::string>{std::string(n, 'w'),
+                                        "(*" + std::string(n, 'c') + "*)",
+                                        "(*" + std::string(n, ' ') + "*)",
+                                        "(" + std::string(n, '1') + ",2)",
+                                        std::string(n, 'a') + "\n" + std::string(n % 7, 'b')};
+    };
+    for (std::size_t n = 1; n <= 140; n += n < 70 ? 1 : 7) {
+        for (const std::string& shape : shapes(n)) {
+            std::string body;
+            for (std::size_t before = 0; before <= 64; ++before) {
+                body += std::string(before, 'p') + (before % 3 == 0 ? "  " : " ");
+                body += shape + (before % 5 == 0 ? " \n" : " ");
+            }
+            body += "tail \n";
+            ASSERT_EQ(ReadBody(body, "places.lad"), ReferenceTokens(AsRead(body)))
+                << "length " << n << " shape " << shape.substr(0, 12);
+        }
+    }
+}
+
 // Tokens placed so that their characters, their terminator or the character after it fall at
 // the window's edges (the first read is 511 bytes; the body starts after "BOF\n").
 TEST(TokenReference, TokensAtTheWindowsEdges) {

@@ -45,19 +45,32 @@ struct MnemonicEntry {
     char text[4];
     Mnemonic mnemonic;
     int kind; // element kind of a contact or a coil
+    // How the reader's checks take it inside a rung (CLDParser::CheckInstruction).
+    unsigned quick;
+    int depthChange;
 };
 
 constexpr MnemonicEntry kMnemonics[] = {
-    {"SOR", Mnemonic::kSor, 0},      {"EOF", Mnemonic::kEof, 0},
-    {"XIC", Mnemonic::kContact, 11}, {"XIO", Mnemonic::kContact, 12},
-    {"XIP", Mnemonic::kContact, 13}, {"XIF", Mnemonic::kContact, 14},
-    {"XIL", Mnemonic::kContact, 16}, {"OTE", Mnemonic::kCoil, 5},
-    {"OTO", Mnemonic::kCoil, 6},     {"OTP", Mnemonic::kCoil, 10},
-    {"OTF", Mnemonic::kCoil, 8},     {"OTR", Mnemonic::kCoil, 7},
-    {"OTS", Mnemonic::kCoil, 9},     {"FB", Mnemonic::kFb, 0},
-    {"BST", Mnemonic::kBst, 0},      {"NXB", Mnemonic::kNxb, 0},
-    {"BND", Mnemonic::kBnd, 0},      {"EOR", Mnemonic::kEor, 0},
-    {"JMP", Mnemonic::kJmp, 0},      {"RET", Mnemonic::kRet, 0},
+    {"SOR", Mnemonic::kSor, 0, kCheckFully, 0},
+    {"EOF", Mnemonic::kEof, 0, kCheckFully, 0},
+    {"XIC", Mnemonic::kContact, 11, kCheckAlways, 0},
+    {"XIO", Mnemonic::kContact, 12, kCheckAlways, 0},
+    {"XIP", Mnemonic::kContact, 13, kCheckAlways, 0},
+    {"XIF", Mnemonic::kContact, 14, kCheckAlways, 0},
+    {"XIL", Mnemonic::kContact, 16, kCheckAlways, 0},
+    {"OTE", Mnemonic::kCoil, 5, kCheckAlways, 0},
+    {"OTO", Mnemonic::kCoil, 6, kCheckAlways, 0},
+    {"OTP", Mnemonic::kCoil, 10, kCheckAlways, 0},
+    {"OTF", Mnemonic::kCoil, 8, kCheckAlways, 0},
+    {"OTR", Mnemonic::kCoil, 7, kCheckAlways, 0},
+    {"OTS", Mnemonic::kCoil, 9, kCheckAlways, 0},
+    {"FB", Mnemonic::kFb, 0, kCheckAlways, 0},
+    {"BST", Mnemonic::kBst, 0, kCheckAlways, 1},
+    {"NXB", Mnemonic::kNxb, 0, kCheckInBranch, 0},
+    {"BND", Mnemonic::kBnd, 0, kCheckInBranch, -1},
+    {"EOR", Mnemonic::kEor, 0, kCheckFully, 0},
+    {"JMP", Mnemonic::kJmp, 0, kCheckAlways, 0},
+    {"RET", Mnemonic::kRet, 0, kCheckAlways, 0},
 };
 
 // Every mnemonic has two or three characters, and each has a slot of its own in a table of 32
@@ -121,6 +134,49 @@ CLDFBlock* AsBlock(CLDElt* element) {
     return ElementAs<CLDFBlock>(element);
 }
 
+// The operands of a block's pin list, from a pin's label to the separator after its texts: only
+// they need the element as a block.
+int PinOperand(const char* token, int state, CLDFBlock* block) {
+    switch (state) {
+    case kInputLabel:
+        if (Is(token, ")"))
+            return kStateNeutral;
+        if (block != nullptr) {
+            block->AddInput();
+            block->SetPinLabel(token, 1);
+        }
+        return kInputText1;
+    case kInputText1:
+        if (block != nullptr)
+            block->SetPinText1(token, 1);
+        return kInputText2;
+    case kInputText2:
+        if (block != nullptr)
+            block->SetPinText2(token, 1);
+        return kBlockSeparator;
+    case kOutputLabel:
+        if (block != nullptr) {
+            block->AddOutput();
+            block->SetPinLabel(token, 0);
+        }
+        return kOutputText1;
+    case kOutputText1:
+        if (block != nullptr)
+            block->SetPinText1(token, 0);
+        return kOutputText2;
+    case kOutputText2:
+        if (block != nullptr)
+            block->SetPinText2(token, 0);
+        return kOutputSeparator;
+    case kOutputSeparator:
+        if (Is(token, ",") || Is(token, "("))
+            return kOutputLabel;
+        return kStateNeutral;
+    default:
+        return kStateNeutral;
+    }
+}
+
 } // namespace
 
 int CLDParser::ParseInstruction(const char* token) {
@@ -128,7 +184,10 @@ int CLDParser::ParseInstruction(const char* token) {
     if (token == nullptr || program == nullptr)
         return kStateNeutral;
     const MnemonicEntry* entry = FindMnemonic(token);
-    CheckInstruction(entry != nullptr ? entry->text : nullptr);
+    if (entry != nullptr)
+        CheckInstruction(entry->text, entry->quick, entry->depthChange);
+    else
+        CheckInstruction(nullptr, kCheckFully, 0);
     if (entry == nullptr) {
         // Any other token opens a new rung, with the token as its comment.
         program->AddRung(token);
@@ -211,7 +270,8 @@ int CLDParser::ParseOperand(const char* token, int state) {
     if (state == kEorIgnored || state == kRetIgnored)
         return kStateNeutral;
     CLDElt* element = rung->GetCurrentRow()->GetLastElement();
-    CLDFBlock* block = AsBlock(element);
+    if (state >= kInputLabel && state <= kOutputText2)
+        return PinOperand(token, state, AsBlock(element));
     switch (state) {
     case kContactNumbers:
     case kCoilNumbers:
@@ -248,40 +308,6 @@ int CLDParser::ParseOperand(const char* token, int state) {
         if (Is(token, ";"))
             return kOutputLabel;
         return kStateNeutral; // the block is complete; the token is consumed
-    case kInputLabel:
-        if (Is(token, ")"))
-            return kStateNeutral;
-        if (block != nullptr) {
-            block->AddInput();
-            block->SetPinLabel(token, 1);
-        }
-        return kInputText1;
-    case kInputText1:
-        if (block != nullptr)
-            block->SetPinText1(token, 1);
-        return kInputText2;
-    case kInputText2:
-        if (block != nullptr)
-            block->SetPinText2(token, 1);
-        return kBlockSeparator;
-    case kOutputLabel:
-        if (block != nullptr) {
-            block->AddOutput();
-            block->SetPinLabel(token, 0);
-        }
-        return kOutputText1;
-    case kOutputText1:
-        if (block != nullptr)
-            block->SetPinText1(token, 0);
-        return kOutputText2;
-    case kOutputText2:
-        if (block != nullptr)
-            block->SetPinText2(token, 0);
-        return kOutputSeparator;
-    case kOutputSeparator:
-        if (Is(token, ",") || Is(token, "("))
-            return kOutputLabel;
-        return kStateNeutral;
     default:
         // The ignored operands of EOR and RET, and any other state.
         return kStateNeutral;

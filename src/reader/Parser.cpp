@@ -37,93 +37,186 @@ constexpr CharClassTable kCharClass;
 // sixteen at a time.
 constexpr std::size_t kWindowPadding = 16;
 
-// The first index from i on, below end, of a character that ends a run of ordinary characters of
-// a word (a blank, a tab, a line end or '('); end when there is none. text has the window's
-// padding after end.
-int WordRunEnd(const char* text, int i, int end) {
-#if defined(__SSE2__) && defined(__GNUC__)
-    const __m128i blank = _mm_set1_epi8(' ');
-    const __m128i tab = _mm_set1_epi8('\t');
-    const __m128i lineFeed = _mm_set1_epi8('\n');
-    const __m128i carriageReturn = _mm_set1_epi8('\r');
-    const __m128i paren = _mm_set1_epi8('(');
-    for (; i < end; i += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-        const __m128i stops =
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, blank), _mm_cmpeq_epi8(bytes, paren)),
-                         _mm_or_si128(_mm_cmpeq_epi8(bytes, lineFeed),
-                                      _mm_or_si128(_mm_cmpeq_epi8(bytes, tab),
-                                                   _mm_cmpeq_epi8(bytes, carriageReturn))));
-        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(stops));
-        if (mask != 0)
-            return std::min(i + __builtin_ctz(mask), end);
-    }
-    return end;
+using LDMarkWord = unsigned long long;
+
+// The index of the lowest set bit of a word that is not zero.
+inline int LowestBit(LDMarkWord word) {
+#if defined(__GNUC__)
+    return __builtin_ctzll(word);
 #else
-    while (i < end && (kCharClass[static_cast<unsigned char>(text[i])] & kStopOutside) == 0)
-        ++i;
-    return i;
+    int index = 0;
+    while ((word & 1u) == 0) {
+        word >>= 1;
+        ++index;
+    }
+    return index;
 #endif
 }
 
-// The same inside a comment, where only '(' and '*' may end it.
-int CommentRunEnd(const char* text, int i, int end) {
-#if defined(__SSE2__) && defined(__GNUC__)
-    const __m128i paren = _mm_set1_epi8('(');
-    const __m128i star = _mm_set1_epi8('*');
-    for (; i < end; i += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(
-            _mm_or_si128(_mm_cmpeq_epi8(bytes, paren), _mm_cmpeq_epi8(bytes, star))));
-        if (mask != 0)
-            return std::min(i + __builtin_ctz(mask), end);
-    }
-    return end;
-#else
-    while (i < end && (kCharClass[static_cast<unsigned char>(text[i])] & kStopInComment) == 0)
-        ++i;
-    return i;
-#endif
-}
-
-// Cuts the token at *pos of the reading window when it is of the common kinds: after blanks, tabs
-// and line feeds, a word ended by a blank, or a comment that no "(*" starts again, with a
-// character after it. Such a token needs no note. false: CutToken must decide. text[end] is a
-// zero, followed by the window's padding.
-bool CutPlainToken(const char* text, int* pos, int end, LDTokenCut* cut) {
-    int i = *pos;
-    while (i < end && (text[i] == ' ' || text[i] == '\n' || text[i] == '\t'))
-        ++i;
-    if (i + 1 >= end)
-        return false;
-    if (text[i] == '(' && text[i + 1] == '*') {
-        // j: a '(' or '*' inside the comment, from the '*' of its "(*" on.
-        int j = i + 1;
-        for (;;) {
-            if (j + 1 >= end)
-                return false;
-            if (text[j] == '*' && text[j + 1] == ')')
-                break;
-            if (text[j] == '(' && text[j + 1] == '*')
-                return false;
-            j = CommentRunEnd(text, j + 1, end);
+// The characters of one pass over the reading window that the token rules tell apart, one bit a
+// character (text[i] is bit i % 64 of word i / 64), so that a token of the common kinds is cut
+// with a few searches for a bit instead of a look at each of its characters. The window's end has
+// its bit in the sets that end a word and a comment, so that every search stops there.
+class LDWindowMarks {
+  public:
+    // text[end] is a zero, followed by the window's padding.
+    void Build(const char* text, int end) {
+        const std::size_t words = static_cast<std::size_t>(end) / 64 + 1;
+        // One word more, so that a character pair is looked up across a word's last bit.
+        if (m_Marks.size() < words + 1)
+            m_Marks.resize(words + 1);
+        std::fill(m_Marks.begin(), m_Marks.begin() + static_cast<std::ptrdiff_t>(words + 1),
+                  Raw{});
+        RawMarks(text, end);
+        m_nStopsFrom = -1;
+        for (std::size_t w = 0; w < words; ++w) {
+            Raw& raw = m_Marks[w];
+            const Raw& next = m_Marks[w + 1];
+            // The bit of the character after each one.
+            const LDMarkWord starAfter = raw.star >> 1 | next.star << 63;
+            const LDMarkWord closeAfter = raw.close >> 1 | next.close << 63;
+            const LDMarkWord opener = raw.open & starAfter;
+            const LDMarkWord closer = raw.star & closeAfter;
+            raw.stop |= opener;
+            raw.open = opener;
+            raw.star = opener | closer; // from here on: where a comment's text ends
         }
-        if (j + 2 >= end)
+        // No character at or past the end, but the end itself stops a word and a comment.
+        Raw& last = m_Marks[words - 1];
+        const int bit = end % 64;
+        const LDMarkWord below = (LDMarkWord{1} << bit) - 1;
+        last.skip &= below;
+        last.stop = (last.stop & below) | LDMarkWord{1} << bit;
+        last.open &= below;
+        last.star = (last.star & below) | LDMarkWord{1} << bit;
+    }
+
+    // Cuts the token at *pos when it is of the common kinds: after blanks, tabs and line feeds,
+    // a word ended by a blank, or a comment that no "(*" starts again, with a character after
+    // it. Such a token needs no note. false: CutToken must decide.
+    bool CutPlain(const char* text, int* pos, int end, LDTokenCut* cut) {
+        // Most tokens begin right after the terminator of the one before: then the search for
+        // their first character is left out (a branch the processor predicts, not a wait).
+        int i = *pos;
+        if (IsSet(&Raw::skip, i))
+            i = NextClear(&Raw::skip, i);
+        if (i + 1 >= end)
             return false;
-        *cut = LDTokenCut{i, j > i + 1 ? i + 2 : j, j, false};
-        *pos = j + 2;
+        if (IsSet(&Raw::open, i)) {
+            // j: the '*' of the "*)" that ends the comment, or the '(' of a "(*" inside it.
+            const int j = NextSet(&Raw::star, i + 1);
+            if (j + 2 >= end || text[j] == '(')
+                return false;
+            *cut = LDTokenCut{i, j > i + 1 ? i + 2 : j, j, false};
+            *pos = j + 2;
+            return true;
+        }
+        // The word's end: when it begins where the last word cut here ended, the bits of ends
+        // left in that word are taken as they are (no load and shift every next word waits for).
+        std::size_t w;
+        LDMarkWord stops;
+        if (i == m_nStopsFrom) {
+            w = m_nStopsWord;
+            stops = m_Stops;
+        } else {
+            w = static_cast<std::size_t>(i) / 64;
+            stops = m_Marks[w].stop & (~LDMarkWord{0} << (i % 64));
+        }
+        while (stops == 0)
+            stops = m_Marks[++w].stop;
+        const int stop = static_cast<int>(w * 64) + LowestBit(stops);
+        if (stop == i || stop + 1 >= end || text[stop] != ' ')
+            return false;
+        m_nStopsFrom = stop + 1;
+        m_nStopsWord = w;
+        m_Stops = stops & (stops - 1);
+        *cut = LDTokenCut{i, i, stop, false};
+        *pos = stop + 1;
         return true;
     }
-    int stop = WordRunEnd(text, i, end);
-    // A '(' is an ordinary character unless a '*' follows it.
-    while (text[stop] == '(' && stop + 1 < end && text[stop + 1] != '*')
-        stop = WordRunEnd(text, stop + 1, end);
-    if (stop == i || stop + 1 >= end || text[stop] != ' ')
-        return false;
-    *cut = LDTokenCut{i, i, stop, false};
-    *pos = stop + 1;
-    return true;
-}
+
+  private:
+    // Built as: skip - a blank, a tab or a line feed; stop - those and CR, then also "(*" (what
+    // ends a word); open - '(', then "(*"; star - '*', then "*)" and "(*" (what ends a comment's
+    // text); close - ')'.
+    struct Raw {
+        LDMarkWord skip = 0;
+        LDMarkWord stop = 0;
+        LDMarkWord open = 0;
+        LDMarkWord star = 0;
+        LDMarkWord close = 0;
+    };
+
+    void RawMarks(const char* text, int end) {
+#if defined(__SSE2__) && defined(__GNUC__)
+        // Sixteen characters at a time, up to and with text[end] (the padding is there).
+        const __m128i blank = _mm_set1_epi8(' ');
+        const __m128i tab = _mm_set1_epi8('\t');
+        const __m128i lineFeed = _mm_set1_epi8('\n');
+        const __m128i carriageReturn = _mm_set1_epi8('\r');
+        const __m128i paren = _mm_set1_epi8('(');
+        const __m128i star = _mm_set1_epi8('*');
+        const __m128i close = _mm_set1_epi8(')');
+        auto bits = [](__m128i v) {
+            return static_cast<LDMarkWord>(static_cast<unsigned>(_mm_movemask_epi8(v)));
+        };
+        for (int at = 0; at <= end; at += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+            const __m128i skip = _mm_or_si128(
+                _mm_cmpeq_epi8(bytes, blank),
+                _mm_or_si128(_mm_cmpeq_epi8(bytes, tab), _mm_cmpeq_epi8(bytes, lineFeed)));
+            Raw& raw = m_Marks[static_cast<std::size_t>(at) / 64];
+            const int shift = at % 64;
+            raw.skip |= bits(skip) << shift;
+            raw.stop |= bits(_mm_or_si128(skip, _mm_cmpeq_epi8(bytes, carriageReturn))) << shift;
+            raw.open |= bits(_mm_cmpeq_epi8(bytes, paren)) << shift;
+            raw.star |= bits(_mm_cmpeq_epi8(bytes, star)) << shift;
+            raw.close |= bits(_mm_cmpeq_epi8(bytes, close)) << shift;
+        }
+#else
+        for (int at = 0; at <= end; ++at) {
+            Raw& raw = m_Marks[static_cast<std::size_t>(at) / 64];
+            const LDMarkWord bit = LDMarkWord{1} << (at % 64);
+            switch (text[at]) {
+            case ' ':
+            case '\t':
+            case '\n': raw.skip |= bit; raw.stop |= bit; break;
+            case '\r': raw.stop |= bit; break;
+            case '(': raw.open |= bit; break;
+            case '*': raw.star |= bit; break;
+            case ')': raw.close |= bit; break;
+            default: break;
+            }
+        }
+#endif
+    }
+
+    bool IsSet(LDMarkWord Raw::*set, int at) const {
+        return ((m_Marks[static_cast<std::size_t>(at) / 64].*set >> (at % 64)) & 1u) != 0;
+    }
+    // The first character from `from` on that is in the set; the set has the end's bit.
+    int NextSet(LDMarkWord Raw::*set, int from) const {
+        std::size_t w = static_cast<std::size_t>(from) / 64;
+        LDMarkWord word = m_Marks[w].*set & (~LDMarkWord{0} << (from % 64));
+        while (word == 0)
+            word = m_Marks[++w].*set;
+        return static_cast<int>(w * 64) + LowestBit(word);
+    }
+    // The first character from `from` (at most the end) on that is not in the set.
+    int NextClear(LDMarkWord Raw::*set, int from) const {
+        std::size_t w = static_cast<std::size_t>(from) / 64;
+        LDMarkWord word = ~(m_Marks[w].*set) & (~LDMarkWord{0} << (from % 64));
+        while (word == 0)
+            word = ~(m_Marks[++w].*set);
+        return static_cast<int>(w * 64) + LowestBit(word);
+    }
+
+    std::vector<Raw> m_Marks;
+    // The ends of words of word m_nStopsWord from character m_nStopsFrom on (-1: none kept).
+    int m_nStopsFrom = -1;
+    std::size_t m_nStopsWord = 0;
+    LDMarkWord m_Stops = 0;
+};
 
 // Reads the file in large blocks and hands them out in the window's smaller pieces, so that a
 // reading makes few calls into the system. As with fread, a piece comes out short only at the
@@ -336,8 +429,11 @@ int CLDParser::ReadProgramOrThrow(std::FILE* file) {
         std::vector<char> window(capacity + 1 + kWindowPadding, '\0');
         std::size_t carried = 0;
         // A token is handed over where it stands in the window, ended by a zero written over
-        // the character after it while it is interpreted; only a joined word is copied.
+        // its terminator (a blank, or the '*' of a comment's "*)"); only a joined word is
+        // copied. The terminator is not put back: what stands before the reading position is
+        // only looked at again for its line ends.
         std::string joined;
+        LDWindowMarks marks;
         LDBlockReader reader(file);
         for (;;) {
             if (carried == capacity) {
@@ -354,10 +450,11 @@ int CLDParser::ReadProgramOrThrow(std::FILE* file) {
             m_pWindow = text;
             int position = 0;
             const int end = static_cast<int>(length);
+            marks.Build(text, end);
             while (state != kStateEnd) {
                 LDTokenCut cut;
                 bool noted = false;
-                if (!CutPlainToken(text, &position, end, &cut)) {
+                if (!marks.CutPlain(text, &position, end, &cut)) {
                     if (CutToken(text, &position, end, &cut) != 2)
                         break;
                     noted = m_Notes.flags != 0;
@@ -365,7 +462,6 @@ int CLDParser::ReadProgramOrThrow(std::FILE* file) {
                 m_nTokenStart = cut.start;
                 const char* token;
                 std::size_t size;
-                char after = '\0';
                 if (cut.joined) {
                     JoinWord(text, cut, &joined);
                     token = joined.c_str();
@@ -373,7 +469,6 @@ int CLDParser::ReadProgramOrThrow(std::FILE* file) {
                 } else {
                     token = text + cut.begin;
                     size = static_cast<std::size_t>(cut.end - cut.begin);
-                    after = text[cut.end];
                     text[cut.end] = '\0';
                 }
                 if (noted)
@@ -382,8 +477,6 @@ int CLDParser::ReadProgramOrThrow(std::FILE* file) {
                 state = state == kStateNeutral ? ParseInstruction(token)
                                                : ParseOperand(token, state);
                 m_Token = std::string_view();
-                if (!cut.joined)
-                    text[cut.end] = after;
             }
             carried = length - static_cast<std::size_t>(position);
             MoveWindowOn(position);
@@ -527,24 +620,26 @@ void CLDParser::GetNumbers(const char* token, int values[2]) {
     if (token == nullptr)
         return;
     // A run of digits counts once the character after it is read: a run that ends the token is
-    // not converted.
-    bool inRun = false;
-    long long value = 0;
-    int converted = 0;
-    for (const char* c = token; *c != '\0'; ++c) {
-        if (*c >= '0' && *c <= '9') {
-            value = value * 10 + (*c - '0');
-            if (value > 2147483647LL)
-                value = 2147483647LL;
-            inRun = true;
-            continue;
+    // not converted. The first number gives the first value, every later one the second.
+    const unsigned char* c = reinterpret_cast<const unsigned char*>(token);
+    int* out = values;
+    for (;;) {
+        // The digit test as one comparison: any other character, the zero too, is above 9.
+        unsigned digit = *c - unsigned{'0'};
+        while (digit > 9) {
+            if (*c == '\0')
+                return;
+            digit = *++c - unsigned{'0'};
         }
-        if (inRun) {
-            // The first number gives the first value, every later one the second.
-            values[converted == 0 ? 0 : 1] = static_cast<int>(value);
-            ++converted;
-            inRun = false;
-            value = 0;
+        long long value = digit;
+        digit = *++c - unsigned{'0'};
+        while (digit <= 9) {
+            value = std::min(value * 10 + digit, 2147483647LL);
+            digit = *++c - unsigned{'0'};
         }
+        if (*c == '\0')
+            return;
+        *out = static_cast<int>(value);
+        out = values + 1;
     }
 }

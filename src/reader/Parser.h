@@ -28,6 +28,15 @@ enum LDReaderState {
     kStateEnd = 40,
 };
 
+// How the reader's checks take an instruction inside a rung that had SOR while no row of rung
+// openers is open: kCheckAlways - an element or BST needs nothing more; kCheckInBranch - NXB or
+// BND need nothing more while a branch is open; kCheckFully - everything is checked.
+enum LDInstructionCheck : unsigned {
+    kCheckFully = 0,
+    kCheckAlways = 1,
+    kCheckInBranch = 2,
+};
+
 class CLDParser {
   public:
     CLDParser() = default;
@@ -92,23 +101,16 @@ class CLDParser {
         }
     }
     void ReportTokenNotes(const char* token, std::size_t length);
-    // mnemonic: the instruction the token is, null when the token opens a rung.
-    void CheckInstruction(const char* mnemonic) {
-        // Inside a rung, an element or a branch that fits needs no more than this.
+    // mnemonic: the instruction the token is, null when the token opens a rung; quick: how it is
+    // checked (0 for a token that opens a rung); depthChange: what it does to the branches open.
+    void CheckInstruction(const char* mnemonic, unsigned quick, int depthChange) {
         LDInterpretCheck& c = m_Check;
-        if (mnemonic != nullptr && c.runCount == 0 && c.sorRung != 0) {
-            const char first = mnemonic[0];
-            if (first == 'X' || first == 'O' || first == 'F' || first == 'J' || first == 'R' ||
-                (first == 'B' && mnemonic[1] == 'S')) {
-                c.depth += first == 'B' ? 1 : 0;
-                c.instruction = mnemonic;
-                return;
-            }
-            if ((first == 'N' || first == 'B') && c.depth > 0) { // NXB, BND
-                c.depth -= first == 'B' ? 1 : 0;
-                c.instruction = mnemonic;
-                return;
-            }
+        // One test for all instructions, not a branch for each of their letters.
+        const unsigned allowed = kCheckAlways | (c.depth > 0 ? kCheckInBranch : 0u);
+        if (((quick & allowed) != 0) & (c.runCount == 0) & (c.sorRung != 0)) {
+            c.depth += depthChange;
+            c.instruction = mnemonic;
+            return;
         }
         CheckInstructionFully(mnemonic);
     }
