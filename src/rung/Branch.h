@@ -88,6 +88,11 @@ class CLDBranch {
     }
     // Gives back the room kept for more cells.
     void ShrinkToFit() { m_Cells.shrink_to_fit(); }
+    // A row whose elements were handed over (ReleaseElements), or that has none, made again as a
+    // new row without a rung number would be, keeping the room of its cells: a row reused for
+    // every rung spares an allocation each. False, and nothing done, while the row still owns
+    // elements or has room for more than `keep` cells.
+    bool ResetKeepingRoom(std::size_t keep);
     // Hands the row's real elements over: another row destroys them from now on (Release), or
     // this row takes over the elements it kept (Take). Each element has exactly one owner. A row
     // takes its elements once its rung is complete: its cells then move into the arena.

@@ -257,11 +257,13 @@ void LDBranchTree::CloseOpenGroups() {
 }
 
 void LDBranchTree::Reset() {
-    auto input = std::make_unique<CLDBranch>(-1, m_pArena);
-    input->SetHolding();
+    // The input row is emptied for the next rung; one that still owns elements goes with them,
+    // and one grown for a very large rung is given back.
+    if (!m_pInput->ResetKeepingRoom(kKeptCapacity))
+        m_pInput = std::make_unique<CLDBranch>(-1, m_pArena);
+    m_pInput->SetHolding();
     // Room for a rung of common size at once, instead of growing to it step by step.
-    input->ReserveCells(kInputCells);
-    m_pInput = std::move(input);
+    m_pInput->ReserveCells(kInputCells);
     ClearKeepingLittle(&m_Events);
     m_nOpenGroups = 0;
     m_nAbsorbed = 0;
