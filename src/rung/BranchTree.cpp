@@ -313,9 +313,8 @@ void LDBranchTree::LayOut(int rungNumber, std::vector<LDRowPtr>* rows, bool inAr
 
     rowAt(0).push_back({LDCell(), 0, CellKind::kRail, 0, 0, 0});
 
-    auto place = [&](std::size_t rowIndex, LDCell source) {
+    auto place = [&](GridRow& row, LDCell source) {
         const int kind = ElementOf(source)->GetKind();
-        GridRow& row = rowAt(rowIndex);
         if (kind == kKindEndOfRung) {
             if (!row.empty() && row.back().kind == CellKind::kElement &&
                 IsJumpOrReturnKind(row.back().elementKind))
@@ -411,7 +410,18 @@ void LDBranchTree::LayOut(int rungNumber, std::vector<LDRowPtr>* rows, bool inAr
         current = group.top;
     };
 
+    // The elements go to the row of the current series, which only a group's opening, next leg
+    // or closing changes (and only they add rows to the grid, moving its rows): the row and the
+    // input row's cells are held at hand between them.
+    const LDCell* const input = m_pInput->GetCellAt(0);
+    const std::size_t inputCount = static_cast<std::size_t>(m_pInput->GetCount());
+    GridRow* currentRow = &rowAt(current);
     for (const std::int32_t event : m_Events) {
+        if (event >= 0) {
+            if (static_cast<std::size_t>(event) < inputCount)
+                place(*currentRow, input[event]);
+            continue;
+        }
         switch (event) {
         case kOpen: open(current); break;
         case kNextLeg:
@@ -422,8 +432,9 @@ void LDBranchTree::LayOut(int rungNumber, std::vector<LDRowPtr>* rows, bool inAr
             if (!groups.empty())
                 closeInnermost();
             break;
-        default: place(current, *m_pInput->GetCellAt(event)); break;
+        default: break;
         }
+        currentRow = &rowAt(current);
     }
     // Groups still open close at the end.
     while (!groups.empty())
