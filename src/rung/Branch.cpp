@@ -53,10 +53,6 @@ CLDElt* CLDBranch::GetFirst() const {
     return m_Cells.empty() ? nullptr : ElementOf(m_Cells.front());
 }
 
-CLDElt* CLDBranch::GetLastElement() const {
-    return m_Cells.empty() ? nullptr : ElementOf(m_Cells.back());
-}
-
 void CLDBranch::Reserve() {
     if (m_Cells.size() == m_Cells.capacity())
         m_Cells.reserve(m_Cells.empty() ? 4 : 2 * m_Cells.size());

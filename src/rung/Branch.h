@@ -10,8 +10,10 @@
 #include "elements/Cell.h"
 #include "elements/DrawContext.h"
 #include "elements/Element.h"
+#include "elements/Wiring.h"
 
-class CLDBranch {
+// No class derives from a row: the calls made through a row's pointer are bound at compile time.
+class CLDBranch final {
   public:
     // A rung number other than -1 starts the row with the left power rail carrying that number.
     // The elements are created in the arena when one is given (it must outlive the row), else
@@ -103,7 +105,8 @@ class CLDBranch {
     }
 
     CLDElt* GetFirst() const;
-    CLDElt* GetLastElement() const;
+    // The element of the last cell (null for none): the reader asks for it at every operand.
+    CLDElt* GetLastElement() const { return m_Cells.empty() ? nullptr : ElementOf(m_Cells.back()); }
     void SetParent(CLDBranch* parent) {
         if (parent != nullptr || m_pLinks)
             Links().parent = parent;

@@ -189,11 +189,7 @@ CLDBranch* CLDRung::GetFirstRow() {
     return m_pFirstRow;
 }
 
-CLDBranch* CLDRung::GetCurrentRow() {
-    if (m_pTree) {
-        m_bTreeChanged = true;
-        return m_pTree->GetInputRow();
-    }
+CLDBranch* CLDRung::GetCurrentBuiltRow() {
     if (CLDBranch* current = CurrentRow())
         return current;
     if (m_pFirstRow != nullptr)
