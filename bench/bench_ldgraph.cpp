@@ -6,7 +6,7 @@
 //   a copy in the work folder;
 //   floor (r+w out) the same read, then one write(2) each of the drawing at CharWidth 1 and of
 //   the cross-reference: the bytes the whole step reads and writes, moved at the least cost.
-// Each program size gets LoadFile, GetNumberFolio, CreateTextFile at CharWidth 1 and 2,
+// Each program size gets LoadFile, ReleaseProgram, GetNumberFolio, CreateTextFile at CharWidth 1 and 2,
 // CreateCrossReference, the whole of a host's work (load, folio count, drawing at CharWidth 1 and
 // cross-reference as one timed step), the floors and the memory of a fresh process that loads the
 // program (before and after the load) and writes both files. A summary with the ratios and the
@@ -159,6 +159,23 @@ void BM_LoadFile(benchmark::State& state, Program* program) {
         }
         ReleaseProgram(program->path.c_str());
         state.ResumeTiming();
+    }
+    SetCounters(state, *program, FileSize(program->path));
+}
+
+// ReleaseProgram alone: each program is loaded with the timer paused and released timed, what the
+// tool and every host pay once a program is done with.
+void BM_ReleaseProgram(benchmark::State& state, Program* program) {
+    Release(program);
+    for (auto _ : state) {
+        state.PauseTiming();
+        const int loaded = LoadFile(program->path.c_str(), 0);
+        state.ResumeTiming();
+        if (loaded != 1) {
+            state.SkipWithError("LoadFile did not read the generated program");
+            break;
+        }
+        ReleaseProgram(program->path.c_str());
     }
     SetCounters(state, *program, FileSize(program->path));
 }
@@ -876,6 +893,7 @@ int main(int argc, char** argv) {
                 ->UseRealTime();
         };
         add("LoadFile", [p](benchmark::State& s) { BM_LoadFile(s, p); });
+        add("ReleaseProgram", [p](benchmark::State& s) { BM_ReleaseProgram(s, p); });
         add("FloorRead", [p](benchmark::State& s) { BM_FloorRead(s, p); });
         add("FloorReadWrite", [p](benchmark::State& s) { BM_FloorReadWrite(s, p); });
         add("GetNumberFolio", [p](benchmark::State& s) { BM_GetNumberFolio(s, p); });

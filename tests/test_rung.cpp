@@ -12,6 +12,7 @@
 #include "elements/FBlock.h"
 #include "elements/FlowElements.h"
 #include "rung/Branch.h"
+#include "rung/BranchTree.h"
 #include "rung/Rung.h"
 #include "layout/FolioPlan.h"
 #include "support/OneRung.h"
@@ -740,6 +741,88 @@ TEST(RungTree, ACompletedRungWithoutArenaKeepsItsRowsWhenTheTreeGoes) {
     EXPECT_FALSE(rung.HasBranchTree());
     EXPECT_EQ(DescribeRows(rung), before);
     EXPECT_EQ(before.size(), 2u);
+}
+
+// Builds a rung as the instruction interpreter does once the rung has a branch tree: groups
+// through the tree, elements to the row it hands out.
+void BuildAsRead(CLDRung& rung, const std::vector<std::string>& tokens) {
+    for (const std::string& token : tokens) {
+        if (token == "BST") {
+            rung.OpenBranch();
+        } else if (token == "NXB") {
+            rung.StartNextLeg();
+        } else if (token == "BND") {
+            rung.CloseGroup();
+        } else if (token == "EOR") {
+            rung.CloseOpenGroups();
+            rung.GetCurrentRow()->AddEndOfRung();
+            rung.UpdateColumnCount();
+        } else {
+            Build(rung, {token});
+        }
+    }
+}
+
+TEST(RungTree, ASpareTreeLaysOutEachRungAsAFreshTreeWould) {
+    // Rungs read one after the other, each taking the tree the one before handed back, as the
+    // reader does: nothing of an earlier rung is left in the next one's rows, a rung whose input
+    // row grew very large is followed by rungs of the usual size, and the elements of every
+    // rung are destroyed once (the sanitizers see them).
+    std::string longSeries = "rail";
+    std::vector<std::string> longTokens;
+    for (int i = 0; i < 5000; ++i) {
+        longSeries += i == 0 ? " 11:A" : " link 11:A";
+        longTokens.push_back("XIC A");
+    }
+    longTokens.push_back("EOR");
+    longSeries += " eor";
+    const struct {
+        std::vector<std::string> tokens;
+        std::vector<std::string> rows;
+    } kRungs[] = {
+        {kTwoRowGroup, {"rail C1 11:A E1 5:Y eor", "blank C2 11:B E2"}},
+        {{"XIC A", "OTE Y", "EOR"}, {"rail 11:A link 5:Y eor"}},
+        {{"BST", "XIC A", "NXB", "JMP L", "BND", "FB", "OTE Y", "EOR"},
+         {"rail C1 11:A link fb link 5:Y eor", "blank C2 jump"}},
+        {longTokens, {longSeries}},
+        {{"OTE Y", "EOR"}, {"rail 5:Y eor"}},
+        {kTwoRowGroup, {"rail C1 11:A E1 5:Y eor", "blank C2 11:B E2"}},
+    };
+    LDArena arena;
+    std::unique_ptr<LDBranchTree> spare;
+    std::vector<std::unique_ptr<CLDRung, void (*)(CLDRung*)>> rungs;
+    int number = 1;
+    for (const auto& c : kRungs) {
+        rungs.emplace_back(arena.Create<CLDRung>(&arena), [](CLDRung* r) { LDArena::Destroy(r); });
+        CLDRung& rung = *rungs.back();
+        rung.SetNumber(number++);
+        rung.UseBranchTree(std::move(spare));
+        BuildAsRead(rung, c.tokens);
+        spare = rung.Complete();
+        ASSERT_NE(spare, nullptr);
+        EXPECT_EQ(DescribeRows(rung), c.rows) << "rung " << rung.GetNumber();
+        for (CLDBranch* row : Rows(rung))
+            EXPECT_EQ(row->GetRungNumber(), rung.GetNumber());
+    }
+}
+
+TEST(RungTree, AResetTreeDestroysTheElementsItsInputRowStillOwns) {
+    // Emptied before its rung was complete, the tree's input row still owns its elements: they
+    // go with it (the sanitizers would see a long text left behind), and the next rung starts
+    // from an empty row.
+    LDArena arena;
+    LDBranchTree tree(&arena);
+    tree.GetInputRow()->AddContact(11);
+    tree.GetInputRow()->GetLastElement()->SetText1("a text too long to be kept inline");
+    tree.Reset();
+    EXPECT_EQ(tree.GetInputRow()->GetCount(), 0);
+    tree.GetInputRow()->AddCoil(5);
+    ASSERT_EQ(tree.GetInputRow()->GetCount(), 1);
+    EXPECT_EQ(tree.GetInputRow()->GetLastElement()->GetKind(), 5);
+    std::vector<LDRowPtr> rows;
+    tree.LayOut(4, &rows, false);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(Describe(*rows.front()), "rail 5");
 }
 
 TEST(RungTree, RowsAreLaidOutAgainAfterTheTreeChanged) {

@@ -87,6 +87,8 @@ class LDCells {
             reserve(m_nSize == 0 ? 4 : 2 * static_cast<std::size_t>(m_nSize));
         m_pCells[m_nSize++] = cell;
     }
+    // No cells any more; the room stays.
+    void clear() { m_nSize = 0; }
     // Room for at least the given number of cells, on the heap.
     void reserve(std::size_t cells) {
         if (cells > capacity())

@@ -35,12 +35,22 @@ CLDBranch::~CLDBranch() {
     }
 }
 
-CLDElt* CLDBranch::GetFirst() const {
-    return m_Cells.empty() ? nullptr : ElementOf(m_Cells.front());
+bool CLDBranch::ResetKeepingRoom(std::size_t keep) {
+    if (OwnsElements() || m_Cells.capacity() > keep)
+        return false;
+    m_Cells.clear();
+    m_pNext = nullptr;
+    m_pLinks.reset();
+    m_nRung = -1;
+    m_bOpen = true;
+    m_bWired = false;
+    m_bHolding = false;
+    m_bKeeps = false;
+    return true;
 }
 
-CLDElt* CLDBranch::GetLastElement() const {
-    return m_Cells.empty() ? nullptr : ElementOf(m_Cells.back());
+CLDElt* CLDBranch::GetFirst() const {
+    return m_Cells.empty() ? nullptr : ElementOf(m_Cells.front());
 }
 
 void CLDBranch::Reserve() {

@@ -10,8 +10,10 @@
 #include "elements/Cell.h"
 #include "elements/DrawContext.h"
 #include "elements/Element.h"
+#include "elements/Wiring.h"
 
-class CLDBranch {
+// No class derives from a row: the calls made through a row's pointer are bound at compile time.
+class CLDBranch final {
   public:
     // A rung number other than -1 starts the row with the left power rail carrying that number.
     // The elements are created in the arena when one is given (it must outlive the row), else
@@ -88,6 +90,11 @@ class CLDBranch {
     }
     // Gives back the room kept for more cells.
     void ShrinkToFit() { m_Cells.shrink_to_fit(); }
+    // A row whose elements were handed over (ReleaseElements), or that has none, made again as a
+    // new row without a rung number would be, keeping the room of its cells: a row reused for
+    // every rung spares an allocation each. False, and nothing done, while the row still owns
+    // elements or has room for more than `keep` cells.
+    bool ResetKeepingRoom(std::size_t keep);
     // Hands the row's real elements over: another row destroys them from now on (Release), or
     // this row takes over the elements it kept (Take). Each element has exactly one owner. A row
     // takes its elements once its rung is complete: its cells then move into the arena.
@@ -98,7 +105,8 @@ class CLDBranch {
     }
 
     CLDElt* GetFirst() const;
-    CLDElt* GetLastElement() const;
+    // The element of the last cell (null for none): the reader asks for it at every operand.
+    CLDElt* GetLastElement() const { return m_Cells.empty() ? nullptr : ElementOf(m_Cells.back()); }
     void SetParent(CLDBranch* parent) {
         if (parent != nullptr || m_pLinks)
             Links().parent = parent;

@@ -257,11 +257,13 @@ void LDBranchTree::CloseOpenGroups() {
 }
 
 void LDBranchTree::Reset() {
-    auto input = std::make_unique<CLDBranch>(-1, m_pArena);
-    input->SetHolding();
+    // The input row is emptied for the next rung; one that still owns elements goes with them,
+    // and one grown for a very large rung is given back.
+    if (!m_pInput->ResetKeepingRoom(kKeptCapacity))
+        m_pInput = std::make_unique<CLDBranch>(-1, m_pArena);
+    m_pInput->SetHolding();
     // Room for a rung of common size at once, instead of growing to it step by step.
-    input->ReserveCells(kInputCells);
-    m_pInput = std::move(input);
+    m_pInput->ReserveCells(kInputCells);
     ClearKeepingLittle(&m_Events);
     m_nOpenGroups = 0;
     m_nAbsorbed = 0;
@@ -311,9 +313,8 @@ void LDBranchTree::LayOut(int rungNumber, std::vector<LDRowPtr>* rows, bool inAr
 
     rowAt(0).push_back({LDCell(), 0, CellKind::kRail, 0, 0, 0});
 
-    auto place = [&](std::size_t rowIndex, LDCell source) {
+    auto place = [&](GridRow& row, LDCell source) {
         const int kind = ElementOf(source)->GetKind();
-        GridRow& row = rowAt(rowIndex);
         if (kind == kKindEndOfRung) {
             if (!row.empty() && row.back().kind == CellKind::kElement &&
                 IsJumpOrReturnKind(row.back().elementKind))
@@ -409,7 +410,18 @@ void LDBranchTree::LayOut(int rungNumber, std::vector<LDRowPtr>* rows, bool inAr
         current = group.top;
     };
 
+    // The elements go to the row of the current series, which only a group's opening, next leg
+    // or closing changes (and only they add rows to the grid, moving its rows): the row and the
+    // input row's cells are held at hand between them.
+    const LDCell* const input = m_pInput->GetCellAt(0);
+    const std::size_t inputCount = static_cast<std::size_t>(m_pInput->GetCount());
+    GridRow* currentRow = &rowAt(current);
     for (const std::int32_t event : m_Events) {
+        if (event >= 0) {
+            if (static_cast<std::size_t>(event) < inputCount)
+                place(*currentRow, input[event]);
+            continue;
+        }
         switch (event) {
         case kOpen: open(current); break;
         case kNextLeg:
@@ -420,8 +432,9 @@ void LDBranchTree::LayOut(int rungNumber, std::vector<LDRowPtr>* rows, bool inAr
             if (!groups.empty())
                 closeInnermost();
             break;
-        default: place(current, *m_pInput->GetCellAt(event)); break;
+        default: break;
         }
+        currentRow = &rowAt(current);
     }
     // Groups still open close at the end.
     while (!groups.empty())

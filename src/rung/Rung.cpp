@@ -1,13 +1,37 @@
 #include "rung/Rung.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "elements/ConnectElements.h"
 #include "elements/FlowElements.h"
+#include "platform/Prefetch.h"
 #include "settings/GlyphSettings.h"
 
 namespace {
+
+// A program's rungs lie in its arena in the order they were read, each followed by what it holds
+// (texts, elements, rows, cells), and they are destroyed in that order: each destructor walks
+// chains of pointers, every load waiting for the one before once the program no longer fits the
+// cache. Asking for the memory some rungs ahead by its address lets those loads overlap. Only the
+// addresses are used; such a hint never faults, not even past an arena block.
+constexpr std::uintptr_t kCacheLine = 64;
+// About eight rungs of a thousand bytes ahead of the rung being destroyed.
+constexpr std::uintptr_t kDestroyAhead = 8192;
+// A next rung further on (or before) lies in another block of the arena: nothing is guessed.
+constexpr std::uintptr_t kLargestRungGap = 16384;
+
+// Asks for the lines from `from` up to `to` (a rung and what it holds, up to the next rung),
+// shifted `ahead` bytes further on.
+void PrefetchAhead(const void* from, const void* to, std::uintptr_t ahead) {
+    const auto begin = reinterpret_cast<std::uintptr_t>(from);
+    const auto end = reinterpret_cast<std::uintptr_t>(to);
+    if (to == nullptr || end <= begin || end - begin >= kLargestRungGap)
+        return;
+    for (std::uintptr_t line = begin + ahead; line < end + ahead; line += kCacheLine)
+        LDPrefetch(reinterpret_cast<const void*>(line));
+}
 
 // Each character of a text preceded by charWidth - 1 CodeText glyphs.
 template <class Text>
@@ -32,6 +56,8 @@ CLDRung::CLDRung(LDArena* arena)
       m_bChainOwned(false) {}
 
 CLDRung::~CLDRung() {
+    if (m_pArena != nullptr)
+        PrefetchAhead(this, m_pNext, kDestroyAhead);
     if (!m_bChainOwned)
         return;
     for (CLDBranch* row = m_pFirstRow; row != nullptr;) {
@@ -163,11 +189,7 @@ CLDBranch* CLDRung::GetFirstRow() {
     return m_pFirstRow;
 }
 
-CLDBranch* CLDRung::GetCurrentRow() {
-    if (m_pTree) {
-        m_bTreeChanged = true;
-        return m_pTree->GetInputRow();
-    }
+CLDBranch* CLDRung::GetCurrentBuiltRow() {
     if (CLDBranch* current = CurrentRow())
         return current;
     if (m_pFirstRow != nullptr)

@@ -12,7 +12,8 @@
 #include "rung/Branch.h"
 #include "rung/BranchTree.h"
 
-class CLDRung {
+// No class derives from a rung: the calls made through a rung's pointer are bound at compile time.
+class CLDRung final {
   public:
     // Rows create their elements in the arena when one is given (it must outlive the rung).
     explicit CLDRung(LDArena* arena = nullptr);
@@ -38,7 +39,15 @@ class CLDRung {
     virtual void SetComment(const char* text);
     virtual std::unique_ptr<std::string> GetCommentCells(int charWidth);
     virtual int SetNext(CLDRung* next);
-    virtual CLDBranch* GetCurrentRow();
+    // The row receiving instructions: a rung read as a branch tree hands out the tree's input row
+    // (asked for at every instruction and operand the reader reads, so done in place).
+    virtual CLDBranch* GetCurrentRow() {
+        if (m_pTree) {
+            m_bTreeChanged = true;
+            return m_pTree->GetInputRow();
+        }
+        return GetCurrentBuiltRow();
+    }
     virtual void WalkRows();
     virtual CLDBranch* GetFirstRow();
     virtual void UpdateColumnCount();
@@ -71,6 +80,8 @@ class CLDRung {
     std::unique_ptr<LDBranchTree> Complete();
 
   private:
+    // GetCurrentRow of a rung built row by row (or complete).
+    CLDBranch* GetCurrentBuiltRow();
     CLDBranch* NewRow(int rungNumber);
     CLDBranch* BottomRow();
     // Builds the rows from the tree when it changed since the last layout; for the last layout
