@@ -21,6 +21,9 @@ struct CLDProg::OperandIndex {
     // An element of a complete rung waiting for its lookup, with the hash of its texts (which
     // are read again from the element when compared: it is still fresh in memory then).
     struct Pending {
+        // Made in place: a copy of a braced pair is stored in halves and read back whole, and
+        // that read waits on the stores.
+        Pending(CLDElt* e, std::uint64_t h) : element(e), hash(h) {}
         CLDElt* element;
         std::uint64_t hash;
     };
@@ -111,13 +114,23 @@ struct CLDProg::OperandIndex {
         old.swap(slots);
         shift = 32 - bits;
         const std::size_t mask = size - 1;
-        for (const Slot& slot : old) {
-            if (slot.use == 0)
-                continue;
-            std::size_t i = Home(slot.tag);
-            while (slots[i].use != 0)
-                i = (i + 1) & mask;
-            slots[i] = slot;
+        // The old slots a run at a time: the used ones gathered first without a branch (about
+        // half are empty, in no order a branch could guess), then entered in the new table.
+        constexpr std::size_t kRun = 256;
+        Slot used[kRun];
+        for (std::size_t start = 0; start < old.size(); start += kRun) {
+            const std::size_t end = start + kRun < old.size() ? start + kRun : old.size();
+            std::size_t count = 0;
+            for (std::size_t k = start; k < end; ++k) {
+                used[count] = old[k];
+                count += old[k].use != 0 ? 1 : 0;
+            }
+            for (std::size_t k = 0; k < count; ++k) {
+                std::size_t i = Home(used[k].tag);
+                while (slots[i].use != 0)
+                    i = (i + 1) & mask;
+                slots[i] = used[k];
+            }
         }
     }
 
@@ -229,7 +242,7 @@ void CLDProg::CollectRungOperands(CLDRung* rung) {
             const std::uint64_t hash =
                 OperandIndex::Hash(element->GetText1View(), element->GetText2View());
             index.Prefetch(hash);
-            index.pending.push_back({element, hash});
+            index.pending.emplace_back(element, hash);
         }
     }
 }
@@ -275,36 +288,37 @@ void CLDProg::LinkOperands() {
     if (m_pOperands) {
         // The table goes first. The rings are numbered in the order of first use, which is the
         // order of the operands' numbers, from the marks of the repeated operands; then the
-        // uses in scan order give each ring its head (the first use of its operand, the first
-        // with its number) and members, without a visit to any element.
+        // uses in scan order give each ring its head and members, without a visit to any
+        // element.
         m_pOperands->slots = std::vector<OperandIndex::Slot>();
         constexpr std::uint32_t kNoRing = 0xffffffffU;
-        std::vector<std::uint32_t> ringOf(m_pOperands->last.size(), kNoRing);
+        std::vector<std::uint32_t> ringOf(m_pOperands->last.size());
         std::uint32_t rings = 0;
         for (std::size_t operand = 0; operand < ringOf.size(); ++operand) {
-            if ((m_pOperands->last[operand] & 1) != 0)
-                ringOf[operand] = rings++;
+            // Without a branch, which could not guess the marks: all ones (no ring) unmarked.
+            const std::uint32_t marked =
+                static_cast<std::uint32_t>(m_pOperands->last[operand] & 1);
+            ringOf[operand] = rings | (marked - 1);
+            rings += marked;
         }
         LDRingMembers uses = std::move(m_pOperands->uses);
         const std::size_t repeats = m_pOperands->repeats;
         m_pOperands.reset();
         m_RingHeads.reserve(rings);
         // The uses of operands used once drop out; the others take their rings' numbers. A
-        // ring's members are its first use and its repeats.
+        // ring's members are its first use and its repeats. The rings' first uses come in the
+        // order of the rings' numbers: a ring's head is its first use met.
         if (fromFirstRung)
             m_RingMembers.Reserve(rings + repeats);
         LDRingMembers::Cursor cursor(uses);
-        std::uint32_t numbered = 0;
         for (std::size_t use = 0; use < uses.size(); ++use) {
             CLDElt* element = cursor.Next();
-            const std::uint32_t operand = uses.Number(use);
-            const std::uint32_t ring = ringOf[operand];
-            if (operand == numbered) {
-                ++numbered;
-                if (ring != kNoRing)
-                    m_RingHeads.push_back(element);
-            }
-            if (fromFirstRung && ring != kNoRing)
+            const std::uint32_t ring = ringOf[uses.Number(use)];
+            if (ring == kNoRing)
+                continue;
+            if (ring == m_RingHeads.size())
+                m_RingHeads.push_back(element);
+            if (fromFirstRung)
                 m_RingMembers.Append(element, ring);
         }
     }
