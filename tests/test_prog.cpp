@@ -477,10 +477,11 @@ TEST_F(ProgTest, RingMembersAreNotKeptForRungsLinkedLater) {
     EXPECT_EQ(prog.GetRingMembers()->size(), 2u);
     // Rungs added after the link are linked among themselves only: the members of the first
     // link no longer describe the program's rings.
-    AddContactRung(prog, "B", "t");
+    CLDElt* firstB = AddContactRung(prog, "B", "t");
     AddContactRung(prog, "B", "t");
     prog.LinkOperands();
-    EXPECT_NE(prog.GetRingHeads(), nullptr);
+    ASSERT_NE(prog.GetRingHeads(), nullptr);
+    EXPECT_EQ(*prog.GetRingHeads(), std::vector<CLDElt*>{firstB});
     EXPECT_EQ(prog.GetRingMembers(), nullptr);
 }
 
