@@ -84,9 +84,12 @@ struct CLDProg::OperandIndex {
     }
 
     static std::uint64_t Hash(std::string_view text1, std::string_view text2) {
-        // Both texts in turn (their lengths keep "ab"+"c" apart from "a"+"bc"), then a final
-        // mix for the top bits, which choose the slot.
-        std::uint64_t h = Mix(Mix(0xcbf29ce484222325ULL, text1), text2);
+        // Each text apart (their lengths keep "ab"+"c" apart from "a"+"bc"), so that the two
+        // are mixed side by side, then joined, the second turned so that swapped texts differ,
+        // and a final mix for the top bits, which choose the slot.
+        const std::uint64_t h1 = Mix(0xcbf29ce484222325ULL, text1);
+        const std::uint64_t h2 = Mix(0x84222325cbf29ce4ULL, text2);
+        std::uint64_t h = h1 ^ (h2 << 31 | h2 >> 33);
         h ^= h >> 33;
         h *= 0xff51afd7ed558ccdULL;
         h ^= h >> 33;
