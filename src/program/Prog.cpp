@@ -286,7 +286,7 @@ void CLDProg::LinkOperands() {
     m_pSpareTree.reset();
     // The rings of uses from the first rung on; a later pass links only the rungs added since.
     const bool fromFirstRung = !m_bRingHeadsKept;
-    m_RingHeads.clear();
+    m_RingHeads = std::vector<CLDElt*>();
     m_RingMembers = LDRingMembers();
     if (m_pOperands) {
         // The table goes first. The rings are numbered in the order of first use, which is the
