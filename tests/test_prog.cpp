@@ -332,6 +332,56 @@ TEST_F(ProgTest, TextsAroundTheShortTextLengthAreComparedWhole) {
     EXPECT_EQ(d->GetSameOperand(), nullptr);
 }
 
+TEST_F(ProgTest, TextsOfEveryLengthAreComparedWhole) {
+    // For every length from 1 to 40 characters (an element keeps no empty text), in either
+    // text: two uses of one name (separate copies) form a ring; names that differ from it in
+    // the first, middle or last character only, or that are one character longer, are
+    // operands of their own.
+    CLDProg prog;
+    struct Case {
+        std::size_t length;
+        bool inText1;
+        CLDElt* first;
+        CLDElt* second;
+        std::vector<CLDElt*> others;
+    };
+    std::vector<Case> cases;
+    for (std::size_t length = 1; length <= 40; ++length) {
+        for (bool inText1 : {true, false}) {
+            std::string name;
+            for (std::size_t i = 0; i < length; ++i)
+                name += static_cast<char>('a' + (i * 7 + length) % 26);
+            auto add = [&](const std::string& text) {
+                return inText1 ? AddContactRung(prog, text.c_str(), "X")
+                               : AddContactRung(prog, "Y", text.c_str());
+            };
+            Case c{length, inText1, add(name), nullptr, {}};
+            std::vector<std::size_t> changed = {0};
+            if (length / 2 != 0)
+                changed.push_back(length / 2);
+            if (length - 1 != length / 2 && length - 1 != 0)
+                changed.push_back(length - 1);
+            for (std::size_t at : changed) {
+                std::string other = name;
+                other[at] = other[at] == 'Z' ? 'W' : 'Z';
+                c.others.push_back(add(other));
+            }
+            c.others.push_back(add(name + "Q"));
+            c.second = add(std::string(name));
+            cases.push_back(c);
+        }
+    }
+    prog.LinkOperands();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "length " << c.length << " in text "
+                                        << (c.inText1 ? 1 : 2));
+        EXPECT_EQ(c.first->GetSameOperand(), c.second);
+        EXPECT_EQ(c.second->GetSameOperand(), c.first);
+        for (CLDElt* other : c.others)
+            EXPECT_EQ(other->GetSameOperand(), nullptr);
+    }
+}
+
 TEST_F(ProgTest, RingMembersAreKeptInScanOrderWithTheirRings) {
     CLDProg prog;
     std::vector<CLDElt*> e;
@@ -427,10 +477,11 @@ TEST_F(ProgTest, RingMembersAreNotKeptForRungsLinkedLater) {
     EXPECT_EQ(prog.GetRingMembers()->size(), 2u);
     // Rungs added after the link are linked among themselves only: the members of the first
     // link no longer describe the program's rings.
-    AddContactRung(prog, "B", "t");
+    CLDElt* firstB = AddContactRung(prog, "B", "t");
     AddContactRung(prog, "B", "t");
     prog.LinkOperands();
-    EXPECT_NE(prog.GetRingHeads(), nullptr);
+    ASSERT_NE(prog.GetRingHeads(), nullptr);
+    EXPECT_EQ(*prog.GetRingHeads(), std::vector<CLDElt*>{firstB});
     EXPECT_EQ(prog.GetRingMembers(), nullptr);
 }
 

@@ -18,46 +18,78 @@ struct CLDProg::OperandIndex {
         std::uint32_t tag;
         std::uint32_t use; // index in `last` plus one; 0: empty
     };
-    // An element of the rung being linked, with its texts and their hash.
+    // An element of a complete rung waiting for its lookup, with the hash of its texts (which
+    // are read again from the element when compared: it is still fresh in memory then).
     struct Pending {
+        // Made in place: a copy of a braced pair is stored in halves and read back whole, and
+        // that read waits on the stores.
+        Pending(CLDElt* e, std::uint64_t h) : element(e), hash(h) {}
         CLDElt* element;
-        std::string_view text1;
-        std::string_view text2;
         std::uint64_t hash;
     };
     std::vector<Slot> slots;
     unsigned shift = 32; // 32 minus the bits of a slot's index
-    // Each operand's last use; the uses before it are in its ring, which is kept closed.
-    std::vector<CLDElt*> last;
+    // Each operand's last use; the uses before it are in its ring, which is kept closed. The
+    // lowest bit (an element's address is even) marks an operand used more than once.
+    std::vector<std::uintptr_t> last;
+    static CLDElt* Element(std::uintptr_t word) {
+        return reinterpret_cast<CLDElt*>(word & ~std::uintptr_t{1});
+    }
+    static std::uintptr_t Repeated(CLDElt* element) {
+        return reinterpret_cast<std::uintptr_t>(element) | 1;
+    }
     // Every use linked, in scan order, each with its operand (index in `last`), and how many of
     // them were not their operand's first.
     LDRingMembers uses;
     std::size_t repeats = 0;
     std::vector<Pending> pending;
 
-    // Mixes a text into h eight characters at a time; the table's order of slots is all the hash
-    // decides, so it only needs to spread the operands well.
+    static std::uint64_t Load8(const char* p) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        return word;
+    }
+    static std::uint64_t Load4(const char* p) {
+        std::uint32_t word;
+        std::memcpy(&word, p, 4);
+        return word;
+    }
+    static std::uint64_t Step(std::uint64_t h, std::uint64_t word) {
+        h = (h ^ word) * 0x9e3779b97f4a7c15ULL;
+        return h ^ (h >> 29);
+    }
+    // Mixes a text and its length into h; the table's order of slots is all the hash decides,
+    // so it only needs to spread the operands well. The last characters are read as two words
+    // that may overlap (no loop over single characters): with the length they are the whole
+    // of a text of up to 16 characters.
     static std::uint64_t Mix(std::uint64_t h, std::string_view text) {
-        constexpr std::uint64_t kMultiplier = 0x9e3779b97f4a7c15ULL;
         const char* p = text.data();
         std::size_t n = text.size();
-        for (; n >= 8; p += 8, n -= 8) {
-            std::uint64_t word;
-            std::memcpy(&word, p, 8);
-            h = (h ^ word) * kMultiplier;
-            h ^= h >> 29;
+        for (; n > 16; p += 8, n -= 8)
+            h = Step(h, Load8(p));
+        std::uint64_t first = 0;
+        std::uint64_t second = 0;
+        if (n >= 8) {
+            first = Load8(p);
+            second = Load8(p + n - 8);
+        } else if (n >= 4) {
+            first = Load4(p);
+            second = Load4(p + n - 4);
+        } else if (n > 0) {
+            first = static_cast<std::uint64_t>(static_cast<unsigned char>(p[0])) |
+                    static_cast<std::uint64_t>(static_cast<unsigned char>(p[n / 2])) << 8 |
+                    static_cast<std::uint64_t>(static_cast<unsigned char>(p[n - 1])) << 16;
         }
-        std::uint64_t tail = n;
-        for (std::size_t i = 0; i < n; ++i)
-            tail = tail << 8 | static_cast<unsigned char>(p[i]);
-        h = (h ^ tail) * kMultiplier;
-        return h ^ (h >> 29);
+        return Step(Step(h, first), second + text.size());
     }
 
     static std::uint64_t Hash(std::string_view text1, std::string_view text2) {
-        // Both texts in turn (the lengths of the tails keep "ab"+"c" apart from "a"+"bc"), then a
-        // final mix for the low bits.
-        std::uint64_t h = Mix(Mix(0xcbf29ce484222325ULL, text1), text2);
+        // Each text apart (their lengths keep "ab"+"c" apart from "a"+"bc"), so that the two
+        // are mixed side by side, then joined, the second turned so that swapped texts differ,
+        // and a final mix for the top bits, which choose the slot.
+        const std::uint64_t h1 = Mix(0xcbf29ce484222325ULL, text1);
+        const std::uint64_t h2 = Mix(0x84222325cbf29ce4ULL, text2);
+        std::uint64_t h = h1 ^ (h2 << 31 | h2 >> 33);
         h ^= h >> 33;
         h *= 0xff51afd7ed558ccdULL;
         h ^= h >> 33;
@@ -69,8 +101,9 @@ struct CLDProg::OperandIndex {
     }
 
     // Room for `more` new operands at a load of at most one half.
+    bool HasRoom(std::size_t more) const { return (last.size() + more) * 2 <= slots.size(); }
     void Reserve(std::size_t more) {
-        if ((last.size() + more) * 2 <= slots.size())
+        if (HasRoom(more))
             return;
         std::size_t size = slots.size() < 2048 ? 2048 : slots.size();
         unsigned bits = 11;
@@ -84,23 +117,27 @@ struct CLDProg::OperandIndex {
         old.swap(slots);
         shift = 32 - bits;
         const std::size_t mask = size - 1;
-        for (const Slot& slot : old) {
-            if (slot.use == 0)
-                continue;
-            std::size_t i = Home(slot.tag);
-            while (slots[i].use != 0)
-                i = (i + 1) & mask;
-            slots[i] = slot;
+        // The old slots a run at a time: the used ones gathered first without a branch (about
+        // half are empty, in no order a branch could guess), then entered in the new table.
+        constexpr std::size_t kRun = 256;
+        Slot used[kRun];
+        for (std::size_t start = 0; start < old.size(); start += kRun) {
+            const std::size_t end = start + kRun < old.size() ? start + kRun : old.size();
+            std::size_t count = 0;
+            for (std::size_t k = start; k < end; ++k) {
+                used[count] = old[k];
+                count += old[k].use != 0 ? 1 : 0;
+            }
+            for (std::size_t k = 0; k < count; ++k) {
+                std::size_t i = Home(used[k].tag);
+                while (slots[i].use != 0)
+                    i = (i + 1) & mask;
+                slots[i] = used[k];
+            }
         }
     }
 
-    void Prefetch(std::uint64_t hash) const {
-#if defined(__GNUC__)
-        LDPrefetch(&slots[Home(Tag(hash))]);
-#else
-        (void)hash;
-#endif
-    }
+    void Prefetch(std::uint64_t hash) const { LDPrefetch(&slots[Home(Tag(hash))]); }
 
     // The index in `last` of the pending element's operand; *known is false when the operand
     // is new (it is then entered with the element as its last use). Room must have been reserved.
@@ -110,15 +147,16 @@ struct CLDProg::OperandIndex {
         for (std::size_t i = Home(tag);; i = (i + 1) & mask) {
             Slot& slot = slots[i];
             if (slot.use == 0) {
-                last.push_back(p.element);
+                last.push_back(reinterpret_cast<std::uintptr_t>(p.element));
                 slot = Slot{tag, static_cast<std::uint32_t>(last.size())};
                 *known = false;
                 return slot.use - 1;
             }
             if (slot.tag == tag) {
-                const CLDElt* found = last[slot.use - 1];
+                const CLDElt* found = Element(last[slot.use - 1]);
                 // The last use is compared: it is the one linked to next, so it is read anyway.
-                if (p.text1 == found->GetText1View() && p.text2 == found->GetText2View()) {
+                if (p.element->GetText1View() == found->GetText1View() &&
+                    p.element->GetText2View() == found->GetText2View()) {
                     *known = true;
                     return slot.use - 1;
                 }
@@ -187,28 +225,28 @@ void CLDProg::CollectRungOperands(CLDRung* rung) {
     if (!m_pOperands)
         m_pOperands = std::make_unique<OperandIndex>();
     OperandIndex& index = *m_pOperands;
-    // The rung's operands in scan order (rows from the top, elements from the left), with their
-    // hashes, and their slots asked from memory ahead of the lookups.
-    const std::size_t first = index.pending.size();
+    // The rung's operands in scan order (rows from the top, elements from the left), hashed
+    // while their texts are at hand, their slots asked from memory ahead of the lookups.
     for (CLDBranch* row = rung->GetFirstRow(); row != nullptr; row = row->GetNext()) {
         const int count = row->GetCount();
+        if (count <= 0)
+            continue;
+        // A row's cells lie side by side.
+        const LDCell* cells = row->GetCellAt(0);
         for (int column = 0; column < count; ++column) {
             // Only real elements have operands; wiring cells have no texts.
-            CLDElt* element = row->GetCellAt(column)->Element();
-            if (element == nullptr)
+            CLDElt* element = cells[column].Element();
+            if (element == nullptr || !element->HasText1() || !element->HasText2())
                 continue;
-            if (!element->HasText1() || !element->HasText2())
-                continue;
-            index.pending.push_back(
-                {element, element->GetText1View(), element->GetText2View(), 0});
+            // Room for every operand waiting, were they all new, so that the slots prefetched
+            // stay where they are.
+            if (!index.HasRoom(index.pending.size() + 1))
+                index.Reserve(index.pending.size() + 1);
+            const std::uint64_t hash =
+                OperandIndex::Hash(element->GetText1View(), element->GetText2View());
+            index.Prefetch(hash);
+            index.pending.emplace_back(element, hash);
         }
-    }
-    // Room for every operand waiting, were they all new, so that the slots prefetched stay.
-    index.Reserve(index.pending.size());
-    for (std::size_t k = first; k < index.pending.size(); ++k) {
-        OperandIndex::Pending& p = index.pending[k];
-        p.hash = OperandIndex::Hash(p.text1, p.text2);
-        index.Prefetch(p.hash);
     }
 }
 
@@ -220,9 +258,9 @@ void CLDProg::LinkPendingOperands() {
         bool known = false;
         const std::uint32_t operand = index.Find(p, &known);
         if (known) {
-            CLDElt*& last = index.last[operand];
-            last->AppendToRing(p.element);
-            last = p.element;
+            std::uintptr_t& last = index.last[operand];
+            OperandIndex::Element(last)->AppendToRing(p.element);
+            last = OperandIndex::Repeated(p.element);
             ++index.repeats;
         }
         index.uses.Append(p.element, operand);
@@ -248,40 +286,43 @@ void CLDProg::LinkOperands() {
     m_pSpareTree.reset();
     // The rings of uses from the first rung on; a later pass links only the rungs added since.
     const bool fromFirstRung = !m_bRingHeadsKept;
-    m_RingHeads.clear();
+    m_RingHeads = std::vector<CLDElt*>();
     m_RingMembers = LDRingMembers();
     if (m_pOperands) {
-        // The table goes first, then the heads take the place of the last uses, in order: the
-        // table, the last uses and the heads are never held all together.
-        std::vector<CLDElt*> heads = std::move(m_pOperands->last);
+        // The table goes first. The rings are numbered in the order of first use, which is the
+        // order of the operands' numbers, from the marks of the repeated operands; then the
+        // uses in scan order give each ring its head and members, without a visit to any
+        // element.
+        m_pOperands->slots = std::vector<OperandIndex::Slot>();
+        constexpr std::uint32_t kNoRing = 0xffffffffU;
+        std::vector<std::uint32_t> ringOf(m_pOperands->last.size());
+        std::uint32_t rings = 0;
+        for (std::size_t operand = 0; operand < ringOf.size(); ++operand) {
+            // Without a branch, which could not guess the marks: all ones (no ring) unmarked.
+            const std::uint32_t marked =
+                static_cast<std::uint32_t>(m_pOperands->last[operand] & 1);
+            ringOf[operand] = rings | (marked - 1);
+            rings += marked;
+        }
         LDRingMembers uses = std::move(m_pOperands->uses);
         const std::size_t repeats = m_pOperands->repeats;
         m_pOperands.reset();
-        // Each operand's ring number, the rings numbered in the order of first use.
-        constexpr std::uint32_t kNoRing = 0xffffffffU;
-        std::vector<std::uint32_t> ringOf(heads.size(), kNoRing);
-        std::size_t kept = 0;
-        for (std::size_t operand = 0; operand < heads.size(); ++operand) {
-            // A ring is closed as it grows: the last use leads to the first.
-            if (CLDElt* first = heads[operand]->GetSameOperand()) {
-                ringOf[operand] = static_cast<std::uint32_t>(kept);
-                heads[kept++] = first;
-            }
-        }
-        heads.resize(kept);
-        heads.shrink_to_fit();
-        m_RingHeads = std::move(heads);
-        if (fromFirstRung) {
-            // The uses of operands used once drop out; the others take their rings' numbers.
-            // A ring's members are its first use and its repeats.
-            m_RingMembers.Reserve(kept + repeats);
-            LDRingMembers::Cursor cursor(uses);
-            for (std::size_t use = 0; use < uses.size(); ++use) {
-                CLDElt* element = cursor.Next();
-                const std::uint32_t ring = ringOf[uses.Number(use)];
-                if (ring != kNoRing)
-                    m_RingMembers.Append(element, ring);
-            }
+        m_RingHeads.reserve(rings);
+        // The uses of operands used once drop out; the others take their rings' numbers. A
+        // ring's members are its first use and its repeats. The rings' first uses come in the
+        // order of the rings' numbers: a ring's head is its first use met.
+        if (fromFirstRung)
+            m_RingMembers.Reserve(rings + repeats);
+        LDRingMembers::Cursor cursor(uses);
+        for (std::size_t use = 0; use < uses.size(); ++use) {
+            CLDElt* element = cursor.Next();
+            const std::uint32_t ring = ringOf[uses.Number(use)];
+            if (ring == kNoRing)
+                continue;
+            if (ring == m_RingHeads.size())
+                m_RingHeads.push_back(element);
+            if (fromFirstRung)
+                m_RingMembers.Append(element, ring);
         }
     }
     m_bRingHeadsKept = true;
