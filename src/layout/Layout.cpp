@@ -39,7 +39,7 @@ bool IsCounted(const RungMeasure& m, int row, unsigned char flags) {
 // load waiting for the one before; once the model no longer fits the cache, asking for the
 // memory ahead by its address lets the loads of many lines overlap. Only the addresses are
 // used: nothing is read there, and such a hint never faults, not even past an arena block.
-constexpr std::uintptr_t kCacheLine = 64;
+//
 // How far ahead of the rung it is at the walk over the rungs' rows asks for memory: some
 // rungs, as each takes about a thousand bytes.
 constexpr std::uintptr_t kRowWalkAhead = 8192;
@@ -50,12 +50,7 @@ constexpr std::uintptr_t kLargestRungGap = 16384;
 // Asks for the lines from `from` to `to` (the memory of a rung, up to the next one), shifted
 // `ahead` bytes further on.
 void PrefetchRungMemory(const void* from, const void* to, std::uintptr_t ahead) {
-    const auto begin = reinterpret_cast<std::uintptr_t>(from);
-    const auto end = reinterpret_cast<std::uintptr_t>(to);
-    if (from == nullptr || to == nullptr || end <= begin || end - begin >= kLargestRungGap)
-        return;
-    for (std::uintptr_t line = begin + ahead; line < end + ahead; line += kCacheLine)
-        LDPrefetch(reinterpret_cast<const void*>(line));
+    LDPrefetchRangeAhead(from, to, ahead, kLargestRungGap);
 }
 
 unsigned char FlagsOf(const CLDElt* element) {

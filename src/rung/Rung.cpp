@@ -16,22 +16,11 @@ namespace {
 // chains of pointers, every load waiting for the one before once the program no longer fits the
 // cache. Asking for the memory some rungs ahead by its address lets those loads overlap. Only the
 // addresses are used; such a hint never faults, not even past an arena block.
-constexpr std::uintptr_t kCacheLine = 64;
+//
 // About eight rungs of a thousand bytes ahead of the rung being destroyed.
 constexpr std::uintptr_t kDestroyAhead = 8192;
 // A next rung further on (or before) lies in another block of the arena: nothing is guessed.
 constexpr std::uintptr_t kLargestRungGap = 16384;
-
-// Asks for the lines from `from` up to `to` (a rung and what it holds, up to the next rung),
-// shifted `ahead` bytes further on.
-void PrefetchAhead(const void* from, const void* to, std::uintptr_t ahead) {
-    const auto begin = reinterpret_cast<std::uintptr_t>(from);
-    const auto end = reinterpret_cast<std::uintptr_t>(to);
-    if (to == nullptr || end <= begin || end - begin >= kLargestRungGap)
-        return;
-    for (std::uintptr_t line = begin + ahead; line < end + ahead; line += kCacheLine)
-        LDPrefetch(reinterpret_cast<const void*>(line));
-}
 
 // Each character of a text preceded by charWidth - 1 CodeText glyphs.
 template <class Text>
@@ -57,7 +46,7 @@ CLDRung::CLDRung(LDArena* arena)
 
 CLDRung::~CLDRung() {
     if (m_pArena != nullptr)
-        PrefetchAhead(this, m_pNext, kDestroyAhead);
+        LDPrefetchRangeAhead(this, m_pNext, kDestroyAhead, kLargestRungGap);
     if (!m_bChainOwned)
         return;
     for (CLDBranch* row = m_pFirstRow; row != nullptr;) {
