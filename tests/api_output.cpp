@@ -13,39 +13,15 @@
 #include <vector>
 
 #include "ldgraph.h"
+#include "support/Files.h"
 #include "support/Golden.h"
 
 namespace {
 
-std::string TempDir() {
-    static std::string dir;
-    if (dir.empty()) {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base != nullptr ? base : "/tmp") + "/ldgraph-api-XXXXXX";
-        if (mkdtemp(pattern.data()) == nullptr)
-            std::abort();
-        dir = pattern;
-    }
-    return dir;
-}
-
-std::string WriteTempFile(const std::string& name, const std::string& content) {
-    std::string path = TempDir() + "/" + name;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(content.data(), static_cast<std::streamsize>(content.size()));
-    return path;
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-bool FileExists(const std::string& path) {
-    return access(path.c_str(), F_OK) == 0;
-}
+using ldtest::FileExists;
+using ldtest::ReadFile;
+using ldtest::TempDir;
+using ldtest::WriteTempFile;
 
 std::string Golden(const std::string& name) {
     return ldtest::GoldenPath(name);

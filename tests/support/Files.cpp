@@ -2,9 +2,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <system_error>
 #if defined(_WIN32)
 #include <direct.h>
 #include <process.h>
@@ -42,6 +44,14 @@ std::string MakeTempDir() {
 }
 #endif
 
+long CurrentProcess() {
+#if defined(_WIN32)
+    return static_cast<long>(_getpid());
+#else
+    return static_cast<long>(getpid());
+#endif
+}
+
 std::string ReadWhole(const std::string& path, std::ios::openmode mode) {
     std::ifstream in(path, std::ios::in | mode);
     std::ostringstream text;
@@ -51,11 +61,23 @@ std::string ReadWhole(const std::string& path, std::ios::openmode mode) {
 
 } // namespace
 
+// The folder and everything in it are removed when the process ends; a forked child that
+// exits leaves it to its parent.
 std::string TempDir() {
-    static std::string dir;
-    if (dir.empty())
-        dir = MakeTempDir();
-    return dir;
+    struct Folder {
+        std::string path;
+        long owner = CurrentProcess();
+        ~Folder() {
+            if (!path.empty() && CurrentProcess() == owner) {
+                std::error_code ignored;
+                std::filesystem::remove_all(path, ignored);
+            }
+        }
+    };
+    static Folder dir;
+    if (dir.path.empty())
+        dir.path = MakeTempDir();
+    return dir.path;
 }
 
 std::string WriteTempFile(const std::string& name, const std::string& content) {

@@ -7,7 +7,8 @@
 
 namespace ldtest {
 
-// A temporary folder of this test process, created on first use.
+// A temporary folder of this test process, created on first use and removed with everything in
+// it when the process ends.
 std::string TempDir();
 
 // Writes content (bytes as they are) to TempDir()/name and returns the full path.
