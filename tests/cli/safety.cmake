@@ -40,10 +40,14 @@ function(expect_no_temporaries)
     endif()
 endfunction()
 
-# A program large enough that the drawing takes a while: 100,000 rungs.
+# A program large enough that the drawing takes a while: 300,000 rungs, or the given count.
 function(write_big_program)
+    set(count 300000)
+    if(ARGC GREATER 0)
+        set(count ${ARGV0})
+    endif()
     string(REPEAT "(*Rung*) SOR (0,0) L 0 XIC (1,1) A (*Input*) OTE (2,1) B (*Output*) EOR 0 \n"
-        300000 rungs)
+        ${count} rungs)
     file(WRITE "${WORK}/big.lad" "Ladder export\nBOF \n${rungs}EOF \n\n")
 endfunction()
 
@@ -55,22 +59,37 @@ if(SCENARIO STREQUAL "sigint" OR SCENARIO STREQUAL "sigterm")
         set(signal TERM)
         set(expected 143)
     endif()
-    write_big_program()
-    file(WRITE "${WORK}/out.txt" "the earlier drawing\n")
-    # Interrupts once the drawing is being written into its temporary file beside out.txt.
-    shell("\"$0\" -o out.txt big.lad 2>err & pid=$!; i=0
-          while [ -z \"$(ls -A .out.txt.* 2>/dev/null)\" ] && [ $i -lt 1200 ]; do
-              sleep 0.05; i=$((i+1)); done
-          sleep 0.05; kill -${signal} $pid; wait $pid; echo $? >rc")
-    file(READ "${WORK}/rc" rc)
-    string(STRIP "${rc}" rc)
+    # A drawing finished before the signal landed (a busy machine) is tried again on a larger
+    # program.
+    foreach(count 300000 1200000)
+        write_big_program(${count})
+        # The whole drawing, made without a signal: the signal may also land after the drawing
+        # has taken out.txt's place, and then out.txt holds it whole.
+        shell("\"$0\" -o whole.txt big.lad")
+        file(WRITE "${WORK}/out.txt" "the earlier drawing\n")
+        # Interrupts once the drawing is being written into its temporary file beside out.txt.
+        shell("\"$0\" -o out.txt big.lad 2>err & pid=$!; i=0
+              while [ -z \"$(ls -A .out.txt.* 2>/dev/null)\" ] && [ $i -lt 1200 ]; do
+                  sleep 0.05; i=$((i+1)); done
+              sleep 0.05; kill -${signal} $pid; wait $pid; echo $? >rc")
+        file(READ "${WORK}/rc" rc)
+        string(STRIP "${rc}" rc)
+        if(NOT rc EQUAL 0)
+            break()
+        endif()
+    endforeach()
     if(rc EQUAL 0)
         fail("the drawing was finished before the signal: the test needs a larger program")
     endif()
     if(NOT rc EQUAL expected)
         fail("exit status ${rc}, expected ${expected}")
     endif()
-    expect_file(out.txt "the earlier drawing\n")
+    # Either the earlier drawing or the whole new one, never a part.
+    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${WORK}/out.txt" "${WORK}/whole.txt"
+        RESULT_VARIABLE whole)
+    if(NOT whole EQUAL 0)
+        expect_file(out.txt "the earlier drawing\n")
+    endif()
     expect_file(err "")
     expect_no_temporaries()
 elseif(SCENARIO STREQUAL "closed-pipe")
@@ -124,6 +143,9 @@ elseif(SCENARIO STREQUAL "memory-limits")
     # Under limits of address space from far too little to enough: never a crash, a failure
     # always says why in one line, and nothing is left behind.
     write_big_program()
+    # The whole drawing, made without a signal: on a busy machine the signal may land after the
+    # drawing has taken out.txt's place, and then out.txt holds it whole.
+    shell("\"$0\" -o whole.txt big.lad")
     file(WRITE "${WORK}/out.txt" "the earlier drawing\n")
     foreach(limit 20000 60000 150000 300000 600000 2000000)
         shell("(ulimit -v ${limit} && exec \"$0\" -o out.txt -x xref.txt big.lad) 2>err; echo $? >rc")
@@ -145,6 +167,9 @@ elseif(SCENARIO STREQUAL "file-size-limit")
     # A file-size limit below the drawing's size: the write fails with its cause named, the
     # earlier drawing stays and nothing is left behind (the limit does not kill the tool).
     write_big_program()
+    # The whole drawing, made without a signal: on a busy machine the signal may land after the
+    # drawing has taken out.txt's place, and then out.txt holds it whole.
+    shell("\"$0\" -o whole.txt big.lad")
     file(WRITE "${WORK}/out.txt" "the earlier drawing\n")
     shell("(ulimit -f 200 && exec \"$0\" -o out.txt big.lad) 2>err; echo $? >rc")
     expect_file(rc "1\n")
