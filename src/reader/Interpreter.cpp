@@ -199,6 +199,9 @@ struct OperandStep {
 };
 
 constexpr int kOperandStates = 91; // every state an operand is read in is below
+static_assert(kRetIgnored < kOperandStates && kOutputText2 < kOperandStates &&
+                  kJumpText2 < kOperandStates,
+              "the table of operand steps has a place for every operand state");
 
 struct OperandSteps {
     OperandStep step[kOperandStates] = {};
