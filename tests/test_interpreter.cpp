@@ -523,4 +523,44 @@ TEST_F(InterpreterTest, TheOperandsOfAnElementInALaterLegReachIt) {
     EXPECT_EQ(block->GetOutputCount(), 1);
 }
 
+TEST_F(InterpreterTest, EveryMnemonicWhereAnOperandStandsIsReported) {
+    // The first text of a contact: a mnemonic there is read as the text and reported; a token
+    // that only looks like one (a letter short or over, another letter, small letters) is not.
+    struct Case {
+        const char* token;
+        bool reported;
+    };
+    const Case cases[] = {
+        {"SOR", true}, {"EOF", true}, {"XIC", true}, {"XIO", true}, {"XIP", true},
+        {"XIF", true}, {"XIL", true}, {"OTE", true}, {"OTO", true}, {"OTP", true},
+        {"OTF", true}, {"OTR", true}, {"OTS", true}, {"FB", true},  {"BST", true},
+        {"NXB", true}, {"BND", true}, {"EOR", true}, {"JMP", true}, {"RET", true},
+        {"X", false},  {"XI", false}, {"XICS", false}, {"FBB", false}, {"F", false},
+        {"xic", false}, {"XiC", false}, {"AIC", false}, {"XAC", false}, {"OTA", false},
+        {"SO", false}, {"EO", false},   {"B", false},    {"FBX", false}, {"RE", false},
+    };
+    int rung = 0;
+    for (const Case& c : cases) {
+        const std::size_t before = Prog()->GetDiagnostics().GetKept().size();
+        ++rung;
+        ASSERT_EQ(Feed({"r", "SOR", "(0,1)", "L", "x", "XIC", "(1,2)", c.token, "t", "EOR", "0"}),
+                  kStateNeutral)
+            << c.token;
+        const auto& kept = Prog()->GetDiagnostics().GetKept();
+        const std::string expected = std::string("`") + c.token +
+                                     "` is read as an operand of `XIC`, not as an instruction: an "
+                                     "operand is missing before it";
+        if (c.reported) {
+            ASSERT_EQ(kept.size(), before + 1) << c.token;
+            EXPECT_EQ(kept.back().message, expected);
+        } else {
+            EXPECT_EQ(kept.size(), before) << c.token;
+        }
+        // The token is the contact's first text either way.
+        CLDElt* contact = Prog()->GetLastRung()->GetFirstRow()->GetElementAt(1);
+        EXPECT_EQ(Text(contact->GetText1()), c.token);
+    }
+    EXPECT_EQ(static_cast<int>(Rungs().size()), rung);
+}
+
 } // namespace

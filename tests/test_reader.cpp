@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -591,6 +592,91 @@ TEST_F(ReaderTest, ManyWindowsAreReadToTheEnd) {
         ASSERT_EQ(Text(contact->GetText1()), "IN_" + n);
         ASSERT_EQ(Text(coil->GetText1()), "OUT_" + n);
         ASSERT_EQ(rungs[i]->GetFirstRow()->GetCount(), 5);
+    }
+}
+
+// ---- The same program through the virtual calls ----
+
+// A reader of a class of its own, overriding nothing: the reading hands every token over through
+// the virtual calls, as to any derived reader.
+class LDDerivedParser : public CLDParser {};
+
+// Everything the reader puts into a program: each rung's number, comment, label and numbers; each
+// row's cells with class, kind, texts and numbers, a block's pins; the diagnostics with places.
+std::string DescribeProgram(CLDProg* prog) {
+    std::string out;
+    auto text = [](const char* t) { return t != nullptr ? "'" + std::string(t) + "'" : "-"; };
+    for (CLDRung* rung = prog->GetFirstRung(); rung != nullptr; rung = rung->GetNext()) {
+        const auto numbers = rung->GetOperandNumbers();
+        out += "rung " + std::to_string(rung->GetNumber()) + " " + text(rung->GetComment()) +
+               " " + text(rung->GetLabel()) + " " + std::to_string(numbers.first) + "," +
+               std::to_string(numbers.second) + "\n";
+        for (CLDBranch* row = rung->GetFirstRow(); row != nullptr; row = row->GetNext()) {
+            out += " row";
+            for (int c = 0; c < row->GetCount(); ++c) {
+                CLDElt* e = row->GetElementAt(c);
+                const auto n = e->GetOperandNumbers();
+                out += " [" + std::to_string(static_cast<int>(e->GetClass())) + ":" +
+                       std::to_string(e->GetKind()) + " " + text(e->GetText1()) + " " +
+                       text(e->GetText2()) + " " + std::to_string(n.first) + "," +
+                       std::to_string(n.second);
+                if (auto* block = ElementAs<CLDFBlock>(e)) {
+                    for (int i = 0; i < block->GetInputCount(); ++i)
+                        out += " in " + text(block->GetInput(i)->GetLabel(2)) + " " +
+                               text(block->GetInput(i)->GetText1()) + " " +
+                               text(block->GetInput(i)->GetText2());
+                    for (int i = 0; i < block->GetOutputCount(); ++i)
+                        out += " out " + text(block->GetOutput(i)->GetLabel(2)) + " " +
+                               text(block->GetOutput(i)->GetText1()) + " " +
+                               text(block->GetOutput(i)->GetText2());
+                }
+                out += "]";
+            }
+            out += "\n";
+        }
+    }
+    for (const LDDiagnostic& d : prog->GetDiagnostics().GetKept())
+        out += std::to_string(d.line) + ":" + std::to_string(d.column) + " " + d.message + "\n";
+    return out;
+}
+
+// A program of random tokens: mostly well-formed instructions with their operands, among them
+// operands missing, mnemonics where operands stand, pin lists cut short, tokens that open
+// rungs, long texts, comments and words with tabs inside.
+std::string RandomProgram(std::mt19937& random, int tokens) {
+    static const char* const kMnemonics[] = {"SOR", "XIC", "XIO", "XIP", "XIF", "XIL", "OTE",
+                                             "OTO", "OTP", "OTF", "OTR", "OTS", "FB",  "BST",
+                                             "NXB", "BND", "EOR", "JMP", "RET"};
+    static const char* const kOperands[] = {
+        "(1,2)", "(0,17)", "(12,345)", "(7)", "12", "(,)", "A", "I_1", "Motor_run",
+        "(*a comment text*)", "(**)", "a_second_text_longer_than_a_short_one", "B\tX", "x",
+        ",", ";", "(", ")", "XIC", "BND", "EOR", "SO", "OT"};
+    std::string text = "BOF\n";
+    for (int i = 0; i < tokens; ++i) {
+        const unsigned pick = random() % 10;
+        if (pick < 4)
+            text += kMnemonics[random() % (sizeof kMnemonics / sizeof kMnemonics[0])];
+        else if (pick < 9)
+            text += kOperands[random() % (sizeof kOperands / sizeof kOperands[0])];
+        else
+            text += "(*rung " + std::to_string(i) + "*)";
+        text += random() % 8 == 0 ? " \n" : " ";
+    }
+    return text + "EOF \n";
+}
+
+TEST_F(ReaderTest, ADerivedReaderBuildsTheSameProgramAsTheReaderItself) {
+    std::mt19937 random(20270105);
+    for (int round = 0; round < 60; ++round) {
+        const std::string path = ldtest::WriteTempFile(
+            "derived.lad", RandomProgram(random, 50 + static_cast<int>(random() % 3000)));
+        CLDParser own;
+        LDDerivedParser derived;
+        ASSERT_EQ(ReadPath(own, path).open, 1);
+        ASSERT_EQ(ReadPath(derived, path).open, 1);
+        const std::string expected = DescribeProgram(derived.FindProgram(path.c_str()));
+        ASSERT_EQ(DescribeProgram(own.FindProgram(path.c_str())), expected) << "round " << round;
+        std::remove(path.c_str());
     }
 }
 

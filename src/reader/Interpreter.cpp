@@ -2,6 +2,7 @@
 // current program, on that rung's current row, or on the newest element of that row.
 #include <cstddef>
 #include <cstring>
+#include <string_view>
 
 #include "elements/FBlock.h"
 #include "reader/Parser.h"
@@ -177,12 +178,71 @@ int PinOperand(const char* token, int state, CLDFBlock* block) {
     }
 }
 
+// What an operand state does with its operand.
+enum class OperandAction : unsigned char {
+    kOther,       // the row's last element is looked up, and nothing more is done
+    kIgnored,     // the ignored operands of SOR, EOR and RET
+    kRungNumbers, // SOR's numbers
+    kRungLabel,   // SOR's label
+    kNumbers,     // an element's numbers
+    kText1,
+    kText2,
+    kBlockText2,
+    kBlockSeparator,
+    kPin, // an operand of a block's pin list
+};
+
+struct OperandStep {
+    OperandAction action = OperandAction::kOther;
+    // The checks look at every operand of a block (CLDParser::CheckOperand).
+    bool checked = false;
+};
+
+constexpr int kOperandStates = 91; // every state an operand is read in is below
+static_assert(kRetIgnored < kOperandStates && kOutputText2 < kOperandStates &&
+                  kJumpText2 < kOperandStates,
+              "the table of operand steps has a place for every operand state");
+
+struct OperandSteps {
+    OperandStep step[kOperandStates] = {};
+    constexpr void Set(int state, OperandAction action) { step[state].action = action; }
+    constexpr OperandSteps() {
+        Set(kSorNumbers, OperandAction::kRungNumbers);
+        Set(kSorLabel, OperandAction::kRungLabel);
+        Set(kSorIgnored, OperandAction::kIgnored);
+        Set(kEorIgnored, OperandAction::kIgnored);
+        Set(kRetIgnored, OperandAction::kIgnored);
+        for (int state : {kContactNumbers, kCoilNumbers, kBlockNumbers, kJumpNumbers})
+            Set(state, OperandAction::kNumbers);
+        for (int state : {kContactText1, kCoilText1, kBlockText1, kJumpText1})
+            Set(state, OperandAction::kText1);
+        for (int state : {kContactText2, kCoilText2, kJumpText2})
+            Set(state, OperandAction::kText2);
+        Set(kBlockText2, OperandAction::kBlockText2);
+        Set(kBlockSeparator, OperandAction::kBlockSeparator);
+        for (int state = kInputLabel; state <= kOutputText2; ++state)
+            Set(state, OperandAction::kPin);
+        for (int state = kBlockNumbers; state <= kOutputText2; ++state)
+            step[state].checked = true;
+    }
+};
+
+constexpr OperandSteps kOperandSteps;
+constexpr OperandStep kOtherStep;
+
+const OperandStep& OperandStepOf(int state) {
+    return static_cast<unsigned>(state) < static_cast<unsigned>(kOperandStates)
+               ? kOperandSteps.step[state]
+               : kOtherStep;
+}
+
 } // namespace
 
 int CLDParser::ParseInstruction(const char* token) {
     CLDProg* program = GetCurrentProgram();
     if (token == nullptr || program == nullptr)
         return kStateNeutral;
+    m_pOperandElement = nullptr;
     const MnemonicEntry* entry = FindMnemonic(token);
     if (entry != nullptr)
         CheckInstruction(entry->text, entry->quick, entry->depthChange);
@@ -207,16 +267,28 @@ int CLDParser::ParseInstruction(const char* token) {
     CLDRung* rung = program->GetLastRung();
     if (rung == nullptr)
         return kStateNeutral;
+    // The element added is kept for its operands while nothing else can change the row.
+    auto added = [this](CLDBranch* row, int state) {
+        if (m_bOwnReading)
+            m_pOperandElement = row->GetLastElement();
+        return state;
+    };
     switch (entry->mnemonic) {
-    case Mnemonic::kContact:
-        rung->GetCurrentRow()->AddContact(entry->kind);
-        return kContactNumbers;
-    case Mnemonic::kCoil:
-        rung->GetCurrentRow()->AddCoil(entry->kind);
-        return kCoilNumbers;
-    case Mnemonic::kFb:
-        rung->GetCurrentRow()->AddFunctionBlock();
-        return kBlockNumbers;
+    case Mnemonic::kContact: {
+        CLDBranch* row = rung->GetCurrentRow();
+        row->AddContact(entry->kind);
+        return added(row, kContactNumbers);
+    }
+    case Mnemonic::kCoil: {
+        CLDBranch* row = rung->GetCurrentRow();
+        row->AddCoil(entry->kind);
+        return added(row, kCoilNumbers);
+    }
+    case Mnemonic::kFb: {
+        CLDBranch* row = rung->GetCurrentRow();
+        row->AddFunctionBlock();
+        return added(row, kBlockNumbers);
+    }
     case Mnemonic::kBst:
         rung->OpenBranch();
         return kStateNeutral;
@@ -232,9 +304,11 @@ int CLDParser::ParseInstruction(const char* token) {
         rung->GetCurrentRow()->AddEndOfRung();
         rung->UpdateColumnCount();
         return kEorIgnored;
-    case Mnemonic::kJmp:
-        rung->GetCurrentRow()->AddJump();
-        return kJumpNumbers;
+    case Mnemonic::kJmp: {
+        CLDBranch* row = rung->GetCurrentRow();
+        row->AddJump();
+        return added(row, kJumpNumbers);
+    }
     default:
         break;
     }
@@ -244,72 +318,70 @@ int CLDParser::ParseInstruction(const char* token) {
 
 int CLDParser::ParseOperand(const char* token, int state) {
     CLDProg* program = GetCurrentProgram();
-    CLDRung* rung = program != nullptr ? program->GetLastRung() : nullptr;
-    if (token != nullptr && program != nullptr) {
-        const bool isMnemonic = LDMayBeMnemonic(token) && FindMnemonic(token) != nullptr;
-        const bool inBlock = state >= kBlockNumbers && state <= kOutputText2;
-        if (isMnemonic || inBlock)
+    if (token == nullptr || program == nullptr)
+        return kStateNeutral;
+    const std::string_view text = TokenText(token);
+    const OperandStep& step = OperandStepOf(state);
+    // Operands are seldom mnemonics: one test, without a branch on each of the token's letters,
+    // decides whether the checks need to look at the token at all.
+    if (step.checked | LDMayBeMnemonic(text.data(), text.size())) {
+        const bool isMnemonic =
+            LDMayBeMnemonic(text.data(), text.size()) && FindMnemonic(token) != nullptr;
+        if (isMnemonic || step.checked)
             CheckOperand(token, state, isMnemonic);
     }
-    if (token == nullptr || rung == nullptr)
+    CLDRung* rung = program->GetLastRung();
+    if (rung == nullptr)
         return kStateNeutral;
 
-    // Rung operands need no row.
-    switch (state) {
-    case kSorNumbers: {
+    // One dispatch on what the state does with its operand (the states come in the random order
+    // of the instructions).
+    switch (step.action) {
+    case OperandAction::kRungNumbers: {
+        // Rung operands need no row.
         int values[2];
-        GetNumbers(token, values);
+        ReadNumbers(token, values);
         rung->SetOperandNumbers(values[0], values[1]);
         return kSorLabel;
     }
-    case kSorLabel: rung->SetLabel(token); return kSorIgnored;
-    case kSorIgnored: return kStateNeutral;
+    case OperandAction::kRungLabel: rung->SetLabel(token); return kSorIgnored;
+    case OperandAction::kIgnored: return kStateNeutral;
     default: break;
     }
 
-    if (state == kEorIgnored || state == kRetIgnored)
-        return kStateNeutral;
-    CLDElt* element = rung->GetCurrentRow()->GetLastElement();
-    if (state >= kInputLabel && state <= kOutputText2)
-        return PinOperand(token, state, AsBlock(element));
-    switch (state) {
-    case kContactNumbers:
-    case kCoilNumbers:
-    case kBlockNumbers:
-    case kJumpNumbers: {
+    CLDElt* element = m_pOperandElement != nullptr ? m_pOperandElement
+                                                   : rung->GetCurrentRow()->GetLastElement();
+    switch (step.action) {
+    case OperandAction::kPin: return PinOperand(token, state, AsBlock(element));
+    case OperandAction::kNumbers: {
         int values[2];
-        GetNumbers(token, values);
+        ReadNumbers(token, values);
         if (element != nullptr)
             element->SetOperandNumbers(values[0], values[1]);
         return state + 1;
     }
-    case kContactText1:
-    case kCoilText1:
-    case kBlockText1:
-    case kJumpText1:
+    case OperandAction::kText1:
         if (element != nullptr)
-            element->SetText1(TokenText(token));
+            element->SetText1(text);
         return state + 1;
-    case kContactText2:
-    case kCoilText2:
-    case kJumpText2:
+    case OperandAction::kText2:
         // No element kind stores its second text otherwise than the base: a long one goes into
         // the rung's arena, with the elements.
         if (element != nullptr)
-            element->SetText2In(rung->GetArena(), TokenText(token));
+            element->SetText2In(rung->GetArena(), text);
         return kStateNeutral;
-    case kBlockText2:
+    case OperandAction::kBlockText2:
         if (element != nullptr)
-            element->SetText2In(rung->GetArena(), TokenText(token));
+            element->SetText2In(rung->GetArena(), text);
         return kBlockSeparator;
-    case kBlockSeparator:
+    case OperandAction::kBlockSeparator:
         if (Is(token, ",") || Is(token, "("))
             return kInputLabel;
         if (Is(token, ";"))
             return kOutputLabel;
         return kStateNeutral; // the block is complete; the token is consumed
     default:
-        // The ignored operands of EOR and RET, and any other state.
+        // Any other state.
         return kStateNeutral;
     }
 }

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <typeinfo>
 #include <vector>
 
 #if defined(__SSE2__) && defined(__GNUC__)
@@ -419,9 +420,15 @@ int CLDParser::ReadProgramOrThrow(std::FILE* file) {
     m_nBodyOffset = 0;
     // The checks see the window only while it lives, whatever ends the reading.
     struct WindowShown {
-        const char*& window;
-        ~WindowShown() { window = nullptr; }
-    } shown{m_pWindow};
+        CLDParser& reader;
+        ~WindowShown() {
+            reader.m_pWindow = nullptr;
+            reader.m_bOwnReading = false;
+            reader.m_pOperandElement = nullptr;
+        }
+    } shown{*this};
+    m_bOwnReading = typeid(*this) == typeid(CLDParser);
+    m_pOperandElement = nullptr;
     if (GetCurrentProgram() != nullptr && file != nullptr) {
         // The window holds the characters carried from the last pass, then fresh ones. A token
         // longer than the window makes it grow, so that such a token is read whole.
@@ -474,8 +481,12 @@ int CLDParser::ReadProgramOrThrow(std::FILE* file) {
                 if (noted)
                     ReportTokenNotes(token, size);
                 m_Token = std::string_view(token, size);
-                state = state == kStateNeutral ? ParseInstruction(token)
-                                               : ParseOperand(token, state);
+                if (m_bOwnReading)
+                    state = state == kStateNeutral ? CLDParser::ParseInstruction(token)
+                                                   : CLDParser::ParseOperand(token, state);
+                else
+                    state = state == kStateNeutral ? ParseInstruction(token)
+                                                   : ParseOperand(token, state);
                 m_Token = std::string_view();
             }
             carried = length - static_cast<std::size_t>(position);
@@ -615,31 +626,5 @@ int CLDParser::CutToken(const char* text, int* pos, int len, LDTokenCut* cut) {
 }
 
 void CLDParser::GetNumbers(const char* token, int values[2]) {
-    values[0] = 0;
-    values[1] = 0;
-    if (token == nullptr)
-        return;
-    // A run of digits counts once the character after it is read: a run that ends the token is
-    // not converted. The first number gives the first value, every later one the second.
-    const unsigned char* c = reinterpret_cast<const unsigned char*>(token);
-    int* out = values;
-    for (;;) {
-        // The digit test as one comparison: any other character, the zero too, is above 9.
-        unsigned digit = *c - unsigned{'0'};
-        while (digit > 9) {
-            if (*c == '\0')
-                return;
-            digit = *++c - unsigned{'0'};
-        }
-        long long value = digit;
-        digit = *++c - unsigned{'0'};
-        while (digit <= 9) {
-            value = std::min(value * 10 + digit, 2147483647LL);
-            digit = *++c - unsigned{'0'};
-        }
-        if (*c == '\0')
-            return;
-        *out = static_cast<int>(value);
-        out = values + 1;
-    }
+    LDReadNumbers(token, values);
 }

@@ -10,6 +10,7 @@
 
 #include "platform/Outcome.h"
 #include "program/Prog.h"
+#include "reader/Numbers.h"
 #include "reader/ReaderDiagnostics.h"
 
 // Where GetToken found a token in its text: text[begin, end) holds it, unless joined is set (a
@@ -134,6 +135,19 @@ class CLDParser {
         return token == m_Token.data() ? m_Token : std::string_view(token);
     }
     int m_nTokenStart = 0;           // where that token begins in the window (LDTokenCut::start)
+    // While a reader of this very class reads a file, nothing but its own code acts on the
+    // program between two tokens: the tokens are then handed over without the virtual calls,
+    // and the element an instruction added is kept for its operands instead of being looked up
+    // through rung, row and cells at each of them. Null: look it up.
+    bool m_bOwnReading = false;
+    CLDElt* m_pOperandElement = nullptr;
+    // GetNumbers, read in place while this reader reads.
+    void ReadNumbers(const char* token, int values[2]) {
+        if (m_bOwnReading)
+            LDReadNumbers(token, values);
+        else
+            GetNumbers(token, values);
+    }
     // Where the body of the file opened last begins (after its "BOF" piece when m_bAfterHeader).
     bool m_bAfterHeader = false;
     long long m_nBodyLine = 1;

@@ -114,23 +114,29 @@ struct LDTokenNotes {
     int loneCrAt = 0;
 };
 
-// Whether a token may be an instruction mnemonic: two or three characters, the first a letter
-// that begins one. A quick test before the mnemonic table is searched.
-inline bool LDMayBeMnemonic(const char* token) {
-    // The first letters B E F J N O R S X, the second letters B E I M N O S T X: most operands
-    // (numbers, names) fail on the first.
-    constexpr unsigned kFirst = 1u << ('B' - 'A') | 1u << ('E' - 'A') | 1u << ('F' - 'A') |
-                                1u << ('J' - 'A') | 1u << ('N' - 'A') | 1u << ('O' - 'A') |
-                                1u << ('R' - 'A') | 1u << ('S' - 'A') | 1u << ('X' - 'A');
-    constexpr unsigned kSecond = 1u << ('B' - 'A') | 1u << ('E' - 'A') | 1u << ('I' - 'A') |
-                                 1u << ('M' - 'A') | 1u << ('N' - 'A') | 1u << ('O' - 'A') |
-                                 1u << ('S' - 'A') | 1u << ('T' - 'A') | 1u << ('X' - 'A');
-    const unsigned first = static_cast<unsigned>(static_cast<unsigned char>(token[0])) - 'A';
-    if (first >= 26 || ((kFirst >> first) & 1u) == 0)
-        return false;
-    const unsigned second = static_cast<unsigned>(static_cast<unsigned char>(token[1])) - 'A';
-    return second < 26 && ((kSecond >> second) & 1u) != 0 &&
-           (token[2] == '\0' || token[3] == '\0');
+// Whether a token of the given length may be an instruction mnemonic: two or three characters,
+// the first a letter that begins one and the second one that follows. A quick test before the
+// mnemonic table is searched, without a branch on the token's letters (most operands, numbers
+// and names, fail it, but on letters that come in no order a branch could foresee).
+struct LDMnemonicLetters {
+    // Bit 0: the first letter of a mnemonic (B E F J N O R S X); bit 1: the second (B E I M N O
+    // S T X).
+    unsigned char bits[256] = {};
+    constexpr LDMnemonicLetters() {
+        for (char c : {'B', 'E', 'F', 'J', 'N', 'O', 'R', 'S', 'X'})
+            bits[static_cast<unsigned char>(c)] |= 1u;
+        for (char c : {'B', 'E', 'I', 'M', 'N', 'O', 'S', 'T', 'X'})
+            bits[static_cast<unsigned char>(c)] |= 2u;
+    }
+};
+inline constexpr LDMnemonicLetters kLDMnemonicLetters{};
+
+inline bool LDMayBeMnemonic(const char* token, std::size_t length) {
+    const unsigned char* t = reinterpret_cast<const unsigned char*>(token);
+    const unsigned first = kLDMnemonicLetters.bits[t[0]];
+    // The second character when there is one (else the first again, and the length fails).
+    const unsigned second = kLDMnemonicLetters.bits[t[length >= 2 ? 1 : 0]];
+    return ((first & (second >> 1) & 1u) & static_cast<unsigned>(length - 2 <= 1)) != 0;
 }
 
 // What the interpreter's checks remember between tokens of one reading.
