@@ -209,8 +209,18 @@ std::string ListedUses(CLDProg* prog) {
 struct ChangedRingCase {
     const char* name;
     // What is done to the program: nothing, B of rung 2 (used once) appended to A's ring after
-    // its last use, or B of rung 2 made to lead into A's ring without joining it.
-    enum Change { kNone, kJoinAfterLastUse, kLeadIntoRing } change;
+    // its last use, B of rung 2 made to lead into A's ring without joining it, rung 3's A made
+    // a negated contact or given rung number 7, rung 1's A's listed mark cleared, or its texts
+    // changed.
+    enum Change {
+        kNone,
+        kJoinAfterLastUse,
+        kLeadIntoRing,
+        kKindOfLastUse,
+        kRungOfLastUse,
+        kListedMarkCleared,
+        kTextsOfFirstUse
+    } change;
     const char* listing;
     const char* listed;
 };
@@ -245,6 +255,15 @@ TEST_P(CrossReferenceChangedRing, ListsTheRingsAsTheyAre) {
     } else if (c.change == ChangedRingCase::kLeadIntoRing) {
         ASSERT_EQ(b->LinkSameOperand(firstA), 1);
         ASSERT_EQ(b->GetSameOperand(), firstA);
+    } else if (c.change == ChangedRingCase::kKindOfLastUse) {
+        ASSERT_EQ(lastA->SetKind(12), 1);
+    } else if (c.change == ChangedRingCase::kRungOfLastUse) {
+        lastA->SetRung(7);
+    } else if (c.change == ChangedRingCase::kListedMarkCleared) {
+        firstA->ClearListed();
+    } else if (c.change == ChangedRingCase::kTextsOfFirstUse) {
+        ASSERT_EQ(firstA->SetText1("Q"), 1);
+        ASSERT_EQ(firstA->SetText2("Longer second text"), 1);
     }
     const std::string out = ldtest::TempDir() + "/" + c.name + ".xref.txt";
     ASSERT_EQ(layout.WriteCrossReference(out.c_str()), 1);
@@ -270,7 +289,19 @@ INSTANTIATE_TEST_SUITE_P(
                         "R1 A R2 B R3 A "},
         // No use of the ring leads to B: it is not one of the ring's uses.
         ChangedRingCase{"LeadsIntoRing", ChangedRingCase::kLeadIntoRing,
-                        "A - T \n\tOn rung R1 -| |-\n\tOn rung R3 -| |-\n", "R1 A R3 A "}),
+                        "A - T \n\tOn rung R1 -| |-\n\tOn rung R3 -| |-\n", "R1 A R3 A "},
+        // Each use's line shows its kind and rung number as they are now.
+        ChangedRingCase{"KindOfLastUse", ChangedRingCase::kKindOfLastUse,
+                        "A - T \n\tOn rung R1 -| |-\n\tOn rung R3 -|\\|-\n", "R1 A R3 A "},
+        ChangedRingCase{"RungOfLastUse", ChangedRingCase::kRungOfLastUse,
+                        "A - T \n\tOn rung R1 -| |-\n\tOn rung R7 -| |-\n", "R1 A R3 A "},
+        // The listing marks its uses again.
+        ChangedRingCase{"ListedMarkCleared", ChangedRingCase::kListedMarkCleared,
+                        "A - T \n\tOn rung R1 -| |-\n\tOn rung R3 -| |-\n", "R1 A R3 A "},
+        // The record's first line shows the texts of the ring's first use as they are now.
+        ChangedRingCase{"TextsOfFirstUse", ChangedRingCase::kTextsOfFirstUse,
+                        "Q - Longer second text \n\tOn rung R1 -| |-\n\tOn rung R3 -| |-\n",
+                        "R1 Q R3 A "}),
     PrintChangedRingCase);
 
 TEST_F(CrossReference, OutputThatCannotBeOpenedWritesNothing) {

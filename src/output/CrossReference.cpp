@@ -87,31 +87,6 @@ void WriteOperandRecords(const std::vector<CLDElt*>& heads, LDSink* sink) {
     }
 }
 
-// The ends of the uses' lines (a blank, the symbol, the line end), each drawn once: an element's
-// symbol follows from its class and kind alone, so the uses share the text drawn for the first of
-// their class and kind.
-class UseSymbols {
-  public:
-    UseSymbols() : m_Index(std::size_t{16} << 8, 0) {}
-    std::uint16_t Of(CLDElt* use) {
-        const std::size_t key = static_cast<std::size_t>(use->GetClass()) << 8 |
-                                static_cast<unsigned char>(use->GetKind());
-        std::uint16_t& index = m_Index[key];
-        if (index == 0) {
-            m_Texts.emplace_back(1, ' ');
-            use->DrawSymbol(&m_Texts.back());
-            m_Texts.back().push_back('\n');
-            index = static_cast<std::uint16_t>(m_Texts.size());
-        }
-        return static_cast<std::uint16_t>(index - 1);
-    }
-    const std::string& Text(std::uint16_t symbol) const { return m_Texts[symbol]; }
-
-  private:
-    std::vector<std::uint16_t> m_Index; // by class and kind: 1 + the symbol's index; 0: none yet
-    std::vector<std::string> m_Texts;
-};
-
 // Text gathered in a buffer and written to the sink a block at a time.
 class BlockWriter {
   public:
@@ -150,20 +125,14 @@ void AppendText(BlockWriter* out, const char* text) {
     out->Append(text, std::strlen(text));
 }
 
-// What a use's line needs.
-struct UseLine {
-    std::int32_t rung;
-    std::uint16_t symbol;
-};
-
-// The same records as WriteOperandRecords, made from the rings' elements in scan order, which is
-// their order in memory: each element's line goes to its ring's place (a counting sort: the
-// rings' sizes give their places), and the records are then written ring by ring. The rings are
-// checked on the way: each ring's elements must come in the order of the ring, from its head
-// around to the head again. False when they do not (the rings were changed since they were
-// linked); nothing is written then.
-bool WriteRecordsInScanOrder(const std::vector<CLDElt*>& heads, const LDRingMembers& members,
-                             LDSink* sink) {
+// The same records as WriteOperandRecords, made from the rings' uses in scan order as the
+// program kept them when it linked the rings, with each use's rung and symbol: each use's line
+// goes to its ring's place (a counting sort: the rings' sizes give their places), and the records
+// are then written ring by ring. No element is read but the rings' heads, for their texts, and
+// one use of each symbol, to draw it. False, with nothing written, when the uses do not fit the
+// heads or the symbols.
+bool WriteRecordsFromMembers(const std::vector<CLDElt*>& heads, const LDRingMembers& members,
+                             const std::vector<CLDElt*>& symbolElements, LDSink* sink) {
     const std::size_t rings = heads.size();
     const std::size_t uses = members.size();
     if (uses > 0xffffffffU)
@@ -176,48 +145,32 @@ bool WriteRecordsInScanOrder(const std::vector<CLDElt*>& heads, const LDRingMemb
             return false;
         ++place[ring + 1];
     }
-    for (std::size_t ring = 0; ring < rings; ++ring)
+    for (std::size_t ring = 0; ring < rings; ++ring) {
+        if (place[ring + 1] == 0 || heads[ring] == nullptr)
+            return false; // a ring without uses or without a head
         place[ring + 1] += place[ring];
-    std::vector<UseLine> lines(uses);
-    // Each ring's next element expected, null before its head is met.
-    std::vector<CLDElt*> expected(rings, nullptr);
-    UseSymbols symbols;
-    // The elements lie in memory in this order, but not next to each other: each is asked for a
-    // few steps ahead, at both its ends (it may straddle two cache lines).
-    constexpr std::size_t kAhead = 32;
-    LDRingMembers::Cursor elements(members);
-    LDRingMembers::Cursor ahead(members);
-    for (std::size_t member = 0; member < kAhead && member < uses; ++member)
-        ahead.Next();
-    for (std::size_t member = 0; member < uses; ++member) {
-        if (member + kAhead < uses) {
-            const CLDElt* later = ahead.Next();
-            LDPrefetch(later);
-            LDPrefetch(reinterpret_cast<const char*>(later) + sizeof(CLDElt) - 1);
-        }
-        CLDElt* use = elements.Next();
-        CLDElt* after = use->GetSameOperand();
-        if (after == nullptr)
-            return false;
-        const std::uint32_t ring = members.Number(member);
-        CLDElt*& next = expected[ring];
-        if (next == nullptr) {
-            // Each ring begins at its head.
-            if (use != heads[ring])
-                return false;
-        } else if (use != next || use == heads[ring]) {
-            return false;
-        }
-        next = after;
-        lines[place[ring]++] = UseLine{use->GetRung(), symbols.Of(use)};
-        use->SetListed(1);
     }
-    for (std::size_t ring = 0; ring < rings; ++ring)
-        if (expected[ring] != heads[ring])
-            return false; // a ring not met, or not closed
+    // The ends of the uses' lines (a blank, the symbol, the line end), each drawn once.
+    std::vector<std::string> symbols(symbolElements.size());
+    for (std::size_t symbol = 0; symbol < symbols.size(); ++symbol) {
+        if (symbolElements[symbol] == nullptr)
+            continue;
+        symbols[symbol].push_back(' ');
+        symbolElements[symbol]->DrawSymbol(&symbols[symbol]);
+        symbols[symbol].push_back('\n');
+    }
+    std::vector<LDRingMembers::Line> lines(uses);
+    LDRingMembers::Cursor cursor(members);
+    for (std::size_t member = 0; member < uses; ++member) {
+        const LDRingMembers::Line line = cursor.Next();
+        if (line.symbol >= symbols.size() || symbols[line.symbol].empty())
+            return false;
+        lines[place[members.Number(member)]++] = line;
+    }
     // Each ring's place now is where the next ring's lines begin.
     BlockWriter out(sink);
     std::size_t line = 0;
+    constexpr std::size_t kAhead = 32;
     for (std::size_t ring = 0; ring < rings; ++ring) {
         // The record's first line, the operand's texts, from its head, asked for a few rings
         // ahead (the heads lie anywhere in the program).
@@ -234,7 +187,7 @@ bool WriteRecordsInScanOrder(const std::vector<CLDElt*>& heads, const LDRingMemb
             static constexpr char kStart[] = "\tOn rung R";
             constexpr std::size_t kStartSize = sizeof kStart - 1;
             constexpr std::size_t kNumberSize = 11; // "-2147483648"
-            const std::string& tail = symbols.Text(lines[line].symbol);
+            const std::string& tail = symbols[lines[line].symbol];
             char* at = out.Room(kStartSize + kNumberSize + tail.size());
             std::memcpy(at, kStart, kStartSize);
             at += kStartSize;
@@ -265,9 +218,14 @@ void WriteListing(CLDProg& program, LDSink* sink) {
         // The rings' first uses, in the order of first use, are the listed operands.
         if (heads->empty())
             return;
+        // The uses of the rings as linked were marked listed then; when the rings may have
+        // changed since, the marks are made again from the rings as they are.
         const LDRingMembers* members = program.GetRingMembers();
-        if (members == nullptr || !WriteRecordsInScanOrder(*heads, *members, sink))
+        if (members == nullptr ||
+            !WriteRecordsFromMembers(*heads, *members, program.GetSymbolElements(), sink)) {
+            program.ClearListed();
             WriteOperandRecords(*heads, sink);
+        }
         return;
     }
     // A second listing gives the same file.
