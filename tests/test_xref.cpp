@@ -176,6 +176,39 @@ TEST_F(CrossReference, ManyInterleavedOperandsAreListedInTheOrderOfFirstUse) {
     EXPECT_EQ(ldtest::ReadTextFile(out), expected);
 }
 
+// More rings than the listing takes in one batch, and texts longer than the block it writes at
+// a time: every record whole and in order, each line with its use's rung and symbol.
+TEST_F(CrossReference, ManyRingsAndTextsLongerThanAWriteAreListedWhole) {
+    const int kOperands = 700;
+    const std::string huge(1536 * 1024, 'h'); // more than a MiB
+    std::string lad = "BOF\n";
+    std::string expected;
+    // Operand k is used in rungs k + 1 (a contact) and k + 1 + kOperands (a contact, negated
+    // for odd k); operand 300's second text is huge, operand 301's first text.
+    auto text1 = [&](int k) { return k == 301 ? huge : "N" + std::to_string(k); };
+    auto text2 = [&](int k) { return k == 300 ? huge : std::string("T"); };
+    for (int pass = 0; pass < 2; ++pass)
+        for (int k = 0; k < kOperands; ++k) {
+            const std::string n = std::to_string(pass * kOperands + k + 1);
+            const char* kind = pass == 1 && k % 2 == 1 ? " XIO " : " XIC ";
+            lad += "(*c*) SOR (0," + n + ") L" + n + " x" + kind + "(1," + n + ") " + text1(k) +
+                   " " + text2(k) + " EOR " + n + " \n";
+        }
+    lad += "EOF \n";
+    for (int k = 0; k < kOperands; ++k)
+        expected += text1(k) + " - " + text2(k) + " \n\tOn rung R" + std::to_string(k + 1) +
+                    " -| |-\n\tOn rung R" + std::to_string(k + 1 + kOperands) +
+                    (k % 2 == 1 ? " -|\\|-\n" : " -| |-\n");
+    CLDParser parser;
+    CLDProg* prog = ReadProgramText(&parser, "many-rings.lad", lad);
+    ldtest::KeptLayout layout(prog);
+    ASSERT_NE(prog, nullptr);
+    ASSERT_NE(prog->GetRingMembers(), nullptr); // listed from the lines kept at linking
+    std::string out = ldtest::TempDir() + "/many-rings.xref.txt";
+    ASSERT_EQ(layout.WriteCrossReference(out.c_str()), 1);
+    EXPECT_TRUE(ldtest::ReadTextFile(out) == expected);
+}
+
 // The element of the given rung (from 1) with the given first text, or null.
 CLDElt* FindUse(CLDProg* prog, int rungNumber, const std::string& text1) {
     for (CLDRung* rung = prog->GetFirstRung(); rung != nullptr; rung = rung->GetNext()) {

@@ -6,7 +6,9 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "output/Sink.h"
@@ -87,20 +89,24 @@ void WriteOperandRecords(const std::vector<CLDElt*>& heads, LDSink* sink) {
     }
 }
 
-// Text gathered in a buffer and written to the sink a block at a time.
+// Text gathered in a buffer and written to the sink a block at a time. The blocks are large:
+// each write to a file costs the system about as much again as its bytes, up to some hundreds of
+// kilobytes.
 class BlockWriter {
   public:
-    explicit BlockWriter(LDSink* sink) : m_pSink(sink), m_Buffer(kBlock) {}
+    explicit BlockWriter(LDSink* sink) : m_pSink(sink), m_Buffer(new char[kBlock]) {}
     // Room for n characters at the end, to be taken with Commit.
     char* Room(std::size_t n) {
-        if (m_nUsed + n > m_Buffer.size()) {
+        if (m_nUsed + n > m_nSize) {
             Flush();
-            if (n > m_Buffer.size())
-                m_Buffer.resize(n);
+            if (n > m_nSize) {
+                m_Buffer.reset(new char[n]);
+                m_nSize = n;
+            }
         }
-        return &m_Buffer[m_nUsed];
+        return m_Buffer.get() + m_nUsed;
     }
-    void Commit(const char* end) { m_nUsed = static_cast<std::size_t>(end - m_Buffer.data()); }
+    void Commit(const char* end) { m_nUsed = static_cast<std::size_t>(end - m_Buffer.get()); }
     void Append(const char* text, std::size_t n) {
         char* at = Room(n);
         std::memcpy(at, text, n);
@@ -108,21 +114,26 @@ class BlockWriter {
     }
     void Flush() {
         if (m_nUsed > 0)
-            m_pSink->Write(m_Buffer.data(), m_nUsed, false);
+            m_pSink->Write(m_Buffer.get(), m_nUsed, false);
         m_nUsed = 0;
     }
 
   private:
-    static constexpr std::size_t kBlock = std::size_t{1} << 16;
+    static constexpr std::size_t kBlock = std::size_t{1} << 20;
     LDSink* m_pSink;
-    std::vector<char> m_Buffer;
+    std::unique_ptr<char[]> m_Buffer;
+    std::size_t m_nSize = kBlock;
     std::size_t m_nUsed = 0;
 };
 
-void AppendText(BlockWriter* out, const char* text) {
-    if (text == nullptr)
-        text = "(null)";
-    out->Append(text, std::strlen(text));
+// A text as the record's first line shows it: up to its first zero, as a C string. Found from
+// the length the text keeps, so that nothing past it is read (a search for the zero in wide
+// steps reads past the element, into memory not asked for).
+std::string_view RecordText(bool present, std::string_view text) {
+    if (!present)
+        return "(null)";
+    return text.substr(0, static_cast<std::size_t>(
+                              std::find(text.begin(), text.end(), '\0') - text.begin()));
 }
 
 // The same records as WriteOperandRecords, made from the rings' uses in scan order as the
@@ -167,33 +178,46 @@ bool WriteRecordsFromMembers(const std::vector<CLDElt*>& heads, const LDRingMemb
             return false;
         lines[place[members.Number(member)]++] = line;
     }
-    // Each ring's place now is where the next ring's lines begin.
+    // Each ring's place now is where the next ring's lines begin. The rings go a batch at a
+    // time: first the texts of the batch's heads are found, each head asked for a few rings
+    // ahead (the heads lie anywhere in the program), in a loop that does nothing else, so that
+    // many of them are on their way at once; then the batch's records are written.
     BlockWriter out(sink);
-    std::size_t line = 0;
     constexpr std::size_t kAhead = 32;
-    for (std::size_t ring = 0; ring < rings; ++ring) {
-        // The record's first line, the operand's texts, from its head, asked for a few rings
-        // ahead (the heads lie anywhere in the program).
-        if (ring + kAhead < rings) {
-            const CLDElt* later = heads[ring + kAhead];
-            LDPrefetch(later);
-            LDPrefetch(reinterpret_cast<const char*>(later) + sizeof(CLDElt) - 1);
+    constexpr std::size_t kBatch = 256;
+    std::array<std::string_view, 2 * kBatch> texts;
+    std::size_t line = 0;
+    for (std::size_t first = 0; first < rings; first += kBatch) {
+        const std::size_t end = std::min(rings, first + kBatch);
+        for (std::size_t ring = first; ring < end; ++ring) {
+            if (ring + kAhead < rings) {
+                const CLDElt* later = heads[ring + kAhead];
+                LDPrefetch(later);
+                LDPrefetch(reinterpret_cast<const char*>(later) + sizeof(CLDElt) - 1);
+            }
+            const CLDElt* head = heads[ring];
+            texts[2 * (ring - first)] = RecordText(head->HasText1(), head->GetText1View());
+            texts[2 * (ring - first) + 1] = RecordText(head->HasText2(), head->GetText2View());
         }
-        AppendText(&out, heads[ring]->GetText1());
-        out.Append(" - ", 3);
-        AppendText(&out, heads[ring]->GetText2());
-        out.Append(" \n", 2);
-        for (const std::size_t end = place[ring]; line < end; ++line) {
-            static constexpr char kStart[] = "\tOn rung R";
-            constexpr std::size_t kStartSize = sizeof kStart - 1;
-            constexpr std::size_t kNumberSize = 11; // "-2147483648"
-            const std::string& tail = symbols[lines[line].symbol];
-            char* at = out.Room(kStartSize + kNumberSize + tail.size());
-            std::memcpy(at, kStart, kStartSize);
-            at += kStartSize;
-            at = std::to_chars(at, at + kNumberSize, lines[line].rung).ptr;
-            std::memcpy(at, tail.data(), tail.size());
-            out.Commit(at + tail.size());
+        for (std::size_t ring = first; ring < end; ++ring) {
+            const std::string_view text1 = texts[2 * (ring - first)];
+            const std::string_view text2 = texts[2 * (ring - first) + 1];
+            out.Append(text1.data(), text1.size());
+            out.Append(" - ", 3);
+            out.Append(text2.data(), text2.size());
+            out.Append(" \n", 2);
+            for (const std::size_t last = place[ring]; line < last; ++line) {
+                static constexpr char kStart[] = "\tOn rung R";
+                constexpr std::size_t kStartSize = sizeof kStart - 1;
+                constexpr std::size_t kNumberSize = 11; // "-2147483648"
+                const std::string& tail = symbols[lines[line].symbol];
+                char* at = out.Room(kStartSize + kNumberSize + tail.size());
+                std::memcpy(at, kStart, kStartSize);
+                at += kStartSize;
+                at = std::to_chars(at, at + kNumberSize, lines[line].rung).ptr;
+                std::memcpy(at, tail.data(), tail.size());
+                out.Commit(at + tail.size());
+            }
         }
     }
     out.Flush();
