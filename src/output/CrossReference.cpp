@@ -126,14 +126,11 @@ class BlockWriter {
     std::size_t m_nUsed = 0;
 };
 
-// A text as the record's first line shows it: up to its first zero, as a C string. Found from
-// the length the text keeps, so that nothing past it is read (a search for the zero in wide
-// steps reads past the element, into memory not asked for).
-std::string_view RecordText(bool present, std::string_view text) {
-    if (!present)
-        return "(null)";
-    return text.substr(0, static_cast<std::size_t>(
-                              std::find(text.begin(), text.end(), '\0') - text.begin()));
+// A text as the record's first line shows it.
+std::string_view RecordText(const char* text) {
+    if (text == nullptr)
+        text = "(null)";
+    return std::string_view(text, std::strlen(text));
 }
 
 // The same records as WriteOperandRecords, made from the rings' uses in scan order as the
@@ -195,9 +192,8 @@ bool WriteRecordsFromMembers(const std::vector<CLDElt*>& heads, const LDRingMemb
                 LDPrefetch(later);
                 LDPrefetch(reinterpret_cast<const char*>(later) + sizeof(CLDElt) - 1);
             }
-            const CLDElt* head = heads[ring];
-            texts[2 * (ring - first)] = RecordText(head->HasText1(), head->GetText1View());
-            texts[2 * (ring - first) + 1] = RecordText(head->HasText2(), head->GetText2View());
+            texts[2 * (ring - first)] = RecordText(heads[ring]->GetText1());
+            texts[2 * (ring - first) + 1] = RecordText(heads[ring]->GetText2());
         }
         for (std::size_t ring = first; ring < end; ++ring) {
             const std::string_view text1 = texts[2 * (ring - first)];
