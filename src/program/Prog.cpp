@@ -31,12 +31,7 @@ struct CLDProg::OperandIndex {
         std::int32_t rung;
         std::uint16_t symbol;
     };
-    // The first use of an operand, met when the operand is used the second time: the head of
-    // its ring.
-    struct Head {
-        CLDElt* element;
-        std::uint32_t operand;
-    };
+
     std::vector<Slot> slots;
     unsigned shift = 32; // 32 minus the bits of a slot's index
     // Each operand's last use; the uses before it are in its ring, which is kept closed. The
@@ -53,7 +48,6 @@ struct CLDProg::OperandIndex {
     LDRingMembers uses;
     std::size_t repeats = 0;
     std::vector<Pending> pending;
-    std::vector<Head> heads;
     // The symbols: by class and kind, 1 + the symbol's number (0: none yet); for each, a use in
     // a ring, once one is met.
     std::vector<std::uint16_t> symbolOf = std::vector<std::uint16_t>(std::size_t{16} << 8, 0);
@@ -295,10 +289,8 @@ void CLDProg::LinkPendingOperands() {
             // last use was read to compare its texts): the cross-reference lists exactly them.
             std::uintptr_t& last = index.last[operand];
             CLDElt* before = OperandIndex::Element(last);
-            if ((last & 1) == 0) {
-                index.heads.push_back(OperandIndex::Head{before, operand});
+            if ((last & 1) == 0) // the operand's first use
                 index.NoteInRing(before, index.SymbolOf(before));
-            }
             before->JoinRing(p.element);
             index.NoteInRing(p.element, p.symbol);
             last = OperandIndex::Repeated(p.element);
@@ -334,24 +326,37 @@ void CLDProg::LinkOperands() {
         m_nRingEditsAtLink = CLDElt::GetRingEdits(); // nothing linked
     if (m_pOperands) {
         // The table goes first. The rings are numbered in the order of first use, which is the
-        // order of the operands' numbers, from the marks of the repeated operands; then each
-        // ring takes its head, and the uses in scan order give the rings their members, without
-        // a visit to any element.
+        // order of the operands' numbers, from the marks of the repeated operands; each ring's
+        // head is found from its last use; then the uses in scan order give the rings their
+        // members, without a visit to any element.
         m_pOperands->slots = std::vector<OperandIndex::Slot>();
         constexpr std::uint32_t kNoRing = 0xffffffffU;
-        std::vector<std::uint32_t> ringOf(m_pOperands->last.size());
+        const std::vector<std::uintptr_t>& lastUses = m_pOperands->last;
+        std::vector<std::uint32_t> ringOf(lastUses.size());
         std::uint32_t rings = 0;
         for (std::size_t operand = 0; operand < ringOf.size(); ++operand) {
             // Without a branch, which could not guess the marks: all ones (no ring) unmarked.
-            const std::uint32_t marked =
-                static_cast<std::uint32_t>(m_pOperands->last[operand] & 1);
+            const std::uint32_t marked = static_cast<std::uint32_t>(lastUses[operand] & 1);
             ringOf[operand] = rings | (marked - 1);
             rings += marked;
         }
-        m_pOperands->last = std::vector<std::uintptr_t>();
+        // A ring's head is where its last use leads (the ring is closed). The rings' last uses
+        // are gathered first (those of operands used once go to a place past the end), then
+        // each is asked for a few rings ahead: they lie anywhere in the program. (Keeping the
+        // heads while the program is read would raise the peak of the load.)
+        m_RingHeads.resize(std::size_t{rings} + 1);
+        for (std::size_t operand = 0; operand < lastUses.size(); ++operand) {
+            const std::uint32_t ring = ringOf[operand];
+            m_RingHeads[ring == kNoRing ? rings : ring] = OperandIndex::Element(lastUses[operand]);
+        }
         m_RingHeads.resize(rings);
-        for (const OperandIndex::Head& head : m_pOperands->heads)
-            m_RingHeads[ringOf[head.operand]] = head.element;
+        m_pOperands->last = std::vector<std::uintptr_t>();
+        constexpr std::size_t kAhead = 16;
+        for (std::size_t ring = 0; ring < rings; ++ring) {
+            if (ring + kAhead < rings)
+                LDPrefetch(m_RingHeads[ring + kAhead]);
+            m_RingHeads[ring] = m_RingHeads[ring]->GetSameOperand();
+        }
         LDRingMembers uses = std::move(m_pOperands->uses);
         const std::size_t repeats = m_pOperands->repeats;
         if (fromFirstRung)
