@@ -13,13 +13,36 @@ namespace {
 
 std::string Text(const char* text) { return text != nullptr ? text : "<null>"; }
 
-// The elements kept in a list, in their order.
-std::vector<CLDElt*> ElementsOf(const LDRingMembers& list) {
-    std::vector<CLDElt*> elements;
+// The lines kept in a list, in their order, as "R<rung>:<symbol>".
+std::vector<std::string> LinesOf(const LDRingMembers& list) {
+    std::vector<std::string> lines;
     LDRingMembers::Cursor cursor(list);
-    for (std::size_t i = 0; i < list.size(); ++i)
-        elements.push_back(cursor.Next());
-    return elements;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const LDRingMembers::Line line = cursor.Next();
+        lines.push_back("R" + std::to_string(line.rung) + ":" + std::to_string(line.symbol));
+    }
+    return lines;
+}
+
+// The kinds of the uses of a program's rings, as the program numbered their symbols: the line
+// "R<rung>:<symbol>" of each use with its symbol's number replaced by the kind of the element
+// the program keeps to draw it (which must be in a ring).
+std::vector<std::string> KindsOf(const CLDProg& prog) {
+    std::vector<std::string> lines;
+    const LDRingMembers* members = prog.GetRingMembers();
+    if (members == nullptr)
+        return lines;
+    const std::vector<CLDElt*>& symbols = prog.GetSymbolElements();
+    LDRingMembers::Cursor cursor(*members);
+    for (std::size_t i = 0; i < members->size(); ++i) {
+        const LDRingMembers::Line line = cursor.Next();
+        const CLDElt* drawn = line.symbol < symbols.size() ? symbols[line.symbol] : nullptr;
+        lines.push_back("R" + std::to_string(line.rung) + ":" +
+                        (drawn == nullptr                    ? std::string("none")
+                         : drawn->GetSameOperand() == nullptr ? std::string("not in a ring")
+                                                              : std::to_string(drawn->GetKind())));
+    }
+    return lines;
 }
 
 // The numbers kept in a list, in their order.
@@ -34,11 +57,16 @@ class ProgTest : public testing::Test {
 protected:
     void SetUp() override { ldtest::UseDefaultGlyphs(); }
 
-    // Appends a rung holding one contact with the given texts (null: not set); returns it.
-    static CLDElt* AddContactRung(CLDProg& prog, const char* text1, const char* text2) {
+    // Appends a rung holding one contact (or a coil, by its kind) with the given texts (null:
+    // not set); returns it.
+    static CLDElt* AddContactRung(CLDProg& prog, const char* text1, const char* text2,
+                                  int kind = 11) {
         prog.AddRung("rung");
         CLDBranch* row = prog.GetLastRung()->GetCurrentRow();
-        row->AddContact(11);
+        if (kind >= 11)
+            row->AddContact(kind);
+        else
+            row->AddCoil(kind);
         CLDElt* contact = row->GetLastElement();
         if (text1 != nullptr)
             contact->SetText1(text1);
@@ -385,28 +413,36 @@ TEST_F(ProgTest, TextsOfEveryLengthAreComparedWhole) {
 TEST_F(ProgTest, RingMembersAreKeptInScanOrderWithTheirRings) {
     CLDProg prog;
     std::vector<CLDElt*> e;
-    for (const char* name : {"A", "B", "A", "C", "B", "A", "B"})
-        e.push_back(AddContactRung(prog, name, "t"));
+    // Rungs 1 to 8, one use each: contacts (11, 12) and coils (5, 9).
+    const std::vector<std::pair<const char*, int>> uses = {
+        {"A", 11}, {"B", 5}, {"A", 12}, {"C", 11}, {"B", 11}, {"A", 11}, {"D", 9}, {"B", 9}};
+    for (const auto& use : uses)
+        e.push_back(AddContactRung(prog, use.first, "t", use.second));
     prog.LinkOperands();
-    // A is ring 0 and B ring 1 (the order of first use); C, used once, is in no ring.
+    // A is ring 0 and B ring 1 (the order of first use); C and D, used once, are in no ring.
     ASSERT_NE(prog.GetRingHeads(), nullptr);
     EXPECT_EQ(*prog.GetRingHeads(), (std::vector<CLDElt*>{e[0], e[1]}));
     const LDRingMembers* members = prog.GetRingMembers();
     ASSERT_NE(members, nullptr);
-    EXPECT_EQ(ElementsOf(*members), (std::vector<CLDElt*>{e[0], e[1], e[2], e[4], e[5], e[6]}));
     EXPECT_EQ(NumbersOf(*members), (std::vector<std::uint32_t>{0, 1, 0, 1, 0, 1}));
+    EXPECT_EQ(KindsOf(prog), (std::vector<std::string>{"R1:11", "R2:5", "R3:12", "R5:11", "R6:11",
+                                                       "R8:9"}));
+    // The uses in rings are marked listed, the others not.
+    for (std::size_t i = 0; i < e.size(); ++i)
+        EXPECT_EQ(e[i]->IsListed(), i == 3 || i == 6 ? 0 : 1) << "rung " << i + 1;
 }
 
 TEST_F(ProgTest, RingMembersFollowRowsFromTheTopThenColumns) {
     // One rung: BST A NXB B BND B, so the first row holds A at column 2 and B after the
     // connect-end, the row below B at column 2; then a rung with A. B's first use in scan order
-    // is the upper row's, right of the lower one.
+    // is the upper row's, right of the lower one. The upper row's B is a contact of kind 13, the
+    // lower one's of kind 14, which tells their lines apart.
     CLDProg prog;
     prog.AddRung("branches");
     CLDRung* rung = prog.GetLastRung();
-    auto add = [&](const char* name) {
+    auto add = [&](const char* name, int kind = 11) {
         CLDBranch* row = rung->GetCurrentRow();
-        row->AddContact(11);
+        row->AddContact(kind);
         row->GetLastElement()->SetText1(name);
         row->GetLastElement()->SetText2("X");
         return row->GetLastElement();
@@ -415,57 +451,106 @@ TEST_F(ProgTest, RingMembersFollowRowsFromTheTopThenColumns) {
     CLDElt* upperA = add("A");
     rung->SelectNextOpenRow();
     rung->GetCurrentRow()->AddConnect(2);
-    CLDElt* lowerB = add("B");
+    add("B", 14);
     rung->GetCurrentRow()->CloseBranch();
     rung->SelectOpenRow();
     rung->GetCurrentRow()->PadToNext();
     rung->GetCurrentRow()->AddConnectEnd(0);
-    CLDElt* upperB = add("B");
-    CLDElt* nextA = AddContactRung(prog, "A", "X");
+    CLDElt* upperB = add("B", 13);
+    AddContactRung(prog, "A", "X");
     prog.LinkOperands();
     ASSERT_NE(prog.GetRingHeads(), nullptr);
     EXPECT_EQ(*prog.GetRingHeads(), (std::vector<CLDElt*>{upperA, upperB}));
     const LDRingMembers* members = prog.GetRingMembers();
     ASSERT_NE(members, nullptr);
-    EXPECT_EQ(ElementsOf(*members), (std::vector<CLDElt*>{upperA, upperB, lowerB, nextA}));
+    EXPECT_EQ(KindsOf(prog), (std::vector<std::string>{"R1:11", "R1:13", "R1:14", "R2:11"}));
     EXPECT_EQ(NumbersOf(*members), (std::vector<std::uint32_t>{0, 1, 1, 0}));
 }
 
-// Addresses kept as steps or whole: steps forward of up to 32,767 eight-byte units, and every
-// other address (back, far, not a multiple of eight apart, the high half of a 64-bit address);
-// then many more, a few bytes apart or now and then back.
-TEST_F(ProgTest, RingMembersKeepAnyAddresses) {
-    std::vector<std::uintptr_t> addresses = {
-        0x1000,                           // from nothing: a step
-        0x1008,                           // the shortest step
-        0x1008 + 8 * 0x7fff,              // the longest step
-        0x1008 + 8 * 0x7fff + 8 * 0x8000, // one unit too long: whole
-        0x1000,                           // back: whole
-        0x1004,                           // four bytes on: whole
-        0x1000,                           // back again
+// Lines kept as steps or whole: rung steps forward of 0 to 2,046 with symbols 0 to 31, and
+// every other line (a step back, one step too long, a symbol past 31, the ends of the range of
+// rung numbers); then many more, mostly in the same rung or the next, now and then back or far.
+TEST_F(ProgTest, RingMembersKeepAnyLines) {
+    const std::int32_t kLeast = -2147483647 - 1;
+    const std::int32_t kMost = 2147483647;
+    std::vector<LDRingMembers::Line> lines = {
+        {0, 0},          // from nothing: no step
+        {1, 31},         // the largest symbol in a step
+        {2047, 3},       // the longest step
+        {4095, 3},       // one step too long: whole
+        {4095, 32},      // the first symbol kept whole
+        {4094, 0},       // back: whole
+        {-1, 1},         // below zero
+        {kLeast, 2},     // the least rung
+        {kMost, 65535},  // the largest rung and symbol
+        {kLeast, 0},     // the longest step back
+        {kLeast + 2046, 7},
     };
-    if (sizeof(std::uintptr_t) == 8) {
-        const std::uint64_t high = 0x7ffe12345678ULL;
-        addresses.push_back(static_cast<std::uintptr_t>(high));
-        addresses.push_back(static_cast<std::uintptr_t>(high + 16));
-        addresses.push_back(0x2000);
-    }
-    std::uintptr_t address = 0x10000;
-    for (std::size_t i = 0; i < 100000; ++i) {
-        address = i % 997 == 0 ? address - 64 : address + 8 * (1 + i % 6);
-        addresses.push_back(address);
+    std::int32_t rung = 10;
+    for (std::int32_t i = 0; i < 100000; ++i) {
+        rung = i % 997 == 0 ? rung - 3 : i % 1009 == 0 ? rung + 5000 : rung + (i % 3 == 0);
+        lines.push_back({rung, static_cast<std::uint16_t>(i % 41)});
     }
     LDRingMembers list;
-    std::vector<CLDElt*> elements;
+    std::vector<std::string> expected;
     std::vector<std::uint32_t> numbers;
-    for (std::size_t i = 0; i < addresses.size(); ++i) {
-        elements.push_back(reinterpret_cast<CLDElt*>(addresses[i]));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
         numbers.push_back(static_cast<std::uint32_t>(i * 7));
-        list.Append(elements.back(), numbers.back());
+        list.Append(numbers.back(), lines[i].rung, lines[i].symbol);
+        expected.push_back("R" + std::to_string(lines[i].rung) + ":" +
+                           std::to_string(lines[i].symbol));
     }
-    ASSERT_EQ(list.size(), elements.size());
-    EXPECT_EQ(ElementsOf(list), elements);
+    ASSERT_EQ(list.size(), lines.size());
+    EXPECT_EQ(LinesOf(list), expected);
     EXPECT_EQ(NumbersOf(list), numbers);
+}
+
+// What the program kept of its rings holds until an element in a ring changes in a way the
+// cross-reference would list differently, or its listed mark is cleared; changes to elements in
+// no ring, and to what is not listed, leave it.
+TEST_F(ProgTest, RingMembersAreDroppedWhenAnElementInARingChanges) {
+    struct Case {
+        const char* name;
+        bool kept;
+        void (*change)(CLDElt* inRing, CLDElt* alone, CLDElt* other);
+    };
+    const std::vector<Case> cases = {
+        {"nothing", true, [](CLDElt*, CLDElt*, CLDElt*) {}},
+        {"rung of a use in a ring", false, [](CLDElt* e, CLDElt*, CLDElt*) { e->SetRung(9); }},
+        {"kind of a use in a ring", false, [](CLDElt* e, CLDElt*, CLDElt*) { e->SetKind(12); }},
+        {"refused kind", true, [](CLDElt* e, CLDElt*, CLDElt*) { e->SetKind(99); }},
+        {"use appended to a ring", false,
+         [](CLDElt* e, CLDElt*, CLDElt* other) { e->AppendToRing(other); }},
+        {"use alone led into a ring", false,
+         [](CLDElt* e, CLDElt* alone, CLDElt*) { alone->LinkSameOperand(e); }},
+        {"listed mark cleared", false, [](CLDElt* e, CLDElt*, CLDElt*) { e->ClearListed(); }},
+        {"listed mark set to 0", false, [](CLDElt* e, CLDElt*, CLDElt*) { e->SetListed(0); }},
+        {"listed mark set again", true, [](CLDElt* e, CLDElt*, CLDElt*) { e->SetListed(1); }},
+        {"rung and kind of a use alone", true,
+         [](CLDElt*, CLDElt* alone, CLDElt*) {
+             alone->SetRung(9);
+             alone->SetKind(12);
+             alone->SetListed(0);
+         }},
+        {"texts of a use in a ring", true,
+         [](CLDElt* e, CLDElt*, CLDElt*) {
+             e->SetText1("Z");
+             e->SetText2("W");
+         }},
+        {"column of a use in a ring", true, [](CLDElt* e, CLDElt*, CLDElt*) { e->SetColumn(5); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CLDProg prog;
+        CLDElt* first = AddContactRung(prog, "A", "t");
+        CLDElt* alone = AddContactRung(prog, "B", "t");
+        AddContactRung(prog, "A", "t");
+        prog.LinkOperands();
+        CLDElt other;
+        ASSERT_NE(prog.GetRingMembers(), nullptr);
+        c.change(first, alone, &other);
+        EXPECT_EQ(prog.GetRingMembers() != nullptr, c.kept);
+    }
 }
 
 TEST_F(ProgTest, RingMembersAreNotKeptForRungsLinkedLater) {

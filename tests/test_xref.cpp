@@ -176,6 +176,39 @@ TEST_F(CrossReference, ManyInterleavedOperandsAreListedInTheOrderOfFirstUse) {
     EXPECT_EQ(ldtest::ReadTextFile(out), expected);
 }
 
+// More rings than the listing takes in one batch, and texts longer than the block it writes at
+// a time: every record whole and in order, each line with its use's rung and symbol.
+TEST_F(CrossReference, ManyRingsAndTextsLongerThanAWriteAreListedWhole) {
+    const int kOperands = 700;
+    const std::string huge(1536 * 1024, 'h'); // more than a MiB
+    std::string lad = "BOF\n";
+    std::string expected;
+    // Operand k is used in rungs k + 1 (a contact) and k + 1 + kOperands (a contact, negated
+    // for odd k); operand 300's second text is huge, operand 301's first text.
+    auto text1 = [&](int k) { return k == 301 ? huge : "N" + std::to_string(k); };
+    auto text2 = [&](int k) { return k == 300 ? huge : std::string("T"); };
+    for (int pass = 0; pass < 2; ++pass)
+        for (int k = 0; k < kOperands; ++k) {
+            const std::string n = std::to_string(pass * kOperands + k + 1);
+            const char* kind = pass == 1 && k % 2 == 1 ? " XIO " : " XIC ";
+            lad += "(*c*) SOR (0," + n + ") L" + n + " x" + kind + "(1," + n + ") " + text1(k) +
+                   " " + text2(k) + " EOR " + n + " \n";
+        }
+    lad += "EOF \n";
+    for (int k = 0; k < kOperands; ++k)
+        expected += text1(k) + " - " + text2(k) + " \n\tOn rung R" + std::to_string(k + 1) +
+                    " -| |-\n\tOn rung R" + std::to_string(k + 1 + kOperands) +
+                    (k % 2 == 1 ? " -|\\|-\n" : " -| |-\n");
+    CLDParser parser;
+    CLDProg* prog = ReadProgramText(&parser, "many-rings.lad", lad);
+    ldtest::KeptLayout layout(prog);
+    ASSERT_NE(prog, nullptr);
+    ASSERT_NE(prog->GetRingMembers(), nullptr); // listed from the lines kept at linking
+    std::string out = ldtest::TempDir() + "/many-rings.xref.txt";
+    ASSERT_EQ(layout.WriteCrossReference(out.c_str()), 1);
+    EXPECT_TRUE(ldtest::ReadTextFile(out) == expected);
+}
+
 // The element of the given rung (from 1) with the given first text, or null.
 CLDElt* FindUse(CLDProg* prog, int rungNumber, const std::string& text1) {
     for (CLDRung* rung = prog->GetFirstRung(); rung != nullptr; rung = rung->GetNext()) {
@@ -209,8 +242,18 @@ std::string ListedUses(CLDProg* prog) {
 struct ChangedRingCase {
     const char* name;
     // What is done to the program: nothing, B of rung 2 (used once) appended to A's ring after
-    // its last use, or B of rung 2 made to lead into A's ring without joining it.
-    enum Change { kNone, kJoinAfterLastUse, kLeadIntoRing } change;
+    // its last use, B of rung 2 made to lead into A's ring without joining it, rung 3's A made
+    // a negated contact or given rung number 7, rung 1's A's listed mark cleared, or its texts
+    // changed.
+    enum Change {
+        kNone,
+        kJoinAfterLastUse,
+        kLeadIntoRing,
+        kKindOfLastUse,
+        kRungOfLastUse,
+        kListedMarkCleared,
+        kTextsOfFirstUse
+    } change;
     const char* listing;
     const char* listed;
 };
@@ -245,6 +288,15 @@ TEST_P(CrossReferenceChangedRing, ListsTheRingsAsTheyAre) {
     } else if (c.change == ChangedRingCase::kLeadIntoRing) {
         ASSERT_EQ(b->LinkSameOperand(firstA), 1);
         ASSERT_EQ(b->GetSameOperand(), firstA);
+    } else if (c.change == ChangedRingCase::kKindOfLastUse) {
+        ASSERT_EQ(lastA->SetKind(12), 1);
+    } else if (c.change == ChangedRingCase::kRungOfLastUse) {
+        lastA->SetRung(7);
+    } else if (c.change == ChangedRingCase::kListedMarkCleared) {
+        firstA->ClearListed();
+    } else if (c.change == ChangedRingCase::kTextsOfFirstUse) {
+        ASSERT_EQ(firstA->SetText1("Q"), 1);
+        ASSERT_EQ(firstA->SetText2("Longer second text"), 1);
     }
     const std::string out = ldtest::TempDir() + "/" + c.name + ".xref.txt";
     ASSERT_EQ(layout.WriteCrossReference(out.c_str()), 1);
@@ -270,7 +322,19 @@ INSTANTIATE_TEST_SUITE_P(
                         "R1 A R2 B R3 A "},
         // No use of the ring leads to B: it is not one of the ring's uses.
         ChangedRingCase{"LeadsIntoRing", ChangedRingCase::kLeadIntoRing,
-                        "A - T \n\tOn rung R1 -| |-\n\tOn rung R3 -| |-\n", "R1 A R3 A "}),
+                        "A - T \n\tOn rung R1 -| |-\n\tOn rung R3 -| |-\n", "R1 A R3 A "},
+        // Each use's line shows its kind and rung number as they are now.
+        ChangedRingCase{"KindOfLastUse", ChangedRingCase::kKindOfLastUse,
+                        "A - T \n\tOn rung R1 -| |-\n\tOn rung R3 -|\\|-\n", "R1 A R3 A "},
+        ChangedRingCase{"RungOfLastUse", ChangedRingCase::kRungOfLastUse,
+                        "A - T \n\tOn rung R1 -| |-\n\tOn rung R7 -| |-\n", "R1 A R3 A "},
+        // The listing marks its uses again.
+        ChangedRingCase{"ListedMarkCleared", ChangedRingCase::kListedMarkCleared,
+                        "A - T \n\tOn rung R1 -| |-\n\tOn rung R3 -| |-\n", "R1 A R3 A "},
+        // The record's first line shows the texts of the ring's first use as they are now.
+        ChangedRingCase{"TextsOfFirstUse", ChangedRingCase::kTextsOfFirstUse,
+                        "Q - Longer second text \n\tOn rung R1 -| |-\n\tOn rung R3 -| |-\n",
+                        "R1 Q R3 A "}),
     PrintChangedRingCase);
 
 TEST_F(CrossReference, OutputThatCannotBeOpenedWritesNothing) {

@@ -510,6 +510,7 @@ int CLDElt::SetKind(int kind) {
     if (kind < 5 || kind > 16)
         return 0;
     m_nKind = static_cast<signed char>(kind);
+    NoteRingEdit();
     return 1;
 }
 
@@ -530,7 +531,9 @@ int CLDElt::LinkSameOperand(CLDElt* other) {
         if (e == this)
             return 1; // a closed ring without the other element: it belongs to another ring
     }
-    if (e != other)
+    if (e != other) {
         e->m_pSameOperand = other;
+        e->NoteRingEdit();
+    }
     return 1;
 }

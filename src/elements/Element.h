@@ -2,6 +2,8 @@
 // contacts and coils. Lines are drawn by appending to a line buffer; a null buffer does nothing.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -106,7 +108,10 @@ class CLDElt {
 
     int SetKind(int kind);
     void SetColumn(int column) { m_nColumn = column; }
-    void SetRung(int rung) { m_nRung = rung; }
+    void SetRung(int rung) {
+        m_nRung = rung;
+        NoteRingEdit();
+    }
     int SetOperandNumbers(int first, int second);
     int GetKind() const { return m_nKind; }
     LDEltClass GetClass() const { return static_cast<LDEltClass>(m_nClass); }
@@ -115,15 +120,33 @@ class CLDElt {
     std::pair<int, int> GetOperandNumbers() const { return {m_nOperand1, m_nOperand2}; }
     CLDElt* GetSameOperand() const { return m_pSameOperand; }
     int IsListed() const { return m_bListed ? 1 : 0; }
-    void SetListed(int listed) { m_bListed = listed != 0; }
-    void ClearListed() { m_bListed = false; }
+    void SetListed(int listed) {
+        if (listed == 0 && m_bListed)
+            NoteRingEdit();
+        m_bListed = listed != 0;
+    }
+    void ClearListed() {
+        if (m_bListed)
+            NoteRingEdit();
+        m_bListed = false;
+    }
     int LinkSameOperand(CLDElt* other);
     // This element is the last use of its operand so far, alone or in a closed ring: `next`, in
     // no ring yet, comes after it, and the ring stays closed (next leads back to the first use).
     void AppendToRing(CLDElt* next) {
+        JoinRing(next);
+        s_RingEdits.fetch_add(1, std::memory_order_relaxed);
+    }
+    // The same for the linking of a program being read, which counts no change: nothing has
+    // seen its rings yet.
+    void JoinRing(CLDElt* next) {
         next->m_pSameOperand = m_pSameOperand != nullptr ? m_pSameOperand : this;
         m_pSameOperand = next;
     }
+    // The changes made so far to elements in rings: to a ring, to a rung number or a kind, or a
+    // listed mark cleared. What a program kept of its rings when it linked them holds while the
+    // count has not moved since.
+    static std::uint64_t GetRingEdits() { return s_RingEdits.load(std::memory_order_relaxed); }
 
     // Runs the destructor of the element's own class; the memory stays (an arena's).
     static void Destroy(CLDElt* element);
@@ -173,6 +196,14 @@ class CLDElt {
     unsigned char m_bListed : 1;
 
   private:
+    // Counts a change to this element when it is in a ring (an element is linked into one only
+    // once it is complete, so that the reader's own settings are not counted).
+    void NoteRingEdit() {
+        if (m_pSameOperand != nullptr)
+            s_RingEdits.fetch_add(1, std::memory_order_relaxed);
+    }
+    static inline std::atomic<std::uint64_t> s_RingEdits{0};
+
     // Calls f with the element as its own class.
     template <class F>
     decltype(auto) Visit(F&& f);

@@ -6,7 +6,9 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "output/Sink.h"
@@ -87,45 +89,24 @@ void WriteOperandRecords(const std::vector<CLDElt*>& heads, LDSink* sink) {
     }
 }
 
-// The ends of the uses' lines (a blank, the symbol, the line end), each drawn once: an element's
-// symbol follows from its class and kind alone, so the uses share the text drawn for the first of
-// their class and kind.
-class UseSymbols {
-  public:
-    UseSymbols() : m_Index(std::size_t{16} << 8, 0) {}
-    std::uint16_t Of(CLDElt* use) {
-        const std::size_t key = static_cast<std::size_t>(use->GetClass()) << 8 |
-                                static_cast<unsigned char>(use->GetKind());
-        std::uint16_t& index = m_Index[key];
-        if (index == 0) {
-            m_Texts.emplace_back(1, ' ');
-            use->DrawSymbol(&m_Texts.back());
-            m_Texts.back().push_back('\n');
-            index = static_cast<std::uint16_t>(m_Texts.size());
-        }
-        return static_cast<std::uint16_t>(index - 1);
-    }
-    const std::string& Text(std::uint16_t symbol) const { return m_Texts[symbol]; }
-
-  private:
-    std::vector<std::uint16_t> m_Index; // by class and kind: 1 + the symbol's index; 0: none yet
-    std::vector<std::string> m_Texts;
-};
-
-// Text gathered in a buffer and written to the sink a block at a time.
+// Text gathered in a buffer and written to the sink a block at a time. The blocks are large:
+// each write to a file costs the system about as much again as its bytes, up to some hundreds of
+// kilobytes.
 class BlockWriter {
   public:
-    explicit BlockWriter(LDSink* sink) : m_pSink(sink), m_Buffer(kBlock) {}
+    explicit BlockWriter(LDSink* sink) : m_pSink(sink), m_Buffer(new char[kBlock]) {}
     // Room for n characters at the end, to be taken with Commit.
     char* Room(std::size_t n) {
-        if (m_nUsed + n > m_Buffer.size()) {
+        if (m_nUsed + n > m_nSize) {
             Flush();
-            if (n > m_Buffer.size())
-                m_Buffer.resize(n);
+            if (n > m_nSize) {
+                m_Buffer.reset(new char[n]);
+                m_nSize = n;
+            }
         }
-        return &m_Buffer[m_nUsed];
+        return m_Buffer.get() + m_nUsed;
     }
-    void Commit(const char* end) { m_nUsed = static_cast<std::size_t>(end - m_Buffer.data()); }
+    void Commit(const char* end) { m_nUsed = static_cast<std::size_t>(end - m_Buffer.get()); }
     void Append(const char* text, std::size_t n) {
         char* at = Room(n);
         std::memcpy(at, text, n);
@@ -133,37 +114,33 @@ class BlockWriter {
     }
     void Flush() {
         if (m_nUsed > 0)
-            m_pSink->Write(m_Buffer.data(), m_nUsed, false);
+            m_pSink->Write(m_Buffer.get(), m_nUsed, false);
         m_nUsed = 0;
     }
 
   private:
-    static constexpr std::size_t kBlock = std::size_t{1} << 16;
+    static constexpr std::size_t kBlock = std::size_t{1} << 20;
     LDSink* m_pSink;
-    std::vector<char> m_Buffer;
+    std::unique_ptr<char[]> m_Buffer;
+    std::size_t m_nSize = kBlock;
     std::size_t m_nUsed = 0;
 };
 
-void AppendText(BlockWriter* out, const char* text) {
+// A text as the record's first line shows it.
+std::string_view RecordText(const char* text) {
     if (text == nullptr)
         text = "(null)";
-    out->Append(text, std::strlen(text));
+    return std::string_view(text, std::strlen(text));
 }
 
-// What a use's line needs.
-struct UseLine {
-    std::int32_t rung;
-    std::uint16_t symbol;
-};
-
-// The same records as WriteOperandRecords, made from the rings' elements in scan order, which is
-// their order in memory: each element's line goes to its ring's place (a counting sort: the
-// rings' sizes give their places), and the records are then written ring by ring. The rings are
-// checked on the way: each ring's elements must come in the order of the ring, from its head
-// around to the head again. False when they do not (the rings were changed since they were
-// linked); nothing is written then.
-bool WriteRecordsInScanOrder(const std::vector<CLDElt*>& heads, const LDRingMembers& members,
-                             LDSink* sink) {
+// The same records as WriteOperandRecords, made from the rings' uses in scan order as the
+// program kept them when it linked the rings, with each use's rung and symbol: each use's line
+// goes to its ring's place (a counting sort: the rings' sizes give their places), and the records
+// are then written ring by ring. No element is read but the rings' heads, for their texts, and
+// one use of each symbol, to draw it. False, with nothing written, when the uses do not fit the
+// heads or the symbols.
+bool WriteRecordsFromMembers(const std::vector<CLDElt*>& heads, const LDRingMembers& members,
+                             const std::vector<CLDElt*>& symbolElements, LDSink* sink) {
     const std::size_t rings = heads.size();
     const std::size_t uses = members.size();
     if (uses > 0xffffffffU)
@@ -176,71 +153,67 @@ bool WriteRecordsInScanOrder(const std::vector<CLDElt*>& heads, const LDRingMemb
             return false;
         ++place[ring + 1];
     }
-    for (std::size_t ring = 0; ring < rings; ++ring)
-        place[ring + 1] += place[ring];
-    std::vector<UseLine> lines(uses);
-    // Each ring's next element expected, null before its head is met.
-    std::vector<CLDElt*> expected(rings, nullptr);
-    UseSymbols symbols;
-    // The elements lie in memory in this order, but not next to each other: each is asked for a
-    // few steps ahead, at both its ends (it may straddle two cache lines).
-    constexpr std::size_t kAhead = 32;
-    LDRingMembers::Cursor elements(members);
-    LDRingMembers::Cursor ahead(members);
-    for (std::size_t member = 0; member < kAhead && member < uses; ++member)
-        ahead.Next();
-    for (std::size_t member = 0; member < uses; ++member) {
-        if (member + kAhead < uses) {
-            const CLDElt* later = ahead.Next();
-            LDPrefetch(later);
-            LDPrefetch(reinterpret_cast<const char*>(later) + sizeof(CLDElt) - 1);
-        }
-        CLDElt* use = elements.Next();
-        CLDElt* after = use->GetSameOperand();
-        if (after == nullptr)
-            return false;
-        const std::uint32_t ring = members.Number(member);
-        CLDElt*& next = expected[ring];
-        if (next == nullptr) {
-            // Each ring begins at its head.
-            if (use != heads[ring])
-                return false;
-        } else if (use != next || use == heads[ring]) {
-            return false;
-        }
-        next = after;
-        lines[place[ring]++] = UseLine{use->GetRung(), symbols.Of(use)};
-        use->SetListed(1);
-    }
-    for (std::size_t ring = 0; ring < rings; ++ring)
-        if (expected[ring] != heads[ring])
-            return false; // a ring not met, or not closed
-    // Each ring's place now is where the next ring's lines begin.
-    BlockWriter out(sink);
-    std::size_t line = 0;
     for (std::size_t ring = 0; ring < rings; ++ring) {
-        // The record's first line, the operand's texts, from its head, asked for a few rings
-        // ahead (the heads lie anywhere in the program).
-        if (ring + kAhead < rings) {
-            const CLDElt* later = heads[ring + kAhead];
-            LDPrefetch(later);
-            LDPrefetch(reinterpret_cast<const char*>(later) + sizeof(CLDElt) - 1);
+        if (place[ring + 1] == 0 || heads[ring] == nullptr)
+            return false; // a ring without uses or without a head
+        place[ring + 1] += place[ring];
+    }
+    // The ends of the uses' lines (a blank, the symbol, the line end), each drawn once.
+    std::vector<std::string> symbols(symbolElements.size());
+    for (std::size_t symbol = 0; symbol < symbols.size(); ++symbol) {
+        if (symbolElements[symbol] == nullptr)
+            continue;
+        symbols[symbol].push_back(' ');
+        symbolElements[symbol]->DrawSymbol(&symbols[symbol]);
+        symbols[symbol].push_back('\n');
+    }
+    std::vector<LDRingMembers::Line> lines(uses);
+    LDRingMembers::Cursor cursor(members);
+    for (std::size_t member = 0; member < uses; ++member) {
+        const LDRingMembers::Line line = cursor.Next();
+        if (line.symbol >= symbols.size() || symbols[line.symbol].empty())
+            return false;
+        lines[place[members.Number(member)]++] = line;
+    }
+    // Each ring's place now is where the next ring's lines begin. The rings go a batch at a
+    // time: first the texts of the batch's heads are found, each head asked for a few rings
+    // ahead (the heads lie anywhere in the program), in a loop that does nothing else, so that
+    // many of them are on their way at once; then the batch's records are written.
+    BlockWriter out(sink);
+    constexpr std::size_t kAhead = 32;
+    constexpr std::size_t kBatch = 256;
+    std::array<std::string_view, 2 * kBatch> texts;
+    std::size_t line = 0;
+    for (std::size_t first = 0; first < rings; first += kBatch) {
+        const std::size_t end = std::min(rings, first + kBatch);
+        for (std::size_t ring = first; ring < end; ++ring) {
+            if (ring + kAhead < rings) {
+                const CLDElt* later = heads[ring + kAhead];
+                LDPrefetch(later);
+                LDPrefetch(reinterpret_cast<const char*>(later) + sizeof(CLDElt) - 1);
+            }
+            texts[2 * (ring - first)] = RecordText(heads[ring]->GetText1());
+            texts[2 * (ring - first) + 1] = RecordText(heads[ring]->GetText2());
         }
-        AppendText(&out, heads[ring]->GetText1());
-        out.Append(" - ", 3);
-        AppendText(&out, heads[ring]->GetText2());
-        out.Append(" \n", 2);
-        for (const std::size_t end = place[ring]; line < end; ++line) {
-            static constexpr char kStart[] = "\tOn rung R";
-            constexpr std::size_t kStartSize = sizeof kStart - 1;
-            constexpr std::size_t kNumberSize = 11; // "-2147483648"
-            const std::string& tail = symbols.Text(lines[line].symbol);
-            char* at = out.Room(kStartSize + kNumberSize + tail.size());
-            std::memcpy(at, kStart, kStartSize);
-            at += kStartSize;
-            at = std::to_chars(at, at + kNumberSize, lines[line].rung).ptr;
-            std::memcpy(at, tail.data(), tail.size());
-            out.Commit(at + tail.size());
+        for (std::size_t ring = first; ring < end; ++ring) {
+            const std::string_view text1 = texts[2 * (ring - first)];
+            const std::string_view text2 = texts[2 * (ring - first) + 1];
+            out.Append(text1.data(), text1.size());
+            out.Append(" - ", 3);
+            out.Append(text2.data(), text2.size());
+            out.Append(" \n", 2);
+            for (const std::size_t last = place[ring]; line < last; ++line) {
+                static constexpr char kStart[] = "\tOn rung R";
+                constexpr std::size_t kStartSize = sizeof kStart - 1;
+                constexpr std::size_t kNumberSize = 11; // "-2147483648"
+                const std::string& tail = symbols[lines[line].symbol];
+                char* at = out.Room(kStartSize + kNumberSize + tail.size());
+                std::memcpy(at, kStart, kStartSize);
+                at += kStartSize;
+                at = std::to_chars(at, at + kNumberSize, lines[line].rung).ptr;
+                std::memcpy(at, tail.data(), tail.size());
+                out.Commit(at + tail.size());
+            }
         }
     }
     out.Flush();
@@ -265,9 +238,14 @@ void WriteListing(CLDProg& program, LDSink* sink) {
         // The rings' first uses, in the order of first use, are the listed operands.
         if (heads->empty())
             return;
+        // The uses of the rings as linked were marked listed then; when the rings may have
+        // changed since, the marks are made again from the rings as they are.
         const LDRingMembers* members = program.GetRingMembers();
-        if (members == nullptr || !WriteRecordsInScanOrder(*heads, *members, sink))
+        if (members == nullptr ||
+            !WriteRecordsFromMembers(*heads, *members, program.GetSymbolElements(), sink)) {
+            program.ClearListed();
             WriteOperandRecords(*heads, sink);
+        }
         return;
     }
     // A second listing gives the same file.

@@ -20,13 +20,18 @@ struct CLDProg::OperandIndex {
     };
     // An element of a complete rung waiting for its lookup, with the hash of its texts (which
     // are read again from the element when compared: it is still fresh in memory then).
+    // The element's rung and symbol go with it, read while it is at hand.
     struct Pending {
         // Made in place: a copy of a braced pair is stored in halves and read back whole, and
         // that read waits on the stores.
-        Pending(CLDElt* e, std::uint64_t h) : element(e), hash(h) {}
+        Pending(CLDElt* e, std::uint64_t h, std::int32_t r, std::uint16_t s)
+            : element(e), hash(h), rung(r), symbol(s) {}
         CLDElt* element;
         std::uint64_t hash;
+        std::int32_t rung;
+        std::uint16_t symbol;
     };
+
     std::vector<Slot> slots;
     unsigned shift = 32; // 32 minus the bits of a slot's index
     // Each operand's last use; the uses before it are in its ring, which is kept closed. The
@@ -38,11 +43,31 @@ struct CLDProg::OperandIndex {
     static std::uintptr_t Repeated(CLDElt* element) {
         return reinterpret_cast<std::uintptr_t>(element) | 1;
     }
-    // Every use linked, in scan order, each with its operand (index in `last`), and how many of
-    // them were not their operand's first.
+    // Every use linked, in scan order, each with its operand (index in `last`), rung and
+    // symbol, and how many of them were not their operand's first.
     LDRingMembers uses;
     std::size_t repeats = 0;
     std::vector<Pending> pending;
+    // The symbols: by class and kind, 1 + the symbol's number (0: none yet); for each, a use in
+    // a ring, once one is met.
+    std::vector<std::uint16_t> symbolOf = std::vector<std::uint16_t>(std::size_t{16} << 8, 0);
+    std::vector<CLDElt*> symbolElements;
+
+    std::uint16_t SymbolOf(const CLDElt* element) {
+        const std::size_t key = static_cast<std::size_t>(element->GetClass()) << 8 |
+                                static_cast<unsigned char>(element->GetKind());
+        std::uint16_t& symbol = symbolOf[key];
+        if (symbol == 0) {
+            symbolElements.push_back(nullptr);
+            symbol = static_cast<std::uint16_t>(symbolElements.size());
+        }
+        return static_cast<std::uint16_t>(symbol - 1);
+    }
+    void NoteInRing(CLDElt* element, std::uint16_t symbol) {
+        element->SetListed(1);
+        if (symbolElements[symbol] == nullptr)
+            symbolElements[symbol] = element;
+    }
 
     static std::uint64_t Load8(const char* p) {
         std::uint64_t word;
@@ -222,8 +247,10 @@ void CLDProg::AddRung(const char* comment) {
 }
 
 void CLDProg::CollectRungOperands(CLDRung* rung) {
-    if (!m_pOperands)
+    if (!m_pOperands) {
         m_pOperands = std::make_unique<OperandIndex>();
+        m_nRingEditsAtLink = CLDElt::GetRingEdits();
+    }
     OperandIndex& index = *m_pOperands;
     // The rung's operands in scan order (rows from the top, elements from the left), hashed
     // while their texts are at hand, their slots asked from memory ahead of the lookups.
@@ -245,7 +272,7 @@ void CLDProg::CollectRungOperands(CLDRung* rung) {
             const std::uint64_t hash =
                 OperandIndex::Hash(element->GetText1View(), element->GetText2View());
             index.Prefetch(hash);
-            index.pending.emplace_back(element, hash);
+            index.pending.emplace_back(element, hash, element->GetRung(), index.SymbolOf(element));
         }
     }
 }
@@ -258,12 +285,18 @@ void CLDProg::LinkPendingOperands() {
         bool known = false;
         const std::uint32_t operand = index.Find(p, &known);
         if (known) {
+            // The uses in rings are marked listed now, while they are at hand (the operand's
+            // last use was read to compare its texts): the cross-reference lists exactly them.
             std::uintptr_t& last = index.last[operand];
-            OperandIndex::Element(last)->AppendToRing(p.element);
+            CLDElt* before = OperandIndex::Element(last);
+            if ((last & 1) == 0) // the operand's first use
+                index.NoteInRing(before, index.SymbolOf(before));
+            before->JoinRing(p.element);
+            index.NoteInRing(p.element, p.symbol);
             last = OperandIndex::Repeated(p.element);
             ++index.repeats;
         }
-        index.uses.Append(p.element, operand);
+        index.uses.Append(operand, p.rung, p.symbol);
     }
     index.pending.clear();
 }
@@ -288,41 +321,58 @@ void CLDProg::LinkOperands() {
     const bool fromFirstRung = !m_bRingHeadsKept;
     m_RingHeads = std::vector<CLDElt*>();
     m_RingMembers = LDRingMembers();
+    m_SymbolElements = std::vector<CLDElt*>();
+    if (!m_pOperands)
+        m_nRingEditsAtLink = CLDElt::GetRingEdits(); // nothing linked
     if (m_pOperands) {
         // The table goes first. The rings are numbered in the order of first use, which is the
-        // order of the operands' numbers, from the marks of the repeated operands; then the
-        // uses in scan order give each ring its head and members, without a visit to any
-        // element.
+        // order of the operands' numbers, from the marks of the repeated operands; each ring's
+        // head is found from its last use; then the uses in scan order give the rings their
+        // members, without a visit to any element.
         m_pOperands->slots = std::vector<OperandIndex::Slot>();
         constexpr std::uint32_t kNoRing = 0xffffffffU;
-        std::vector<std::uint32_t> ringOf(m_pOperands->last.size());
+        const std::vector<std::uintptr_t>& lastUses = m_pOperands->last;
+        std::vector<std::uint32_t> ringOf(lastUses.size());
         std::uint32_t rings = 0;
         for (std::size_t operand = 0; operand < ringOf.size(); ++operand) {
             // Without a branch, which could not guess the marks: all ones (no ring) unmarked.
-            const std::uint32_t marked =
-                static_cast<std::uint32_t>(m_pOperands->last[operand] & 1);
+            const std::uint32_t marked = static_cast<std::uint32_t>(lastUses[operand] & 1);
             ringOf[operand] = rings | (marked - 1);
             rings += marked;
         }
+        // A ring's head is where its last use leads (the ring is closed). The rings' last uses
+        // are gathered first (those of operands used once go to a place past the end), then
+        // each is asked for a few rings ahead: they lie anywhere in the program. (Keeping the
+        // heads while the program is read would raise the peak of the load.)
+        m_RingHeads.resize(std::size_t{rings} + 1);
+        for (std::size_t operand = 0; operand < lastUses.size(); ++operand) {
+            const std::uint32_t ring = ringOf[operand];
+            m_RingHeads[ring == kNoRing ? rings : ring] = OperandIndex::Element(lastUses[operand]);
+        }
+        m_RingHeads.resize(rings);
+        m_pOperands->last = std::vector<std::uintptr_t>();
+        constexpr std::size_t kAhead = 16;
+        for (std::size_t ring = 0; ring < rings; ++ring) {
+            if (ring + kAhead < rings)
+                LDPrefetch(m_RingHeads[ring + kAhead]);
+            m_RingHeads[ring] = m_RingHeads[ring]->GetSameOperand();
+        }
         LDRingMembers uses = std::move(m_pOperands->uses);
         const std::size_t repeats = m_pOperands->repeats;
-        m_pOperands.reset();
-        m_RingHeads.reserve(rings);
-        // The uses of operands used once drop out; the others take their rings' numbers. A
-        // ring's members are its first use and its repeats. The rings' first uses come in the
-        // order of the rings' numbers: a ring's head is its first use met.
         if (fromFirstRung)
+            m_SymbolElements = std::move(m_pOperands->symbolElements);
+        m_pOperands.reset();
+        // The uses of operands used once drop out; the others take their rings' numbers. A
+        // ring's members are its first use and its repeats.
+        if (fromFirstRung) {
             m_RingMembers.Reserve(rings + repeats);
-        LDRingMembers::Cursor cursor(uses);
-        for (std::size_t use = 0; use < uses.size(); ++use) {
-            CLDElt* element = cursor.Next();
-            const std::uint32_t ring = ringOf[uses.Number(use)];
-            if (ring == kNoRing)
-                continue;
-            if (ring == m_RingHeads.size())
-                m_RingHeads.push_back(element);
-            if (fromFirstRung)
-                m_RingMembers.Append(element, ring);
+            LDRingMembers::Cursor cursor(uses);
+            for (std::size_t use = 0; use < uses.size(); ++use) {
+                const LDRingMembers::Line line = cursor.Next();
+                const std::uint32_t ring = ringOf[uses.Number(use)];
+                if (ring != kNoRing)
+                    m_RingMembers.Append(ring, line.rung, line.symbol);
+            }
         }
     }
     m_bRingHeadsKept = true;

@@ -13,59 +13,69 @@
 #include "program/Diagnostics.h"
 #include "rung/Rung.h"
 
-// Elements in scan order, each with a number: for the program's rings, the elements that share
-// an operand with another and the ring of each (its index in the program's ring heads). The
-// elements lie in memory mostly in scan order, a short step apart: each is kept as its step from
-// the one before in one 16-bit word (in 8-byte units), or, when the step goes back or is too
-// long, a marked word and the address in a list apart.
+// Uses of operands in scan order (rung by rung, rows from the top, elements from the left), each
+// with a number (for the program's rings, its ring: its index in the program's ring heads) and
+// what its line in the cross-reference needs: its rung number and its symbol (the number the
+// program gave to its class and kind). In 6 bytes a use: the number in 32 bits, and in 16 bits
+// the rung's step from the use before (mostly none or one) beside the symbol; a step back or too
+// long, or a symbol past the first few, takes a marked word and the whole line in a list apart.
 class LDRingMembers {
   public:
-    void Append(const CLDElt* element, std::uint32_t number) {
-        const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(element);
-        const std::uintptr_t step = address - m_nLast;
-        if (address > m_nLast && step % 8 == 0 && step / 8 < kFar) {
-            m_Steps.push_back(static_cast<std::uint16_t>(step / 8));
+    struct Line {
+        std::int32_t rung;
+        std::uint16_t symbol;
+    };
+    void Append(std::uint32_t number, std::int32_t rung, std::uint16_t symbol) {
+        const std::int64_t step = std::int64_t{rung} - m_nLastRung;
+        if (step >= 0 && step < kSteps && symbol < kSymbols) {
+            m_Words.push_back(static_cast<std::uint16_t>(step << kSymbolBits | symbol));
         } else {
-            m_Steps.push_back(kFar);
-            m_Far.push_back(address);
+            m_Words.push_back(kApart);
+            m_Apart.push_back(Line{rung, symbol});
         }
         m_Numbers.push_back(number);
-        m_nLast = address;
+        m_nLastRung = rung;
     }
-    // Room for n elements in all.
+    // Room for n uses in all.
     void Reserve(std::size_t n) {
-        m_Steps.reserve(n);
+        m_Words.reserve(n);
         m_Numbers.reserve(n);
     }
     std::size_t size() const { return m_Numbers.size(); }
     std::uint32_t Number(std::size_t i) const { return m_Numbers[i]; }
 
-    // The elements in turn, from the first; Next must not be called more than size() times.
+    // The lines in turn, from the first; Next must not be called more than size() times.
     class Cursor {
       public:
         explicit Cursor(const LDRingMembers& list) : m_List(list) {}
-        CLDElt* Next() {
-            const std::uint16_t word = m_List.m_Steps[m_nIndex++];
-            if (word < kFar)
-                m_nAddress += std::uintptr_t{word} * 8;
-            else
-                m_nAddress = m_List.m_Far[m_nFar++];
-            return reinterpret_cast<CLDElt*>(m_nAddress);
+        Line Next() {
+            const std::uint16_t word = m_List.m_Words[m_nIndex++];
+            if (word == kApart) {
+                m_Line = m_List.m_Apart[m_nApart++];
+            } else {
+                m_Line.rung = static_cast<std::int32_t>(m_Line.rung + (word >> kSymbolBits));
+                m_Line.symbol = static_cast<std::uint16_t>(word & (kSymbols - 1));
+            }
+            return m_Line;
         }
 
       private:
         const LDRingMembers& m_List;
         std::size_t m_nIndex = 0;
-        std::size_t m_nFar = 0;
-        std::uintptr_t m_nAddress = 0;
+        std::size_t m_nApart = 0;
+        Line m_Line{0, 0};
     };
 
   private:
-    static constexpr std::uint16_t kFar = 0x8000;
-    std::vector<std::uint16_t> m_Steps;
+    static constexpr unsigned kSymbolBits = 5;
+    static constexpr std::uint16_t kSymbols = 1U << kSymbolBits;
+    // Steps of 0 to 2,046 rungs: the word of all ones stays free for the mark.
+    static constexpr std::int64_t kSteps = (1 << (16 - kSymbolBits)) - 1;
+    static constexpr std::uint16_t kApart = 0xffff;
+    std::vector<std::uint16_t> m_Words;
     std::vector<std::uint32_t> m_Numbers;
-    std::vector<std::uintptr_t> m_Far;
-    std::uintptr_t m_nLast = 0;
+    std::vector<Line> m_Apart;
+    std::int32_t m_nLastRung = 0;
 };
 
 class CLDProg {
@@ -105,13 +115,16 @@ class CLDProg {
     const std::vector<CLDElt*>* GetRingHeads() const {
         return m_bRingHeadsKept ? &m_RingHeads : nullptr;
     }
-    // The elements of the rings in scan order (rung by rung, rows from the top, elements from
-    // the left), each with its ring, as the rings were linked; null when they were not all
-    // linked in one pass from the first rung. The rings may have been changed since: a user
-    // checks that they still match.
+    // The uses of the rings in scan order (rung by rung, rows from the top, elements from the
+    // left), each with its ring, rung and symbol, as the rings were linked, every use marked
+    // listed; null when they were not all linked in one pass from the first rung, or when an
+    // element in a ring may have changed since (its ring, its rung or kind, its listed mark).
     const LDRingMembers* GetRingMembers() const {
-        return m_bRingMembersKept ? &m_RingMembers : nullptr;
+        return m_bRingMembersKept && CLDElt::GetRingEdits() == m_nRingEditsAtLink ? &m_RingMembers
+                                                                                  : nullptr;
     }
+    // For each symbol of the ring members, a use of that class and kind in a ring, which draws it.
+    const std::vector<CLDElt*>& GetSymbolElements() const { return m_SymbolElements; }
     void ClearListed();
 
   private:
@@ -138,9 +151,13 @@ class CLDProg {
     // The first use of every operand used more than once, in the order of first use, kept once
     // the rings are closed: the cross-reference lists exactly these rings.
     std::vector<CLDElt*> m_RingHeads;
-    // The rings' elements in scan order, which is their order in memory: the cross-reference
-    // reads them in that order instead of following each ring across the program.
+    // The rings' uses in scan order with what their lines need: the cross-reference lists the
+    // rings from them, reading no element but the heads, instead of following each ring across
+    // the program.
     LDRingMembers m_RingMembers;
+    std::vector<CLDElt*> m_SymbolElements;
+    // The count of changes to elements in rings when the linking began.
+    std::uint64_t m_nRingEditsAtLink = 0;
     bool m_bRingHeadsKept = false;
     bool m_bRingMembersKept = false;
 };
