@@ -16,6 +16,14 @@
 #include "rung/Rung.h"
 #include "settings/GlyphSettings.h"
 
+#if defined(__GNUC__)
+#define LD_ALWAYS_INLINE __attribute__((always_inline)) inline
+#elif defined(_MSC_VER)
+#define LD_ALWAYS_INLINE __forceinline
+#else
+#define LD_ALWAYS_INLINE inline
+#endif
+
 namespace {
 
 // Appends a folio number of a marker as printf's "%0<digits>d" prints it: zero-padded to digits
@@ -341,9 +349,11 @@ void AppendBlankRun(LineBuffer* out, int charWidth, int span) {
     out->Took(end);
 }
 
-// Inline, as the wiring cells' drawing is: most cells of a line are drawn without a call.
-inline void DrawCellLine(const LDCell* here, const LDDrawContext& ctx, long long room, int lineKind,
-                         const LDWireTextWidths& wireTexts, LineOut* out) {
+// Inline, as the wiring cells' drawing is: most cells of a line are drawn without a call (left
+// to itself the compiler kept a call, whose saving and restoring of registers cost a tenth of
+// the drawing's instructions).
+LD_ALWAYS_INLINE void DrawCellLine(const LDCell* here, const LDDrawContext& ctx, long long room,
+                                   int lineKind, const LDWireTextWidths& wireTexts, LineOut* out) {
     if (room <= kMostCellRoom) {
         if (here->IsWire()) {
             ldwire::DrawWire(here->Wire(), ctx, out->Cursor(), lineKind, wireTexts);
