@@ -207,3 +207,170 @@ inline int DrawWire(LDWire wire, const LDDrawContext& ctx, Out* line, int lineKi
 }
 
 } // namespace ldwire
+
+// The lines of the wiring codes for one drawing, as a table: every line of a code is a head glyph
+// (or none) and a run of one glyph over the rest of the cell, which DrawWire works out through a
+// switch on the line kind, one on the code and the drawing's switches at every cell. Here that
+// is done once for every code, line kind, first symbol line or not and follower; a cell's line
+// is then one lookup and two writes. The table holds for every context with the switches and
+// character width of the one it was made for, and for the glyphs of when it was made.
+class LDWireLines {
+  public:
+    LDWireLines(const LDDrawContext& drawing, const LDWireTextWidths& widths)
+        : m_nCharWidth(drawing.CharWidth) {
+        for (unsigned code = 0; code < kCodes; ++code)
+            for (int kind = 0; kind < kKinds; ++kind)
+                for (int first = 0; first < 2; ++first)
+                    for (int follower = 0; follower < kFollowers; ++follower)
+                        m_Lines[Index(code, kind, first != 0, follower)] =
+                            Make(static_cast<LDWire>(code), kind, first != 0, follower, drawing,
+                                 widths);
+    }
+
+    // Draws line lineKind of a wiring code as DrawWire does, for a context of this drawing.
+    void Draw(LDWire wire, const LDDrawContext& ctx, LDLineCursor* line, int lineKind) const {
+        const auto code = static_cast<unsigned>(wire);
+        if (code >= kCodes || lineKind < 0 || lineKind >= kKinds)
+            return;
+        const Line& l =
+            m_Lines[Index(code, lineKind, ctx.LineIndex == 0, FollowerIndex(ctx.FollowedBy))];
+        if (l.head != '\0')
+            line->push_back(l.head);
+        long long n = 0;
+        switch (l.run) {
+        case kNoRun: return;
+        case kLinkRun: n = static_cast<long long>(ctx.CellWidth) - l.less; break;
+        case kBlankRun:
+            n = Blanks(static_cast<long long>(m_nCharWidth) * (ctx.CellWidth - l.less));
+            break;
+        case kTextBlankRun:
+            n = Blanks(std::max<long long>(
+                static_cast<long long>(m_nCharWidth) * ctx.CellWidth, l.textSpan));
+            break;
+        }
+        if (l.glyph != '\0' && n > 0)
+            line->append(static_cast<std::size_t>(n), l.glyph);
+    }
+
+  private:
+    enum Run : unsigned char { kNoRun, kLinkRun, kBlankRun, kTextBlankRun };
+    struct Line {
+        char head = '\0';  // none when 0
+        char glyph = '\0'; // of the run
+        Run run = kNoRun;
+        unsigned char less = 0; // the run covers the cell but for this many cells
+        int textSpan = 0;       // a text line's span where it is wider than the cell
+    };
+    static constexpr unsigned kCodes = 16; // the codes fit 4 bits; the others draw nothing
+    static constexpr int kKinds = 4;
+    static constexpr int kFollowers = 4;
+
+    static std::size_t Index(unsigned code, int kind, bool first, int follower) {
+        return ((static_cast<std::size_t>(code) * kKinds + static_cast<std::size_t>(kind)) * 2 +
+                (first ? 1 : 0)) *
+                   kFollowers +
+               static_cast<std::size_t>(follower);
+    }
+    // The followers the drawing tells apart: a value outside them draws as a filler does.
+    static int FollowerIndex(int follower) {
+        return follower >= kFollowNone && follower <= kFollowOther ? follower : kFollowFiller;
+    }
+    // BlankSpan's count of Space glyphs for a span.
+    long long Blanks(long long span) const {
+        if (m_nCharWidth < 1 || span <= 0)
+            return 0;
+        return m_nCharWidth == 2 ? span / 2 + span % 2 : span;
+    }
+
+    static Line Links(char head, int less) {
+        Line l;
+        l.head = head;
+        l.glyph = g_Glyphs.Link;
+        l.run = kLinkRun;
+        l.less = static_cast<unsigned char>(less);
+        return l;
+    }
+    static Line BlankLine(char head, int less) {
+        Line l;
+        l.head = head;
+        l.glyph = g_Glyphs.Space;
+        l.run = kBlankRun;
+        l.less = static_cast<unsigned char>(less);
+        return l;
+    }
+    // A point's blank line: a line arriving from above (types 2 and 3) runs through it.
+    static Line PointBlankLine(int type) {
+        return type == 2 || type == 3 ? BlankLine(g_Glyphs.ConnectVertical, 1) : BlankLine('\0', 0);
+    }
+    // A point's symbol lines below its wire: the vertical goes on down but from type 2.
+    static Line PointBelowWireLine(int type) {
+        return type != 2 ? BlankLine(g_Glyphs.ConnectVertical, 1) : BlankLine('\0', 0);
+    }
+
+    static Line Make(LDWire wire, int kind, bool first, int follower, const LDDrawContext& drawing,
+                     const LDWireTextWidths& widths) {
+        const LDGlyphTable& g = g_Glyphs;
+        if (wire < LDWire::kRail || wire > LDWire::kVertical)
+            return Line();
+        const auto code = static_cast<std::size_t>(wire);
+        const bool point = wire >= LDWire::kConnect1 && wire <= LDWire::kConnectEnd3;
+        switch (kind) {
+        case kLineText1:
+        case kLineText2: {
+            if (point)
+                return PointBlankLine(ldwire::PointType(wire));
+            if (wire == LDWire::kVertical)
+                return BlankLine(g.ConnectVertical, 1);
+            const bool shown = kind == kLineText1 ? drawing.ShowText1 != 0 : drawing.ShowText2 != 0;
+            if (!shown)
+                return BlankLine('\0', 0);
+            Line l = BlankLine('\0', 0);
+            l.run = kTextBlankRun;
+            l.textSpan = SpanOf(drawing.CharWidth,
+                                kind == kLineText1 ? widths.text1[code] : widths.text2[code]);
+            return l;
+        }
+        case kLineSymbol: break;
+        default: return BlankLine('\0', 0); // a reference line: no operand, blank
+        }
+        if (drawing.ShowSymbol == 0)
+            return Line();
+        switch (wire) {
+        case LDWire::kRail: return first ? Links(g.PowerLeft, 1) : BlankLine('\0', 0);
+        case LDWire::kEndOfRung: return first ? BlankLine(g.EndOfRung, 1) : BlankLine('\0', 0);
+        case LDWire::kFillerWired:
+        case LDWire::kLink: return first ? Links('\0', 0) : BlankLine('\0', 0);
+        case LDWire::kConnect1:
+        case LDWire::kConnect2:
+        case LDWire::kConnect3:
+            if (!first)
+                return PointBelowWireLine(ldwire::PointType(wire));
+            return Links(wire == LDWire::kConnect1   ? g.Connect1
+                         : wire == LDWire::kConnect2 ? g.Connect2
+                                                     : g.Connect3,
+                         1);
+        case LDWire::kConnectEnd1:
+        case LDWire::kConnectEnd2:
+        case LDWire::kConnectEnd3: {
+            if (!first)
+                return PointBelowWireLine(ldwire::PointType(wire));
+            const char head = wire == LDWire::kConnectEnd1   ? g.ConnectEnd1
+                              : wire == LDWire::kConnectEnd2 ? g.ConnectEnd2
+                                                             : g.ConnectEnd3;
+            // The wire goes on to the right only where the row does.
+            return follower != kFollowNone && follower != kFollowBlank ? Links(head, 1)
+                                                                       : BlankLine(head, 1);
+        }
+        case LDWire::kVertical:
+            // On the wire line the vertical run branches into the row's wire when an element
+            // follows.
+            return first && follower == kFollowOther ? Links(g.ConnectVertical, 1)
+                                                     : BlankLine(g.ConnectVertical, 1);
+        case LDWire::kFillerBlank: return BlankLine('\0', 0);
+        }
+        return Line();
+    }
+
+    int m_nCharWidth;
+    Line m_Lines[kCodes * kKinds * 2 * kFollowers];
+};

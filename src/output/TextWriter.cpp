@@ -159,8 +159,10 @@ class LineOut {
 // The columns' walks and the cells' plans of a piece, kept from piece to piece so that their
 // memory is taken once for the whole drawing.
 struct PieceRoom {
+    explicit PieceRoom(const FolioPlan& plan) : wires(plan.GetContext(), WireTextWidths()) {}
     std::vector<LDPieceColumn> columns;
     std::vector<CellPlan> cells;
+    LDWireLines wires; // the wiring codes' lines of the drawing
 };
 
 // Walks the rows of a piece, column by column, as its lines are drawn top to bottom, and keeps
@@ -169,7 +171,7 @@ class PieceCursor {
   public:
     PieceCursor(const FolioPlan& plan, const FolioPiece& piece, PieceRoom* room)
         : m_Rung(plan.GetRung(piece.rung)), m_Piece(piece), m_Context(plan.GetContext()),
-          m_WireTexts(WireTextWidths()) {
+          m_Wires(room->wires) {
         const int showReference = m_Context.ShowReference;
         const int columns = piece.firstColumn >= 0 ? piece.endColumn - piece.firstColumn : 0;
         std::vector<LDPieceColumn>& walks = room->columns;
@@ -245,14 +247,14 @@ class PieceCursor {
     LDPieceColumn* Columns() { return m_pColumns; }
     // The bytes a line's cells may take through a line cursor.
     std::size_t LineRoom() const { return m_nLineRoom; }
-    // The text widths of the wiring codes.
-    const LDWireTextWidths& WireTexts() const { return m_WireTexts; }
+    // The lines of the wiring codes.
+    const LDWireLines& Wires() const { return m_Wires; }
 
   private:
     const RungMeasure m_Rung; // a view of the plan
     const FolioPiece& m_Piece;
     const LDDrawContext m_Context;
-    const LDWireTextWidths& m_WireTexts;
+    const LDWireLines& m_Wires;
     int m_nReference = 0;
     bool m_bBlankPastRow = false;
     LDPieceColumn* m_pColumns = nullptr; // the room's walks and plans, one of each a column
@@ -353,10 +355,10 @@ void AppendBlankRun(LineBuffer* out, int charWidth, int span) {
 // to itself the compiler kept a call, whose saving and restoring of registers cost a tenth of
 // the drawing's instructions).
 LD_ALWAYS_INLINE void DrawCellLine(const LDCell* here, const LDDrawContext& ctx, long long room,
-                                   int lineKind, const LDWireTextWidths& wireTexts, LineOut* out) {
+                                   int lineKind, const LDWireLines& wires, LineOut* out) {
     if (room <= kMostCellRoom) {
         if (here->IsWire()) {
-            ldwire::DrawWire(here->Wire(), ctx, out->Cursor(), lineKind, wireTexts);
+            wires.Draw(here->Wire(), ctx, out->Cursor(), lineKind);
             return;
         }
         if (here->Element()->DrawPlainLineIn(ctx, out->Cursor(), lineKind))
@@ -439,9 +441,9 @@ void AppendCell(const PieceCursor& cursor, const CellPlan* plan, int column, Lin
         // The rare cell narrowed by a link: its own copy, so the row's context stays whole.
         LDDrawContext narrowed = plan->ctx;
         narrowed.CellWidth -= link;
-        DrawCellLine(here, narrowed, LDCellLineRoom(narrowed), at.kind, cursor.WireTexts(), out);
+        DrawCellLine(here, narrowed, LDCellLineRoom(narrowed), at.kind, cursor.Wires(), out);
     } else {
-        DrawCellLine(here, plan->ctx, plan->room, at.kind, cursor.WireTexts(), out);
+        DrawCellLine(here, plan->ctx, plan->room, at.kind, cursor.Wires(), out);
     }
     if (Edge && markers != nullptr && column + 1 == piece.endColumn && markers->follow >= 0) {
         LineBuffer* buffer = out->Buffer();
@@ -519,7 +521,7 @@ void WriteFolios(const FolioPlan& plan, LDSink* sink, std::size_t flushAt) {
     LineBuffer lines(kLinesBatch + 4096);
     std::string header;
     std::string repeated; // a line that every later line of its piece repeats, its end included
-    PieceRoom room;
+    PieceRoom room(plan);
     for (int folio = 1; folio <= plan.GetFolioCount(); ++folio) {
         header = "###FOLIO ";
         header += std::to_string(folio);
@@ -561,7 +563,7 @@ void WriteFolios(const FolioPlan& plan, LDSink* sink, std::size_t flushAt) {
 } // namespace
 
 std::string DrawPieceLine(const FolioPlan& plan, const FolioPiece& piece, int line) {
-    PieceRoom room;
+    PieceRoom room(plan);
     PieceCursor cursor(plan, piece, &room);
     LineBuffer text(256);
     DrawLine(&cursor, line, &text);
