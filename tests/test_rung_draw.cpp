@@ -255,19 +255,42 @@ TEST_F(RungDrawTest, RungWithReferenceLines) {
     useOfB.SetRung(7);
     rows[0]->GetElementAt(2)->LinkSameOperand(&useOfA);
     rows[1]->GetElementAt(2)->LinkSameOperand(&useOfB);
-    LDDrawContext ctx;
-    ctx.ShowReference = 1;
-    ExpectDrawing(one, ctx,
-                  {
-                      "      A        Y           ",
-                      "                           ",
-                      "[--+---| |--]---( )--#     ",
-                      "   ?  *R12  ?              ",
-                      "   ?  B     ?              ",
-                      "   ?        ?              ",
-                      "   %---| |--=              ",
-                      "      *R7                  ",
-                  });
+    // At character width 2 the texts and references take two positions a character and the
+    // blanks one a cell, the vertical lines still one position before the cell's narrowed rest.
+    const struct {
+        int charWidth;
+        std::vector<std::string> pictures;
+    } cases[] = {
+        {1,
+         {
+             "      A        Y           ",
+             "                           ",
+             "[--+---| |--]---( )--#     ",
+             "   ?  *R12  ?              ",
+             "   ?  B     ?              ",
+             "   ?        ?              ",
+             "   %---| |--=              ",
+             "      *R7                  ",
+         }},
+        {2,
+         {
+             "      \"A        \"Y           ",
+             "                           ",
+             "[--+---| |--]---( )--#     ",
+             "   ?  \"*\"R\"1\"2  ?              ",
+             "   ?  \"B     ?              ",
+             "   ?        ?              ",
+             "   %---| |--=              ",
+             "      \"*\"R\"7                  ",
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.charWidth);
+        LDDrawContext ctx;
+        ctx.ShowReference = 1;
+        ctx.CharWidth = c.charWidth;
+        ExpectDrawing(one, ctx, c.pictures);
+    }
 }
 
 TEST_F(RungDrawTest, NestedGroupWithReferenceLines) {

@@ -1,6 +1,7 @@
 // The drawing of the wiring codes of rows (DrawWireLine): each line of every code as the shared
 // element of the code draws it, and a few lines of each worked out by hand; the wiring codes,
-// contacts and coils drawn through a line cursor as into a string.
+// contacts and coils drawn through a line cursor as into a string, the codes also from the
+// table of a drawing.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -9,6 +10,7 @@
 
 #include "elements/DrawContext.h"
 #include "elements/Element.h"
+#include "elements/WireDraw.h"
 #include "elements/Wiring.h"
 #include "settings/GlyphSettings.h"
 #include "support/TestSupport.h"
@@ -245,6 +247,51 @@ TEST_F(LineCursorTest, WiringCodesDrawTheirStringLinesWithinTheRoom) {
                 ASSERT_EQ(drawn, expected)
                     << "code " << static_cast<int>(wire) << " " << Describe(ctx, lineKind);
             }
+}
+
+TEST_F(LineCursorTest, WiringCodesDrawFromTheDrawingsTableAsFromTheirElements) {
+    // The text writer makes a table of the codes' lines once for a drawing (its switches and
+    // character width, the glyphs of the moment) and draws each cell from it. Every code, the
+    // codes past the list among them, in every line kind, first line or not, width, follower
+    // and switch, with glyphs of code 0 (none drawn, the rest of the cell still narrowed).
+    const char* const glyphSets[] = {
+        "[Ladder]\nSpace=x.\nConnectVertical=xi\nLink=x_\n",
+        "[Ladder]\nSpace=x.\nLink==\nConnectVertical==\nPowerLeft==\nConnectEnd2==\n",
+    };
+    for (const char* ini : glyphSets) {
+        ldtest::UseGlyphsFromIni(ini);
+        for (int charWidth : {0, 1, 2, 3})
+            for (int show = 0; show < 8; ++show) {
+                LDDrawContext drawing;
+                drawing.CharWidth = charWidth;
+                drawing.ShowText1 = show & 1;
+                drawing.ShowText2 = (show >> 1) & 1;
+                drawing.ShowSymbol = (show >> 2) & 1;
+                const LDWireLines lines(drawing, WireTextWidths());
+                for (int code = 0; code < 16; ++code)
+                    for (int lineIndex : {-1, 0, 1, 3})
+                        for (int cellWidth : {-1, 0, 1, 2, 5, 40, 77})
+                            // The followers (LDFollower) and a value past them.
+                            for (int follower : {0, 1, 2, 3, 7})
+                                for (int lineKind : {-1, 0, 1, 2, 3, 4}) {
+                                    LDDrawContext ctx = drawing;
+                                    ctx.LineIndex = lineIndex;
+                                    ctx.CellWidth = cellWidth;
+                                    ctx.FollowedBy = follower;
+                                    const auto wire = static_cast<LDWire>(code);
+                                    std::string expected;
+                                    DrawWireLineIn(wire, ctx, &expected, lineKind);
+                                    const std::string drawn =
+                                        DrawThroughCursor(ctx, [&](LDLineCursor* cursor) {
+                                            lines.Draw(wire, ctx, cursor, lineKind);
+                                            return true;
+                                        });
+                                    ASSERT_EQ(drawn, expected)
+                                        << ini << " code " << code << " "
+                                        << Describe(ctx, lineKind);
+                                }
+            }
+    }
 }
 
 TEST_F(LineCursorTest, ContactsAndCoilsDrawTheirStringLinesWithinTheRoom) {

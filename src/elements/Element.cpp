@@ -12,6 +12,16 @@
 
 namespace {
 
+// The text widths of an element whose texts have these lengths (a line shows at most 32
+// characters; a second text takes a cell more), at least its symbol's width.
+int Text1WidthOf(std::size_t length, int minSymbol) {
+    return std::max(length <= 32 ? static_cast<int>(length) : 32, minSymbol);
+}
+
+int Text2WidthOf(std::size_t length, int minSymbol) {
+    return std::max(length <= 32 ? static_cast<int>(length) + 1 : 32, minSymbol);
+}
+
 // Stores a copy of a text; a null or empty text is refused and the old one kept.
 template <class Text>
 int StoreNonEmpty(Text* slot, const char* text) {
@@ -311,14 +321,14 @@ void CLDElt::DrawPlainLine(const LDDrawContext& ctx, Out* line, int lineKind) {
     switch (lineKind) {
     case kLineText1:
         if (ctx.ShowText1 != 0)
-            DrawTextLine(m_pszText1, ctx.ShowText1, ctx, SpanOf(ctx.CharWidth, DoGetText1Width()),
+            DrawTextLine(m_pszText1, ctx.ShowText1, ctx, SpanOf(ctx.CharWidth, PlainText1Width()),
                          line);
         else
             DrawBlankLine(ctx, line);
         break;
     case kLineText2:
         if (ctx.ShowText2 != 0)
-            DrawTextLine(m_pszText2, ctx.ShowText2, ctx, SpanOf(ctx.CharWidth, DoGetText2Width()),
+            DrawTextLine(m_pszText2, ctx.ShowText2, ctx, SpanOf(ctx.CharWidth, PlainText2Width()),
                          line);
         else
             DrawBlankLine(ctx, line);
@@ -332,12 +342,8 @@ void CLDElt::DrawPlainLine(const LDDrawContext& ctx, Out* line, int lineKind) {
     }
 }
 
-bool CLDElt::DrawPlainLineIn(const LDDrawContext& ctx, LDLineCursor* line, int lineKind) {
-    if (GetClass() != LDEltClass::kPlain)
-        return false;
-    DrawPlainLine(ctx, line, lineKind);
-    return true;
-}
+// The writer's cursor drawing (DrawPlainLineIn, inline) calls it from elsewhere.
+template void CLDElt::DrawPlainLine<LDLineCursor>(const LDDrawContext&, LDLineCursor*, int);
 
 int CLDElt::DrawLineIn(const LDDrawContext& ctx, std::string* line, int lineKind) {
     if (GetClass() == LDEltClass::kPlain) {
@@ -456,17 +462,11 @@ int CLDElt::DoGetText2Lines() const {
 }
 
 int CLDElt::DoGetText1Width() const {
-    if (!m_pszText1)
-        return 0;
-    const std::size_t length = m_pszText1->size();
-    return std::max(length <= 32 ? static_cast<int>(length) : 32, GetMinSymbolWidth());
+    return m_pszText1 ? Text1WidthOf(m_pszText1->size(), GetMinSymbolWidth()) : 0;
 }
 
 int CLDElt::DoGetText2Width() const {
-    if (!m_pszText2)
-        return 0;
-    const std::size_t length = m_pszText2->size();
-    return std::max(length <= 32 ? static_cast<int>(length) + 1 : 32, GetMinSymbolWidth());
+    return m_pszText2 ? Text2WidthOf(m_pszText2->size(), GetMinSymbolWidth()) : 0;
 }
 
 int CLDElt::DoGetWidth(LDDrawContext) const {
@@ -476,6 +476,14 @@ int CLDElt::DoGetWidth(LDDrawContext) const {
 // A contact or a coil is five cells wide; an element of no kind yet has no symbol.
 int CLDElt::DoGetMinSymbolWidth() const {
     return m_nKind != -1 ? 5 : 0;
+}
+
+int CLDElt::PlainText1Width() const {
+    return m_pszText1 ? Text1WidthOf(m_pszText1->size(), CLDElt::DoGetMinSymbolWidth()) : 0;
+}
+
+int CLDElt::PlainText2Width() const {
+    return m_pszText2 ? Text2WidthOf(m_pszText2->size(), CLDElt::DoGetMinSymbolWidth()) : 0;
 }
 
 int CLDElt::DoSetText1(const char* text) {

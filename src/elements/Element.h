@@ -68,7 +68,12 @@ class CLDElt {
     int DrawLineIn(const LDDrawContext& ctx, std::string* line, int lineKind);
     // A contact's or a coil's line into a buffer with LDCellLineRoom(ctx) bytes of room at the
     // cursor; false, with nothing drawn, for an element of another class.
-    bool DrawPlainLineIn(const LDDrawContext& ctx, LDLineCursor* line, int lineKind);
+    bool DrawPlainLineIn(const LDDrawContext& ctx, LDLineCursor* line, int lineKind) {
+        if (GetClass() != LDEltClass::kPlain)
+            return false;
+        DrawPlainLine(ctx, line, lineKind);
+        return true;
+    }
 
     // The measures follow from the kind and the texts alone (a text keeps its length), so they
     // are computed when asked for and nothing is kept. A block's also depend on the context.
@@ -215,6 +220,10 @@ class CLDElt {
     // DrawLine for a contact or a coil, into a string or a line cursor.
     template <class Out>
     void DrawPlainLine(const LDDrawContext& ctx, Out* line, int lineKind);
+    // DoGetText1Width and DoGetText2Width of a contact or a coil: its minimum symbol width is
+    // this class's own, found without the dispatch on the class.
+    int PlainText1Width() const;
+    int PlainText2Width() const;
 };
 
 // Deletes an element made with new as its own class.

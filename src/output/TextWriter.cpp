@@ -9,11 +9,20 @@
 
 #include "elements/ConnectElements.h"
 #include "elements/FlowElements.h"
+#include "elements/WireDraw.h"
 #include "elements/Wiring.h"
 #include "output/PieceColumn.h"
 #include "output/Sink.h"
 #include "rung/Rung.h"
 #include "settings/GlyphSettings.h"
+
+#if defined(__GNUC__)
+#define LD_ALWAYS_INLINE __attribute__((always_inline)) inline
+#elif defined(_MSC_VER)
+#define LD_ALWAYS_INLINE __forceinline
+#else
+#define LD_ALWAYS_INLINE inline
+#endif
 
 namespace {
 
@@ -56,14 +65,15 @@ struct LinePlace {
 // A cell of a line, worked out before the line is drawn. The contexts of all the line's cells
 // are written before the first of them is passed on: a call that copies a context just written
 // waits until the writes reach the cache, and that wait was most of the drawing's time.
-// What depends only on the row and the column (the cell, its width, symbol height and follower)
-// is worked out as the walk enters the row, not again for each of its lines.
+// What depends only on the column (its width and room) is worked out once for the piece, what
+// depends on the row and the column (the cell, its symbol height and follower) as the walk
+// enters the row, not again for each of its lines.
 struct CellPlan {
     LinePlace at;
     int row = kNoRow;             // the row the rest was worked out for
     int width = 0;                // of the column, in cells
     const LDCell* here = nullptr; // null past the end of the row
-    long long room = 0;           // LDCellLineRoom of the context
+    long long room = 0;           // LDCellLineRoom of the context, the same for every row
     LDDrawContext ctx;
 
     static constexpr int kNoRow = -2; // before the first line
@@ -120,11 +130,39 @@ class LineBuffer {
 // A cell whose line could take more room than this is drawn through the scratch string.
 constexpr long long kMostCellRoom = 1 << 20;
 
+// The output of one line: a cursor with room for every cell of the line made once, through
+// which most cells are drawn without a check of their own; markers, blocks and cells too wide
+// for the room are added to the buffer, the cursor taken up again after them.
+class LineOut {
+  public:
+    LineOut(LineBuffer* buffer, std::size_t room)
+        : m_pBuffer(buffer), m_nRoom(room), m_End(buffer->Room(room)) {}
+    LineOut(const LineOut&) = delete;
+    LineOut& operator=(const LineOut&) = delete;
+
+    LDLineCursor* Cursor() { return &m_End; }
+    // The buffer, with what the cursor wrote; Resume must follow the writes to it.
+    LineBuffer* Buffer() {
+        m_pBuffer->Took(m_End);
+        return m_pBuffer;
+    }
+    void Resume() { m_End = m_pBuffer->Room(m_nRoom); }
+    // Keeps what was written through the cursor.
+    void Close() { m_pBuffer->Took(m_End); }
+
+  private:
+    LineBuffer* m_pBuffer;
+    std::size_t m_nRoom;
+    LDLineCursor m_End;
+};
+
 // The columns' walks and the cells' plans of a piece, kept from piece to piece so that their
 // memory is taken once for the whole drawing.
 struct PieceRoom {
+    explicit PieceRoom(const FolioPlan& plan) : wires(plan.GetContext(), WireTextWidths()) {}
     std::vector<LDPieceColumn> columns;
     std::vector<CellPlan> cells;
+    LDWireLines wires; // the wiring codes' lines of the drawing
 };
 
 // Walks the rows of a piece, column by column, as its lines are drawn top to bottom, and keeps
@@ -132,7 +170,8 @@ struct PieceRoom {
 class PieceCursor {
   public:
     PieceCursor(const FolioPlan& plan, const FolioPiece& piece, PieceRoom* room)
-        : m_Rung(plan.GetRung(piece.rung)), m_Piece(piece), m_Context(plan.GetContext()) {
+        : m_Rung(plan.GetRung(piece.rung)), m_Piece(piece), m_Context(plan.GetContext()),
+          m_Wires(room->wires) {
         const int showReference = m_Context.ShowReference;
         const int columns = piece.firstColumn >= 0 ? piece.endColumn - piece.firstColumn : 0;
         std::vector<LDPieceColumn>& walks = room->columns;
@@ -145,6 +184,19 @@ class PieceCursor {
         m_bBlankPastRow = !m_Rung.rows.empty() && m_Rung.rows.front()->GetFirst() != nullptr;
         room->cells.assign(static_cast<std::size_t>(columns), CellPlan());
         m_pCells = room->cells.data();
+        // The room of a line drawn through a cursor: each cell's, but for the cells too wide
+        // for one, which are drawn through the scratch string.
+        LDDrawContext ctx = m_Context;
+        std::size_t lineRoom = 8;
+        for (int k = 0; k < columns; ++k) {
+            CellPlan& cell = m_pCells[k];
+            cell.width = m_Rung.width[static_cast<std::size_t>(piece.firstColumn + k)];
+            ctx.CellWidth = cell.width;
+            cell.room = LDCellLineRoom(ctx);
+            if (cell.room <= kMostCellRoom)
+                lineRoom += static_cast<std::size_t>(cell.room);
+        }
+        m_nLineRoom = lineRoom;
     }
     // The columns' walks refer to this cursor's measures.
     PieceCursor(const PieceCursor&) = delete;
@@ -154,8 +206,7 @@ class PieceCursor {
     // returned record was moved through the stack in pieces that the reads then waited for.
     // True when the column draws this line and every later one alike: past its rows, or below
     // the bottom of its last row by more than a line (no longer on a line of index 0).
-    bool Find(int column, int line, LinePlace* place) {
-        LDPieceColumn& at = m_pColumns[column - m_Piece.firstColumn];
+    bool Find(LDPieceColumn& at, int line, LinePlace* place) {
         while (line >= at.NextStart())
             at.Next();
         place->beyond = false;
@@ -191,33 +242,63 @@ class PieceCursor {
     const LDDrawContext& Context() const { return m_Context; }
     // A column past the end of a row is drawn blank where the rung has a first element.
     bool BlankPastRow() const { return m_bBlankPastRow; }
-    // Room for the cells of one line.
+    // Room for the cells of one line, and the columns' walks, one of each a column.
     CellPlan* Cells() { return m_pCells; }
+    LDPieceColumn* Columns() { return m_pColumns; }
+    // The bytes a line's cells may take through a line cursor.
+    std::size_t LineRoom() const { return m_nLineRoom; }
+    // The lines of the wiring codes.
+    const LDWireLines& Wires() const { return m_Wires; }
 
   private:
     const RungMeasure m_Rung; // a view of the plan
     const FolioPiece& m_Piece;
     const LDDrawContext m_Context;
+    const LDWireLines& m_Wires;
     int m_nReference = 0;
     bool m_bBlankPastRow = false;
     LDPieceColumn* m_pColumns = nullptr; // the room's walks and plans, one of each a column
     CellPlan* m_pCells = nullptr;
+    std::size_t m_nLineRoom = 0;
 };
 
-// The piece of a vertical line that comes up from the element below into a line above it: the
-// points of a group draw their own, and a vertical run crossing the row below goes on up too.
-int DrawLinkFromBelow(CLDElt* under, std::string* cell) {
+// The piece of a vertical line that comes up from the cell below into a line above it: the
+// points of a group that a line arrives at from above draw their own, and a vertical run
+// crossing the row below goes on up too. The wiring codes are told apart here, without their
+// shared elements; an element of the row draws its own.
+int DrawLinkFromBelow(const LDCell* under, LineOut* out) {
     if (under == nullptr)
         return 0;
-    if (under->GetKind() == kKindConnectVert) {
-        AppendGlyph(cell, g_Glyphs.ConnectVertical);
+    if (under->IsWire()) {
+        switch (under->Wire()) {
+        case LDWire::kVertical:
+        case LDWire::kConnect2:
+        case LDWire::kConnect3:
+        case LDWire::kConnectEnd2:
+        case LDWire::kConnectEnd3: LDPutGlyph(out->Cursor(), g_Glyphs.ConnectVertical); return 1;
+        default: return 0;
+        }
+    }
+    CLDElt* element = under->Element();
+    if (element == nullptr)
+        return 0;
+    if (element->GetKind() == kKindConnectVert) {
+        LDPutGlyph(out->Cursor(), g_Glyphs.ConnectVertical);
         return 1;
     }
-    return under->DrawVerticalLink(cell);
+    // Only the points draw a link of their own.
+    if (element->GetClass() != LDEltClass::kConnect &&
+        element->GetClass() != LDEltClass::kConnectEnd)
+        return 0;
+    LineBuffer* buffer = out->Buffer();
+    const int link = element->DrawVerticalLink(buffer->Scratch());
+    buffer->AddScratch();
+    out->Resume();
+    return link;
 }
 
 // The next use of an operand, named on the reference line, lies anywhere in the program: it is
-// asked for into the cache from the wire line above, a few hundred cells before it is read.
+// asked for into the cache as the drawing enters the row, the row's lines before it is read.
 inline void PrefetchNextUse(const LDCell* here) {
 #if defined(__GNUC__)
     if (!here->IsWire())
@@ -232,7 +313,6 @@ void PlanCell(const PieceCursor& cursor, int column, CellPlan* cell) {
     if (at.row != cell->row) {
         const RungMeasure& m = cursor.Rung();
         cell->row = at.row;
-        cell->width = m.width[static_cast<std::size_t>(column)];
         CLDBranch* row = at.row >= 0 ? m.rows[static_cast<std::size_t>(at.row)] : nullptr;
         cell->here = row != nullptr ? row->GetCellAt(column) : nullptr;
         if (cell->here != nullptr) {
@@ -241,18 +321,26 @@ void PlanCell(const PieceCursor& cursor, int column, CellPlan* cell) {
             ctx.CellWidth = cell->width;
             ctx.SymbolHeight = m.SymbolAt(at.row, column);
             ctx.FollowedBy = FollowerOf(row->GetCellAt(column + 1));
-            cell->room = LDCellLineRoom(ctx);
+            if (ctx.ShowReference != 0)
+                PrefetchNextUse(cell->here);
         }
     }
     if (cell->here == nullptr || at.beyond)
         return;
     cell->ctx.LineIndex = at.index;
-    if (cell->ctx.ShowReference != 0 && at.kind == kLineSymbol && at.index == 0)
-        PrefetchNextUse(cell->here);
 }
 
 // A blank run of span positions, as CLDElt::AppendCells writes it without a text: one Space
-// glyph for every two positions at width 2, else for one.
+// glyph for every two positions at width 2, else for one. The cursor has room for span
+// positions and 8 bytes more.
+inline void AppendBlankRun(LDLineCursor* out, int charWidth, int span) {
+    if (charWidth < 1 || span <= 0)
+        return;
+    const int blanks = charWidth == 2 ? span / 2 + span % 2 : span;
+    LDPutGlyphs(out, blanks, g_Glyphs.Space);
+}
+
+// The same into the buffer, which makes the room.
 void AppendBlankRun(LineBuffer* out, int charWidth, int span) {
     if (charWidth < 1 || span <= 0)
         return;
@@ -263,41 +351,51 @@ void AppendBlankRun(LineBuffer* out, int charWidth, int span) {
     out->Took(end);
 }
 
-void DrawCellLine(const LDCell* here, const LDDrawContext& ctx, long long room, int lineKind,
-                  LineBuffer* out) {
+// Inline, as the wiring cells' drawing is: most cells of a line are drawn without a call (left
+// to itself the compiler kept a call, whose saving and restoring of registers cost a tenth of
+// the drawing's instructions).
+LD_ALWAYS_INLINE void DrawCellLine(const LDCell* here, const LDDrawContext& ctx, long long room,
+                                   int lineKind, const LDWireLines& wires, LineOut* out) {
     if (room <= kMostCellRoom) {
-        LDLineCursor end = out->Room(static_cast<std::size_t>(room));
         if (here->IsWire()) {
-            DrawWireLineIn(here->Wire(), ctx, &end, lineKind);
-            out->Took(end);
+            wires.Draw(here->Wire(), ctx, out->Cursor(), lineKind);
             return;
         }
-        if (here->Element()->DrawPlainLineIn(ctx, &end, lineKind)) {
-            out->Took(end);
+        if (here->Element()->DrawPlainLineIn(ctx, out->Cursor(), lineKind))
             return;
-        }
     }
-    std::string* cell = out->Scratch();
+    LineBuffer* buffer = out->Buffer();
+    std::string* cell = buffer->Scratch();
     if (here->IsWire())
         DrawWireLineIn(here->Wire(), ctx, cell, lineKind);
     else
         here->Element()->DrawLineIn(ctx, cell, lineKind);
-    out->AddScratch();
+    buffer->AddScratch();
+    out->Resume();
 }
 
 // Appends a cell of a line. Edge: the cell is in the piece's first or last column, where the
 // markers stand; the cells between them skip those checks.
 template <bool Edge>
-void AppendCell(const PieceCursor& cursor, const CellPlan* plan, int column, LineBuffer* out) {
+void AppendCell(const PieceCursor& cursor, const CellPlan* plan, int column, LineOut* out) {
     const RungMeasure& m = cursor.Rung();
     const FolioPiece& piece = cursor.Piece();
     const LinePlace& at = plan->at;
     const LDCell* here = plan->here;
     const int charWidth = cursor.Context().CharWidth;
     const int width = plan->width;
+    // A blank run over the cell fits its room, unless the cell is too wide for one.
+    auto blankRun = [&](int span) {
+        if (plan->room <= kMostCellRoom) {
+            AppendBlankRun(out->Cursor(), charWidth, span);
+        } else {
+            AppendBlankRun(out->Buffer(), charWidth, span);
+            out->Resume();
+        }
+    };
     if (here == nullptr) {
         if (cursor.BlankPastRow())
-            AppendBlankRun(out, charWidth, charWidth * width);
+            blankRun(charWidth * width);
         return;
     }
     const int digits = Edge ? g_Glyphs.DigitForFollowPrevious : 0;
@@ -306,55 +404,55 @@ void AppendCell(const PieceCursor& cursor, const CellPlan* plan, int column, Lin
     const FolioMarker* markers = Edge && wireLine ? piece.MarkersOf(at.row) : nullptr;
     bool marked = false;
     if (Edge && column == piece.firstColumn && column != 0) {
+        LineBuffer* buffer = out->Buffer();
         if (markers != nullptr && markers->previous != FolioMarker::kNone) {
-            std::string* cell = out->Scratch();
+            std::string* cell = buffer->Scratch();
             AppendFolioNumber(cell, digits, markers->previous);
             cell->push_back(' ');
             AppendGlyph(cell, g_Glyphs.Previous);
             AppendGlyph(cell, g_Glyphs.Link);
-            out->AddScratch();
+            buffer->AddScratch();
             marked = true;
         } else {
-            AppendBlankRun(out, charWidth, charWidth * (digits + 1));
+            AppendBlankRun(buffer, charWidth, charWidth * (digits + 1));
         }
+        out->Resume();
     }
-    // The element of this column in the row below, whose vertical line may come up into this one.
-    auto under = [&]() -> CLDElt* {
+    // The cell of this column in the row below, whose vertical line may come up into this one.
+    auto under = [&]() -> const LDCell* {
         CLDBranch* below = at.row + 1 < static_cast<int>(m.rows.size())
                                ? m.rows[static_cast<std::size_t>(at.row) + 1]
                                : nullptr;
-        return below != nullptr ? below->GetElementAt(column) : nullptr;
+        return below != nullptr ? below->GetCellAt(column) : nullptr;
     };
     if (at.beyond) {
         // Below a symbol shorter than its row: a vertical line from the row below goes on up
         // through it, the rest is blank.
         int link = 0;
-        if (at.row + 1 < piece.endRow) {
-            link = DrawLinkFromBelow(under(), out->Scratch());
-            out->AddScratch();
-        }
-        AppendBlankRun(out, charWidth, charWidth * (width - link));
+        if (at.row + 1 < piece.endRow)
+            link = DrawLinkFromBelow(under(), out);
+        blankRun(charWidth * (width - link));
         return;
     }
     int link = 0;
-    if (!marked && at.kind == kLineReference) {
-        link = DrawLinkFromBelow(under(), out->Scratch());
-        out->AddScratch();
-    }
+    if (!marked && at.kind == kLineReference)
+        link = DrawLinkFromBelow(under(), out);
     if (link != 0) {
         // The rare cell narrowed by a link: its own copy, so the row's context stays whole.
         LDDrawContext narrowed = plan->ctx;
         narrowed.CellWidth -= link;
-        DrawCellLine(here, narrowed, LDCellLineRoom(narrowed), at.kind, out);
+        DrawCellLine(here, narrowed, LDCellLineRoom(narrowed), at.kind, cursor.Wires(), out);
     } else {
-        DrawCellLine(here, plan->ctx, plan->room, at.kind, out);
+        DrawCellLine(here, plan->ctx, plan->room, at.kind, cursor.Wires(), out);
     }
     if (Edge && markers != nullptr && column + 1 == piece.endColumn && markers->follow >= 0) {
-        std::string* cell = out->Scratch();
+        LineBuffer* buffer = out->Buffer();
+        std::string* cell = buffer->Scratch();
         AppendGlyph(cell, g_Glyphs.Follow);
         cell->push_back(' ');
         AppendFolioNumber(cell, digits, markers->follow);
-        out->AddScratch();
+        buffer->AddScratch();
+        out->Resume();
     }
 }
 
@@ -365,18 +463,21 @@ bool DrawLine(PieceCursor* cursor, int line, LineBuffer* text) {
     const FolioPiece& piece = cursor->Piece();
     if (piece.firstColumn < 0 || piece.endColumn <= piece.firstColumn)
         return true;
-    CellPlan* cells = cursor->Cells();
+    CellPlan* cell = cursor->Cells();
+    LDPieceColumn* walk = cursor->Columns();
+    LineOut out(text, cursor->LineRoom());
     bool same = true;
+    const int first = piece.firstColumn;
     const int last = piece.endColumn - 1;
-    for (int column = piece.firstColumn; column <= last; ++column) {
-        CellPlan& cell = cells[static_cast<std::size_t>(column - piece.firstColumn)];
-        same &= cursor->Find(column, line, &cell.at);
-        PlanCell(*cursor, column, &cell);
-        if (column == piece.firstColumn || column == last)
-            AppendCell<true>(*cursor, &cell, column, text);
+    for (int column = first; column <= last; ++column, ++cell, ++walk) {
+        same &= cursor->Find(*walk, line, &cell->at);
+        PlanCell(*cursor, column, cell);
+        if (column == first || column == last)
+            AppendCell<true>(*cursor, cell, column, &out);
         else
-            AppendCell<false>(*cursor, &cell, column, text);
+            AppendCell<false>(*cursor, cell, column, &out);
     }
+    out.Close();
     return same;
 }
 
@@ -420,7 +521,7 @@ void WriteFolios(const FolioPlan& plan, LDSink* sink, std::size_t flushAt) {
     LineBuffer lines(kLinesBatch + 4096);
     std::string header;
     std::string repeated; // a line that every later line of its piece repeats, its end included
-    PieceRoom room;
+    PieceRoom room(plan);
     for (int folio = 1; folio <= plan.GetFolioCount(); ++folio) {
         header = "###FOLIO ";
         header += std::to_string(folio);
@@ -462,7 +563,7 @@ void WriteFolios(const FolioPlan& plan, LDSink* sink, std::size_t flushAt) {
 } // namespace
 
 std::string DrawPieceLine(const FolioPlan& plan, const FolioPiece& piece, int line) {
-    PieceRoom room;
+    PieceRoom room(plan);
     PieceCursor cursor(plan, piece, &room);
     LineBuffer text(256);
     DrawLine(&cursor, line, &text);
