@@ -232,31 +232,26 @@ LDBranchTree::LDBranchTree(LDArena* arena)
 
 LDBranchTree::~LDBranchTree() = default;
 
-void LDBranchTree::Absorb() {
-    const int count = m_pInput->GetCount();
-    for (; m_nAbsorbed < count; ++m_nAbsorbed)
-        m_Events.push_back(m_nAbsorbed);
+void LDBranchTree::Add(Event event) {
+    m_Operations.push_back({event, static_cast<std::uint32_t>(m_pInput->GetCount())});
 }
 
 void LDBranchTree::OpenGroup() {
-    Absorb();
-    m_Events.push_back(kOpen);
+    Add(kOpen);
     ++m_nOpenGroups;
 }
 
 bool LDBranchTree::StartNextLeg() {
     if (m_nOpenGroups == 0)
         return false;
-    Absorb();
-    m_Events.push_back(kNextLeg);
+    Add(kNextLeg);
     return true;
 }
 
 bool LDBranchTree::CloseGroup() {
     if (m_nOpenGroups == 0)
         return false;
-    Absorb();
-    m_Events.push_back(kClose);
+    Add(kClose);
     --m_nOpenGroups;
     return true;
 }
@@ -274,9 +269,8 @@ void LDBranchTree::Reset() {
     m_pInput->SetHolding();
     // Room for a rung of common size at once, instead of growing to it step by step.
     m_pInput->ReserveCells(kInputCells);
-    ClearKeepingLittle(&m_Events);
+    ClearKeepingLittle(&m_Operations);
     m_nOpenGroups = 0;
-    m_nAbsorbed = 0;
     if (m_pWork) {
         Workspace& work = *m_pWork;
         if (work.grid.size() > kKeptCapacity)
@@ -296,9 +290,10 @@ void LDBranchTree::Reset() {
 
 void LDBranchTree::LayOut(int rungNumber, std::vector<LDRowPtr>* rows, bool inArena) {
     rows->clear();
-    Absorb();
+    const LDCell* const input = m_pInput->GetCellAt(0);
+    const std::size_t inputCount = static_cast<std::size_t>(m_pInput->GetCount());
     // A rung that received no instruction has no row.
-    if (m_Events.empty())
+    if (m_Operations.empty() && inputCount == 0)
         return;
     if (!m_pWork)
         m_pWork = std::make_unique<Workspace>();
@@ -434,16 +429,15 @@ void LDBranchTree::LayOut(int rungNumber, std::vector<LDRowPtr>* rows, bool inAr
     // The elements go to the row of the current series, which only a group's opening, next leg
     // or closing changes (and only they add rows to the grid, moving its rows): the row and the
     // input row's cells are held at hand between them.
-    const LDCell* const input = m_pInput->GetCellAt(0);
-    const std::size_t inputCount = static_cast<std::size_t>(m_pInput->GetCount());
+    std::size_t placed = 0; // the input row's elements placed so far
+    auto placeUpTo = [&](std::size_t count, GridRow& row) {
+        for (const std::size_t end = std::min(count, inputCount); placed < end; ++placed)
+            place(row, input[placed]);
+    };
     GridRow* currentRow = &rowAt(current);
-    for (const std::int32_t event : m_Events) {
-        if (event >= 0) {
-            if (static_cast<std::size_t>(event) < inputCount)
-                place(*currentRow, input[event]);
-            continue;
-        }
-        switch (event) {
+    for (const Operation& operation : m_Operations) {
+        placeUpTo(operation.elementsBefore, *currentRow);
+        switch (operation.event) {
         case kOpen: open(current); break;
         case kNextLeg:
             if (!groups.empty())
@@ -453,10 +447,10 @@ void LDBranchTree::LayOut(int rungNumber, std::vector<LDRowPtr>* rows, bool inAr
             if (!groups.empty())
                 closeInnermost();
             break;
-        default: break;
         }
         currentRow = &rowAt(current);
     }
+    placeUpTo(inputCount, *currentRow);
     // Groups still open close at the end.
     while (!groups.empty())
         closeInnermost();
