@@ -159,6 +159,55 @@ TEST_F(BranchTest, KeptCellsAreAppendedWithTheirColumnsUnlessTheRowOwnsElements)
     EXPECT_STREQ(holder.GetElementAt(0)->GetText1(), "A");
 }
 
+TEST_F(BranchTest, PlacedCellsAreCopiedAsTheyAreUnlessTheRowOwnsElements) {
+    // The elements were placed already: they know their columns in the row to be and their rung
+    // (7), which the row's own rung number (4) does not change.
+    CLDBranch holder(-1);
+    holder.SetHolding();
+    holder.AddContact(11);
+    holder.AddContact(12);
+    holder.GetElementAt(0)->SetText1("A");
+    holder.GetElementAt(1)->SetText1("B");
+    const std::vector<LDCell> given = {LDCell::Of(LDWire::kRail), *holder.GetCellAt(0),
+                                       LDCell::Of(LDWire::kLink), *holder.GetCellAt(1),
+                                       LDCell::Of(LDWire::kEndOfRung)};
+    struct Case {
+        bool ownsOne; // the row has an element of its own before
+        int fillers;  // blank fillers the row has before
+        const char* expected;
+    };
+    const Case cases[] = {
+        {false, 0, "rail 11:A link 12:B eor"},
+        // The cells go behind those the row has: the elements were placed at columns 3 and 5.
+        {false, 2, "blank blank rail 11:A link 12:B eor"},
+        // Such a row keeps none of another row's elements: only the wiring is appended.
+        {true, 0, "13 rail link eor"},
+    };
+    for (const Case& c : cases) {
+        for (int i = 0; i < 2; ++i) {
+            holder.GetElementAt(i)->SetColumn(c.fillers + 1 + 2 * i);
+            holder.GetElementAt(i)->SetRung(7);
+        }
+        {
+            CLDBranch row(-1);
+            row.SetRungNumber(4);
+            if (c.ownsOne)
+                row.AddContact(13);
+            for (int i = 0; i < c.fillers; ++i)
+                row.AppendFiller(0);
+            row.AppendPlacedCells(given.size(), [&given](std::size_t i) { return given[i]; });
+            EXPECT_EQ(Describe(row), c.expected);
+            // Destroyed here, the row leaves the kept elements to the holder.
+        }
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(holder.GetElementAt(i)->GetColumn(), c.fillers + 1 + 2 * i);
+            EXPECT_EQ(holder.GetElementAt(i)->GetRung(), 7);
+        }
+    }
+    EXPECT_STREQ(holder.GetElementAt(0)->GetText1(), "A");
+    EXPECT_STREQ(holder.GetElementAt(1)->GetText1(), "B");
+}
+
 TEST_F(BranchTest, RowWithoutRungNumberStartsEmpty) {
     CLDBranch row(-1);
     EXPECT_EQ(row.GetCount(), 0);

@@ -87,6 +87,15 @@ class LDCells {
             reserve(m_nSize == 0 ? 4 : 2 * static_cast<std::size_t>(m_nSize));
         m_pCells[m_nSize++] = cell;
     }
+    // Appends count cells, cellAt(i) giving the i-th, with room taken once for all of them.
+    template <class CellAt>
+    void append(std::size_t count, CellAt cellAt) {
+        reserve(m_nSize + count);
+        LDCell* const cells = m_pCells + m_nSize;
+        for (std::size_t i = 0; i < count; ++i)
+            cells[i] = cellAt(i);
+        m_nSize += static_cast<std::uint32_t>(count);
+    }
     // No cells any more; the room stays.
     void clear() { m_nSize = 0; }
     // Room for at least the given number of cells, on the heap.

@@ -24,14 +24,19 @@ CLDBranch::CLDBranch(int rungNumber, LDArena* arena)
 }
 
 CLDBranch::~CLDBranch() {
-    for (std::size_t i = 0; i < m_Cells.size(); ++i) {
-        CLDElt* element = m_Cells[i].Element();
-        if (element == nullptr || m_bKeeps)
-            continue;
-        if (m_pArena != nullptr)
-            CLDElt::Destroy(element);
-        else
-            CLDElt::Delete(element);
+    if (m_bKeeps)
+        return;
+    // The cells are read from locals: a call destroying an element could, for all the compiler
+    // knows, change the row.
+    const LDCell* const end = m_Cells.end();
+    if (m_pArena != nullptr) {
+        for (const LDCell* cell = m_Cells.begin(); cell != end; ++cell)
+            if (CLDElt* element = cell->Element())
+                CLDElt::Destroy(element);
+    } else {
+        for (const LDCell* cell = m_Cells.begin(); cell != end; ++cell)
+            if (CLDElt* element = cell->Element())
+                CLDElt::Delete(element);
     }
 }
 

@@ -70,6 +70,11 @@ class CLDBranch final {
     // AppendKept of count cells at once, cellAt(i) giving the i-th: a row laid out whole.
     template <class CellAt>
     void AppendKeptCells(std::size_t count, CellAt cellAt);
+    // The same for cells whose elements already know their rung and their column in this row
+    // (the layout sets them as it places them): the cells are copied as they are. None of them
+    // is empty.
+    template <class CellAt>
+    void AppendPlacedCells(std::size_t count, CellAt cellAt);
     void AppendFiller(int wired);
     void AppendLink();
     void AppendConnect(int type);
@@ -197,4 +202,22 @@ void CLDBranch::AppendKeptCells(std::size_t count, CellAt cellAt) {
         }
         m_Cells.push_back(cell);
     }
+}
+
+template <class CellAt>
+void CLDBranch::AppendPlacedCells(std::size_t count, CellAt cellAt) {
+    // A row with elements of its own keeps none of another row's: cell by cell, as AppendKept.
+    if (OwnsElements()) {
+        for (std::size_t i = 0; i < count; ++i)
+            AppendKept(cellAt(i));
+        return;
+    }
+    bool keeps = false;
+    m_Cells.append(count, [&keeps, &cellAt](std::size_t i) {
+        const LDCell cell = cellAt(i);
+        keeps |= !cell.IsWire();
+        return cell;
+    });
+    if (keeps)
+        m_bKeeps = true;
 }

@@ -16,7 +16,10 @@ constexpr unsigned char kUp = 1;
 constexpr unsigned char kDown = 2;
 
 struct Cell {
-    LDCell source;       // elements: the input row's cell
+    // The row's cell: an element as the input row holds it, else the wiring code of the kind,
+    // type, wiring and arms below, kept up to date as they change, so that a row is made from
+    // the grid by copying these words.
+    LDCell word;
     int elementKind;     // elements: the kind of the element (or of the wiring cell's element)
     CellKind kind;
     signed char type;    // connections: 1, 2 or 3
@@ -101,19 +104,6 @@ bool EndsOpen(const GridRow& row) {
     return last.kind == CellKind::kFiller && last.wired == 0;
 }
 
-Cell Filler(int wired) {
-    return {LDCell(), 0, CellKind::kFiller, 0, static_cast<unsigned char>(wired), 0};
-}
-
-Cell Connection(CellKind kind, int type) {
-    return {LDCell(), 0, kind, static_cast<signed char>(type), 0, 0};
-}
-
-void PadTo(GridRow* row, std::size_t column, int wired) {
-    if (row->size() < column)
-        row->FillTo(column, Filler(wired));
-}
-
 // The wiring code of a grid cell that is not an element, from its kind, type, wiring and arms:
 // a connection takes the type the vertical lines that meet it call for.
 constexpr LDWire WireOf(CellKind kind, int type, bool wired, unsigned arms) {
@@ -139,8 +129,8 @@ constexpr LDWire WireOf(CellKind kind, int type, bool wired, unsigned arms) {
     return LDWire::kVertical;
 }
 
-// Every wiring code looked up by the cell's fields packed in a byte, so that a row's cells are
-// turned into the row's without a branch on the kind of each.
+// Every wiring code looked up by the cell's fields packed in a byte, so that a cell's word is
+// worked out without a branch on its kind.
 struct WireTable {
     LDWire code[256] = {};
     static constexpr unsigned IndexOf(CellKind kind, int type, bool wired, unsigned arms) {
@@ -159,11 +149,30 @@ struct WireTable {
 
 constexpr WireTable kWireTable;
 
-// The row's cell for a cell of the grid: an element as the input row holds it, else its code.
-LDCell RowCellOf(const Cell& cell) {
-    const LDCell wire = LDCell::Of(kWireTable.code[WireTable::IndexOf(
-        cell.kind, cell.type, cell.wired != 0, cell.arms)]);
-    return cell.kind == CellKind::kElement ? cell.source : wire;
+// The word of a wiring cell of the grid, from its fields.
+LDCell WordOf(const Cell& cell) {
+    return LDCell::Of(
+        kWireTable.code[WireTable::IndexOf(cell.kind, cell.type, cell.wired != 0, cell.arms)]);
+}
+
+Cell Wiring(CellKind kind, int type, int wired) {
+    Cell cell{LDCell(), 0, kind, static_cast<signed char>(type), static_cast<unsigned char>(wired),
+              0};
+    cell.word = WordOf(cell);
+    return cell;
+}
+
+Cell Filler(int wired) {
+    return Wiring(CellKind::kFiller, 0, wired);
+}
+
+Cell Connection(CellKind kind, int type) {
+    return Wiring(kind, type, 0);
+}
+
+void PadTo(GridRow* row, std::size_t column, int wired) {
+    if (row->size() < column)
+        row->FillTo(column, Filler(wired));
 }
 
 // A vertical line of a group: at its opening or closing column, from its top row down to the row
@@ -210,6 +219,7 @@ void ClearKeepingLittle(GridRow* row) {
 struct LDBranchTree::Workspace {
     std::vector<GridRow> grid; // rows [0, rows) are those of the layout under way
     std::size_t rows = 0;
+    std::size_t taken = 0; // the most rows a layout took since the last Reset
     std::vector<Vertical> verticals;
     std::vector<GroupFrame> groups; // the open groups, innermost last
     std::vector<std::size_t> legs;  // the first row of each leg of the open groups
@@ -222,31 +232,26 @@ LDBranchTree::LDBranchTree(LDArena* arena)
 
 LDBranchTree::~LDBranchTree() = default;
 
-void LDBranchTree::Absorb() {
-    const int count = m_pInput->GetCount();
-    for (; m_nAbsorbed < count; ++m_nAbsorbed)
-        m_Events.push_back(m_nAbsorbed);
+void LDBranchTree::Add(Event event) {
+    m_Operations.push_back({event, static_cast<std::uint32_t>(m_pInput->GetCount())});
 }
 
 void LDBranchTree::OpenGroup() {
-    Absorb();
-    m_Events.push_back(kOpen);
+    Add(kOpen);
     ++m_nOpenGroups;
 }
 
 bool LDBranchTree::StartNextLeg() {
     if (m_nOpenGroups == 0)
         return false;
-    Absorb();
-    m_Events.push_back(kNextLeg);
+    Add(kNextLeg);
     return true;
 }
 
 bool LDBranchTree::CloseGroup() {
     if (m_nOpenGroups == 0)
         return false;
-    Absorb();
-    m_Events.push_back(kClose);
+    Add(kClose);
     --m_nOpenGroups;
     return true;
 }
@@ -264,16 +269,19 @@ void LDBranchTree::Reset() {
     m_pInput->SetHolding();
     // Room for a rung of common size at once, instead of growing to it step by step.
     m_pInput->ReserveCells(kInputCells);
-    ClearKeepingLittle(&m_Events);
+    ClearKeepingLittle(&m_Operations);
     m_nOpenGroups = 0;
-    m_nAbsorbed = 0;
     if (m_pWork) {
         Workspace& work = *m_pWork;
         if (work.grid.size() > kKeptCapacity)
             work.grid.resize(kKeptCapacity);
-        for (GridRow& row : work.grid)
-            ClearKeepingLittle(&row);
+        // Only the rows the rung's layouts took can have grown: the others were given back
+        // their room at an earlier rung's end, and are emptied when next taken.
+        const std::size_t taken = std::min(work.taken, work.grid.size());
+        for (std::size_t row = 0; row < taken; ++row)
+            ClearKeepingLittle(&work.grid[row]);
         work.rows = 0;
+        work.taken = 0;
         ClearKeepingLittle(&work.verticals);
         ClearKeepingLittle(&work.groups);
         ClearKeepingLittle(&work.legs);
@@ -282,9 +290,10 @@ void LDBranchTree::Reset() {
 
 void LDBranchTree::LayOut(int rungNumber, std::vector<LDRowPtr>* rows, bool inArena) {
     rows->clear();
-    Absorb();
+    const LDCell* const input = m_pInput->GetCellAt(0);
+    const std::size_t inputCount = static_cast<std::size_t>(m_pInput->GetCount());
     // A rung that received no instruction has no row.
-    if (m_Events.empty())
+    if (m_Operations.empty() && inputCount == 0)
         return;
     if (!m_pWork)
         m_pWork = std::make_unique<Workspace>();
@@ -307,20 +316,27 @@ void LDBranchTree::LayOut(int rungNumber, std::vector<LDRowPtr>* rows, bool inAr
             else
                 grid[work.rows].clear();
             ++work.rows;
+            work.taken = std::max(work.taken, work.rows);
         }
         return grid[row];
     };
 
-    rowAt(0).push_back({LDCell(), 0, CellKind::kRail, 0, 0, 0});
+    rowAt(0).push_back(Wiring(CellKind::kRail, 0, 0));
 
+    // An element's column is final once it is placed: cells are only ever appended behind it.
     auto place = [&](GridRow& row, LDCell source) {
-        const int kind = ElementOf(source)->GetKind();
+        CLDElt* const element = ElementOf(source);
+        const int kind = element->GetKind();
         if (kind == kKindEndOfRung) {
             if (!row.empty() && row.back().kind == CellKind::kElement &&
                 IsJumpOrReturnKind(row.back().elementKind))
                 return;
         } else if (TakesLink(kind) && !row.empty() && WantsLinkAfter(row.back())) {
             row.push_back(Connection(CellKind::kLink, 0));
+        }
+        if (!source.IsWire()) {
+            element->SetColumn(static_cast<int>(row.size()));
+            element->SetRung(rungNumber);
         }
         row.push_back({source, kind, CellKind::kElement, 0, 0, 0});
     };
@@ -413,16 +429,15 @@ void LDBranchTree::LayOut(int rungNumber, std::vector<LDRowPtr>* rows, bool inAr
     // The elements go to the row of the current series, which only a group's opening, next leg
     // or closing changes (and only they add rows to the grid, moving its rows): the row and the
     // input row's cells are held at hand between them.
-    const LDCell* const input = m_pInput->GetCellAt(0);
-    const std::size_t inputCount = static_cast<std::size_t>(m_pInput->GetCount());
+    std::size_t placed = 0; // the input row's elements placed so far
+    auto placeUpTo = [&](std::size_t count, GridRow& row) {
+        for (const std::size_t end = std::min(count, inputCount); placed < end; ++placed)
+            place(row, input[placed]);
+    };
     GridRow* currentRow = &rowAt(current);
-    for (const std::int32_t event : m_Events) {
-        if (event >= 0) {
-            if (static_cast<std::size_t>(event) < inputCount)
-                place(*currentRow, input[event]);
-            continue;
-        }
-        switch (event) {
+    for (const Operation& operation : m_Operations) {
+        placeUpTo(operation.elementsBefore, *currentRow);
+        switch (operation.event) {
         case kOpen: open(current); break;
         case kNextLeg:
             if (!groups.empty())
@@ -432,20 +447,23 @@ void LDBranchTree::LayOut(int rungNumber, std::vector<LDRowPtr>* rows, bool inAr
             if (!groups.empty())
                 closeInnermost();
             break;
-        default: break;
         }
         currentRow = &rowAt(current);
     }
+    placeUpTo(inputCount, *currentRow);
     // Groups still open close at the end.
     while (!groups.empty())
         closeInnermost();
 
     // Where vertical lines meet a connection it takes the type that draws them; a row the line
     // crosses without a connection gets a vertical element. Lines of one column that meet or
-    // overlap are one line, walked once.
-    std::sort(verticals.begin(), verticals.end(), [](const Vertical& a, const Vertical& b) {
+    // overlap are one line, walked once. The lines mostly come in that order already (groups
+    // in series, one after another): only other orders are sorted.
+    auto before = [](const Vertical& a, const Vertical& b) {
         return a.column != b.column ? a.column < b.column : a.top < b.top;
-    });
+    };
+    if (!std::is_sorted(verticals.begin(), verticals.end(), before))
+        std::sort(verticals.begin(), verticals.end(), before);
     for (std::size_t first = 0; first < verticals.size();) {
         Vertical line = verticals[first];
         std::size_t next = first + 1;
@@ -467,6 +485,8 @@ void LDBranchTree::LayOut(int rungNumber, std::vector<LDRowPtr>* rows, bool inAr
                 cell.arms |= kUp;
             if (rowIndex < line.bottom)
                 cell.arms |= kDown;
+            if (cell.kind != CellKind::kElement)
+                cell.word = WordOf(cell);
         }
     }
 
@@ -489,7 +509,8 @@ void LDBranchTree::LayOut(int rungNumber, std::vector<LDRowPtr>* rows, bool inAr
             row.ReserveCellsInArena(cells.size());
         else
             row.ReserveCells(cells.size());
-        row.AppendKeptCells(cells.size(), [&cells](std::size_t i) { return RowCellOf(cells[i]); });
+        const Cell* const words = &cells[0];
+        row.AppendPlacedCells(cells.size(), [words](std::size_t i) { return words[i].word; });
         if (r > 0)
             (*rows)[r - 1]->InsertBelow(&row);
     }

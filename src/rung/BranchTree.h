@@ -65,19 +65,24 @@ class LDBranchTree {
   private:
     // The tree is kept as its items in program order, each group bracketed by its opening and
     // closing and its legs parted by kNextLeg: a walk from the left visits every series before
-    // the groups it holds, and every leg after the one before it.
-    enum Event : std::int32_t { kOpen = -1, kNextLeg = -2, kClose = -3 };
+    // the groups it holds, and every leg after the one before it. The elements are the input
+    // row's, in its order, so only the tree operations are listed, each with the number of
+    // elements that come before it.
+    enum Event : std::uint32_t { kOpen, kNextLeg, kClose };
+    struct Operation {
+        Event event;
+        std::uint32_t elementsBefore;
+    };
 
-    void Absorb();
+    void Add(Event event);
 
     // The grid and lists of the layout, kept from one layout to the next.
     struct Workspace;
 
     std::unique_ptr<CLDBranch> m_pInput;
     LDArena* m_pArena;
-    std::vector<std::int32_t> m_Events; // an element of the input row (its index), or an Event
+    std::vector<Operation> m_Operations;
     int m_nOpenGroups = 0;
-    int m_nAbsorbed = 0; // elements of the input row already in m_Events
     std::unique_ptr<Workspace> m_pWork;
     // Declared last, so the rows go before the input row whose elements they may refer to.
     std::vector<LDRowPtr> m_Rows;
