@@ -23,6 +23,7 @@
 
 #include "ldgraph.h"
 #include "support/ChildProcess.h"
+#include "support/Files.h"
 
 namespace {
 
@@ -30,29 +31,11 @@ constexpr int kFailure = 65535;
 
 // ---- Files
 
-// A temporary folder of this test process, removed with everything in it when the process ends
-// (not when a forked child does).
+// The temporary folder of this test process (removed with everything in it when the process
+// ends, not when a forked child does).
 const std::string& TempDir() {
-    struct Folder {
-        std::string path;
-        pid_t owner = getpid();
-        ~Folder() {
-            if (!path.empty() && getpid() == owner) {
-                std::error_code ignored;
-                std::filesystem::remove_all(path, ignored);
-            }
-        }
-    };
-    static Folder dir;
-    if (dir.path.empty()) {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern =
-            std::string(base != nullptr ? base : "/tmp") + "/ldgraph-hostile-XXXXXX";
-        if (mkdtemp(pattern.data()) == nullptr)
-            std::abort();
-        dir.path = pattern;
-    }
-    return dir.path;
+    static const std::string dir = ldtest::TempDir();
+    return dir;
 }
 
 std::string PathOf(const std::string& name) {
