@@ -114,6 +114,14 @@ void SmallBlock(CLDFBlock& fb) {
     fb.SetPinText1("Y", 0);
 }
 
+// The default glyphs for an empty text, else those of the given settings file.
+void UseGlyphs(const std::string& ini) {
+    if (ini.empty())
+        ldtest::UseDefaultGlyphs();
+    else
+        ldtest::UseGlyphsFromIni(ini);
+}
+
 class RungDrawTest : public ::testing::Test {
   protected:
     void SetUp() override { ldtest::UseDefaultGlyphs(); }
@@ -393,10 +401,7 @@ TEST_F(RungDrawTest, SeriesRungCutBetweenTwoFolios) {
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
-        if (c.ini.empty())
-            ldtest::UseDefaultGlyphs();
-        else
-            ldtest::UseGlyphsFromIni(c.ini);
+        UseGlyphs(c.ini);
         OneRung one;
         Build(one.Rung(), {"XIC A", "XIC B", "OTE Y", "EOR"});
         ASSERT_EQ(one.Rung().GetColumnCount(), 7);
@@ -429,10 +434,7 @@ TEST_F(RungDrawTest, MarkerFolioNumbersFollowTheDigitCount) {
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
-        if (c.ini.empty())
-            ldtest::UseDefaultGlyphs();
-        else
-            ldtest::UseGlyphsFromIni(c.ini);
+        UseGlyphs(c.ini);
         OneRung one;
         Build(one.Rung(), {"XIC A", "XIC B", "OTE Y", "EOR"});
         LDDrawContext ctx;

@@ -4,6 +4,7 @@
 // table of a drawing.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -115,13 +116,16 @@ INSTANTIATE_TEST_SUITE_P(
         WireCase{"UnknownLineKind", LDWire::kLink, 9, 0, 1, 3, kFollowOther, ""}),
     PrintWireCase);
 
-// Contexts over widths, line indexes, followers and the switches.
-std::vector<LDDrawContext> Contexts() {
+// Contexts over the given line indexes, widths and followers, with every mix of the switches.
+std::vector<LDDrawContext> ContextsOver(std::initializer_list<int> lineIndexes,
+                                        std::initializer_list<int> charWidths,
+                                        std::initializer_list<int> cellWidths,
+                                        std::initializer_list<int> followers) {
     std::vector<LDDrawContext> contexts;
-    for (int lineIndex : {0, 1, 3})
-        for (int charWidth : {1, 2, 3})
-            for (int cellWidth : {-1, 0, 1, 2, 5})
-                for (int follower : {kFollowNone, kFollowBlank, kFollowFiller, kFollowOther})
+    for (int lineIndex : lineIndexes)
+        for (int charWidth : charWidths)
+            for (int cellWidth : cellWidths)
+                for (int follower : followers)
                     for (int show = 0; show < 8; ++show) {
                         LDDrawContext ctx = Context(charWidth, cellWidth, lineIndex, follower);
                         ctx.ShowText1 = show & 1;
@@ -130,6 +134,12 @@ std::vector<LDDrawContext> Contexts() {
                         contexts.push_back(ctx);
                     }
     return contexts;
+}
+
+// Contexts over widths, line indexes, followers and the switches.
+std::vector<LDDrawContext> Contexts() {
+    return ContextsOver({0, 1, 3}, {1, 2, 3}, {-1, 0, 1, 2, 5},
+                        {kFollowNone, kFollowBlank, kFollowFiller, kFollowOther});
 }
 
 // Every line of every code in every context (and a line kind that is none) as its shared
@@ -191,19 +201,8 @@ TEST(WireLine, NullLineDrawsNothing) {
 // is allocated at exactly the room, so a write past it is an overflow the sanitizer reports).
 
 std::vector<LDDrawContext> CursorContexts() {
-    std::vector<LDDrawContext> contexts;
-    for (int lineIndex : {0, 1, 3})
-        for (int charWidth : {0, 1, 2, 3})
-            for (int cellWidth : {-1, 0, 1, 5, 40, 41, 77})
-                for (int follower : {kFollowNone, kFollowBlank, kFollowOther})
-                    for (int show = 0; show < 8; ++show) {
-                        LDDrawContext ctx = Context(charWidth, cellWidth, lineIndex, follower);
-                        ctx.ShowText1 = show & 1;
-                        ctx.ShowText2 = (show >> 1) & 1;
-                        ctx.ShowSymbol = (show >> 2) & 1;
-                        contexts.push_back(ctx);
-                    }
-    return contexts;
+    return ContextsOver({0, 1, 3}, {0, 1, 2, 3}, {-1, 0, 1, 5, 40, 41, 77},
+                        {kFollowNone, kFollowBlank, kFollowOther});
 }
 
 // Draws one line through a cursor into a buffer of exactly the room; the line drawn, or a note
