@@ -579,9 +579,9 @@ void PrintRatio(double a, double b) {
         std::printf(" %7.2f |", a / b);
 }
 
-const char* const kOperations[] = {"LoadFile",           "FloorRead",          "FloorReadWrite",
-                                   "GetNumberFolio",     "CreateTextFile_cw1", "FloorWrite",
-                                   "CreateTextFile_cw2", "CreateCrossReference",
+const char* const kOperations[] = {"LoadFile",           "ReleaseProgram",     "FloorRead",
+                                   "FloorReadWrite",     "GetNumberFolio",     "CreateTextFile_cw1",
+                                   "FloorWrite",         "CreateTextFile_cw2", "CreateCrossReference",
                                    "FloorReadWriteOutput", "Whole"};
 
 // A step of growth is within its limit when it grows at most 1.2 times as much as the sizes: 12

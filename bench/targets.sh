@@ -22,6 +22,10 @@
 #   TOOL_ARGS   options of the tool before -o and -x (default: --glyphs ascii, the default page;
 #               the benchmark's page is --width 132 --height 66 --first-height 60 --references)
 #   SKIP_BENCH  1 leaves the benchmark out, SKIP_TOOL 1 the tool
+#   SEPARATE    1 also runs the benchmark once per size, each size in a process of its own, and
+#               prints the growth of each step from those runs: a process that runs the smaller
+#               size first hands its later, larger loads a heap already grown, and the small
+#               size's loads memory the generator left free, so the two ways differ
 #   WORKDIR     folder for the programs, outputs and logs (default: a new folder under $TMPDIR
 #               or /tmp, removed at the end unless KEEP=1)
 set -euo pipefail
@@ -109,8 +113,6 @@ if [[ "${SKIP_BENCH:-0}" != 1 ]]; then
     done
 fi
 
-[[ "${SKIP_TOOL:-0}" == 1 ]] && exit 0
-
 # The median of a[1..n], for the awk programs of the tables below.
 awk_median='
     function median(a, n,    i, j, x) {
@@ -121,6 +123,77 @@ awk_median='
         }
         return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
     }'
+
+# The time of each step, in ms, from one size's runs in processes of their own: the median of
+# the repetitions where there are several, else the one figure.
+step_times() { # log rungs
+    awk -v rungs="$2" '
+        function ms(value, unit) {
+            if (unit == "ns") return value / 1e6
+            if (unit == "us") return value / 1e3
+            if (unit == "s") return value * 1e3
+            return value
+        }
+        {
+            n = split($1, part, "/")
+            if (n < 3 || part[2] != rungs || part[3] !~ /^real_time/) next
+            if (part[3] == "real_time") { if (!(part[1] in median)) single[part[1]] = ms($2, $3) }
+            else if (part[3] == "real_time_median") median[part[1]] = ms($2, $3)
+        }
+        END {
+            for (k in single) if (!(k in median)) median[k] = single[k]
+            for (k in median) printf "%s %.4f\n", k, median[k]
+        }' "$1"
+}
+
+if [[ "${SEPARATE:-0}" == 1 && "${SKIP_BENCH:-0}" != 1 && ${#size_list[@]} -ge 2 ]]; then
+    separate="$work/separate.txt"
+    : >"$separate"
+    for ((round = 1; round <= rounds; ++round)); do
+        for rungs in "${size_list[@]}"; do
+            for i in "${!builds[@]}"; do
+                name=$(label "$i")
+                log="$work/bench-$name-$rungs-alone-$round.log"
+                mkdir -p "$work/bench-$name"
+                # shellcheck disable=SC2086 # BENCH_ARGS holds several options
+                taskset -c "$core" "${builds[$i]}/bench/ldgraph-bench" --sizes="$rungs" \
+                    --workdir="$work/bench-$name" --benchmark_color=false $bench_args \
+                    >"$log" 2>"$log.err"
+                step_times "$log" "$rungs" | sed "s/^/$name $round $rungs /" >>"$separate"
+            done
+        done
+    done
+    echo
+    echo "# growth of each step with each size in a benchmark process of its own"
+    echo "# (limit 1.2 times the ratio of the sizes; the median of $rounds round(s) per size)"
+    echo
+    echo "| build | step | rungs | ms | growth | within |"
+    echo "|---|---|---|---:|---:|---|"
+    for i in "${!builds[@]}"; do
+        name=$(label "$i")
+        for step in LoadFile ReleaseProgram GetNumberFolio CreateTextFile_cw1 CreateTextFile_cw2 \
+            CreateCrossReference Whole; do
+            awk -v name="$name" -v step="$step" -v sizes="$sizes" "$awk_median"'
+                $1 == name && $4 == step { c = ++n[$3]; t[$3, c] = $5 }
+                END {
+                    m = split(sizes, s, ",")
+                    for (i = 1; i <= m; ++i) {
+                        delete v
+                        for (c = 1; c <= n[s[i]]; ++c) v[c] = t[s[i], c]
+                        mt[i] = n[s[i]] ? median(v, n[s[i]]) : 0
+                    }
+                    for (i = 2; i <= m; ++i) {
+                        if (mt[i - 1] <= 0 || mt[i] <= 0) continue
+                        g = mt[i] / mt[i - 1]; limit = 1.2 * s[i] / s[i - 1]
+                        printf "| %s | %s | %s -> %s | %.3f -> %.3f | %.2f | %s |\n", name, step,
+                               s[i - 1], s[i], mt[i - 1], mt[i], g, g <= limit ? "yes" : "NO"
+                    }
+                }' "$separate"
+        done
+    done
+fi
+
+[[ "${SKIP_TOOL:-0}" == 1 ]] && exit 0
 
 # One run of the tool: wall, user and system seconds and the peak resident KiB, on one line.
 run_tool() { # build rungs
