@@ -30,7 +30,8 @@ namespace {
 // characters (the sign first), or, for a negative count, padded on the right with blanks to
 // -digits characters. Written by hand: two formatted prints per marker took a sixth of the
 // drawing's instructions.
-void AppendFolioNumber(std::string* out, int digits, int folio) {
+template <class Out>
+void AppendFolioNumber(Out* out, int digits, int folio) {
     char text[12];
     std::size_t n = 0;
     long long value = folio;
@@ -481,26 +482,48 @@ bool DrawLine(PieceCursor* cursor, int line, LineBuffer* text) {
     return same;
 }
 
+// Appends a rung's comment or label as the rung spreads it over the output positions: each
+// character preceded by charWidth - 1 CodeText glyphs (none when that glyph is 0).
+void AppendSpreadText(LineBuffer* out, const char* text, int charWidth) {
+    if (text == nullptr)
+        return;
+    const std::size_t n = std::strlen(text);
+    const char code = g_Glyphs.CodeText;
+    const std::size_t codes =
+        code != '\0' && charWidth > 1 ? static_cast<std::size_t>(charWidth - 1) : 0;
+    if (codes == 0) {
+        out->Add(text, n);
+        return;
+    }
+    LDLineCursor end = out->Room(n * (codes + 1));
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t c = 0; c < codes; ++c)
+            end.push_back(code);
+        end.push_back(text[i]);
+    }
+    out->Took(end);
+}
+
 // Appends the rung header of a piece: a blank line, then "R<n>\t" and, for a full header, the
-// comment and the label on the same line.
-void AppendRungHeader(const FolioPlan& plan, const FolioPiece& piece, std::string* out) {
-    CLDRung* rung = plan.GetRung(piece.rung).rung;
-    *out += "\nR";
-    *out += std::to_string(rung->GetNumber());
-    *out += '\t';
+// comment and the label on the same line. Written straight into the batch of lines.
+void AppendRungHeader(const FolioPlan& plan, const FolioPiece& piece, const CLDRung* rung,
+                      LineBuffer* out) {
+    LDLineCursor number = out->Room(24);
+    number.append("\nR", 2);
+    AppendFolioNumber(&number, 0, rung->GetNumber());
+    number.push_back('\t');
+    out->Took(number);
     switch (piece.header) {
-    case LDRungHeader::kReduced: *out += '\n'; break;
+    case LDRungHeader::kReduced: out->Add('\n'); break;
     case LDRungHeader::kFull: {
         const int charWidth = plan.GetContext().CharWidth;
         if (plan.GetShowComment() != 0) {
-            *out += "(*";
-            if (auto comment = rung->GetCommentCells(charWidth))
-                *out += *comment;
-            *out += "*)";
+            out->Add("(*", 2);
+            AppendSpreadText(out, rung->GetComment(), charWidth);
+            out->Add("*)", 2);
         }
-        if (auto label = rung->GetLabelCells(charWidth))
-            *out += *label;
-        *out += '\n';
+        AppendSpreadText(out, rung->GetLabel(), charWidth);
+        out->Add('\n');
         break;
     }
     case LDRungHeader::kNone: break; // the first drawing line follows on the same line
@@ -519,19 +542,17 @@ constexpr std::size_t kLinesBatch = 64 * 1024;
 void WriteFolios(const FolioPlan& plan, LDSink* sink, std::size_t flushAt) {
     // The folio header, each piece's rung header and lines are collected and written together.
     LineBuffer lines(kLinesBatch + 4096);
-    std::string header;
     std::string repeated; // a line that every later line of its piece repeats, its end included
     PieceRoom room(plan);
     for (int folio = 1; folio <= plan.GetFolioCount(); ++folio) {
-        header = "###FOLIO ";
-        header += std::to_string(folio);
-        header += '\n';
-        lines.Add(header);
+        LDLineCursor header = lines.Room(32);
+        header.append("###FOLIO ", 9);
+        AppendFolioNumber(&header, 0, folio);
+        header.push_back('\n');
+        lines.Took(header);
         for (const FolioPiece& piece : plan.GetPieces(folio)) {
-            header.clear();
-            AppendRungHeader(plan, piece, &header);
-            lines.Add(header);
             PieceCursor cursor(plan, piece, &room);
+            AppendRungHeader(plan, piece, cursor.Rung().rung, &lines);
             bool same = false;
             for (int v = 0; v < piece.lines; ++v) {
                 if (same) {
