@@ -178,25 +178,29 @@ class PieceCursor {
         std::vector<LDPieceColumn>& walks = room->columns;
         walks.clear();
         walks.reserve(static_cast<std::size_t>(columns));
-        for (int k = 0; k < columns; ++k)
-            walks.emplace_back(m_Rung, piece, piece.firstColumn + k, showReference);
-        m_pColumns = walks.data();
         m_nReference = showReference != 0 ? 1 : 0;
-        m_bBlankPastRow = !m_Rung.rows.empty() && m_Rung.rows.front()->GetFirst() != nullptr;
-        room->cells.assign(static_cast<std::size_t>(columns), CellPlan());
+        // The plans keep their memory from piece to piece: a plan's cell and context are
+        // worked out as the walk enters its first row (its row is none before that), so only
+        // the column's own fields are set here.
+        if (room->cells.size() < static_cast<std::size_t>(columns))
+            room->cells.resize(static_cast<std::size_t>(columns));
         m_pCells = room->cells.data();
         // The room of a line drawn through a cursor: each cell's, but for the cells too wide
         // for one, which are drawn through the scratch string.
         LDDrawContext ctx = m_Context;
         std::size_t lineRoom = 8;
         for (int k = 0; k < columns; ++k) {
+            const int column = piece.firstColumn + k;
+            walks.emplace_back(m_Rung, piece, column, showReference);
             CellPlan& cell = m_pCells[k];
-            cell.width = m_Rung.width[static_cast<std::size_t>(piece.firstColumn + k)];
+            cell.row = CellPlan::kNoRow;
+            cell.width = m_Rung.width[static_cast<std::size_t>(column)];
             ctx.CellWidth = cell.width;
             cell.room = LDCellLineRoom(ctx);
             if (cell.room <= kMostCellRoom)
                 lineRoom += static_cast<std::size_t>(cell.room);
         }
+        m_pColumns = walks.data();
         m_nLineRoom = lineRoom;
     }
     // The columns' walks refer to this cursor's measures.
@@ -242,7 +246,13 @@ class PieceCursor {
     // The plan's drawing context.
     const LDDrawContext& Context() const { return m_Context; }
     // A column past the end of a row is drawn blank where the rung has a first element.
-    bool BlankPastRow() const { return m_bBlankPastRow; }
+    // Asked for only when a column has no cell: the first row is not read for every piece.
+    bool BlankPastRow() const {
+        if (m_nBlankPastRow < 0)
+            m_nBlankPastRow =
+                !m_Rung.rows.empty() && m_Rung.rows.front()->GetFirst() != nullptr ? 1 : 0;
+        return m_nBlankPastRow != 0;
+    }
     // Room for the cells of one line, and the columns' walks, one of each a column.
     CellPlan* Cells() { return m_pCells; }
     LDPieceColumn* Columns() { return m_pColumns; }
@@ -257,7 +267,7 @@ class PieceCursor {
     const LDDrawContext m_Context;
     const LDWireLines& m_Wires;
     int m_nReference = 0;
-    bool m_bBlankPastRow = false;
+    mutable int m_nBlankPastRow = -1; // -1 until asked for
     LDPieceColumn* m_pColumns = nullptr; // the room's walks and plans, one of each a column
     CellPlan* m_pCells = nullptr;
     std::size_t m_nLineRoom = 0;
