@@ -308,12 +308,15 @@ int DrawLinkFromBelow(const LDCell* under, LineOut* out) {
     return link;
 }
 
-// The next use of an operand, named on the reference line, lies anywhere in the program: it is
-// asked for into the cache as the drawing enters the row, the row's lines before it is read.
+// The next use of an operand, named on the reference line, lies anywhere in the program: its
+// rung number is asked for into the cache as the drawing enters the row, the row's lines
+// before it is read.
 inline void PrefetchNextUse(const LDCell* here) {
 #if defined(__GNUC__)
-    if (!here->IsWire())
-        __builtin_prefetch(here->Element()->GetSameOperand());
+    if (here->IsWire())
+        return;
+    if (const CLDElt* same = here->Element()->GetSameOperand())
+        __builtin_prefetch(same->RungAddress());
 #else
     (void)here;
 #endif
