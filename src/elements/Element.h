@@ -122,6 +122,9 @@ class CLDElt {
     LDEltClass GetClass() const { return static_cast<LDEltClass>(m_nClass); }
     int GetColumn() const { return m_nColumn; }
     int GetRung() const { return m_nRung; }
+    // Where the rung number lies: an element may straddle two cache lines, so a drawing that
+    // asks for the number ahead asks for this address, not the element's.
+    const int* RungAddress() const { return &m_nRung; }
     std::pair<int, int> GetOperandNumbers() const { return {m_nOperand1, m_nOperand2}; }
     CLDElt* GetSameOperand() const { return m_pSameOperand; }
     int IsListed() const { return m_bListed ? 1 : 0; }

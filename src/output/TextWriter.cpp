@@ -30,7 +30,8 @@ namespace {
 // characters (the sign first), or, for a negative count, padded on the right with blanks to
 // -digits characters. Written by hand: two formatted prints per marker took a sixth of the
 // drawing's instructions.
-void AppendFolioNumber(std::string* out, int digits, int folio) {
+template <class Out>
+void AppendFolioNumber(Out* out, int digits, int folio) {
     char text[12];
     std::size_t n = 0;
     long long value = folio;
@@ -177,25 +178,29 @@ class PieceCursor {
         std::vector<LDPieceColumn>& walks = room->columns;
         walks.clear();
         walks.reserve(static_cast<std::size_t>(columns));
-        for (int k = 0; k < columns; ++k)
-            walks.emplace_back(m_Rung, piece, piece.firstColumn + k, showReference);
-        m_pColumns = walks.data();
         m_nReference = showReference != 0 ? 1 : 0;
-        m_bBlankPastRow = !m_Rung.rows.empty() && m_Rung.rows.front()->GetFirst() != nullptr;
-        room->cells.assign(static_cast<std::size_t>(columns), CellPlan());
+        // The plans keep their memory from piece to piece: a plan's cell and context are
+        // worked out as the walk enters its first row (its row is none before that), so only
+        // the column's own fields are set here.
+        if (room->cells.size() < static_cast<std::size_t>(columns))
+            room->cells.resize(static_cast<std::size_t>(columns));
         m_pCells = room->cells.data();
         // The room of a line drawn through a cursor: each cell's, but for the cells too wide
         // for one, which are drawn through the scratch string.
         LDDrawContext ctx = m_Context;
         std::size_t lineRoom = 8;
         for (int k = 0; k < columns; ++k) {
+            const int column = piece.firstColumn + k;
+            walks.emplace_back(m_Rung, piece, column, showReference);
             CellPlan& cell = m_pCells[k];
-            cell.width = m_Rung.width[static_cast<std::size_t>(piece.firstColumn + k)];
+            cell.row = CellPlan::kNoRow;
+            cell.width = m_Rung.width[static_cast<std::size_t>(column)];
             ctx.CellWidth = cell.width;
             cell.room = LDCellLineRoom(ctx);
             if (cell.room <= kMostCellRoom)
                 lineRoom += static_cast<std::size_t>(cell.room);
         }
+        m_pColumns = walks.data();
         m_nLineRoom = lineRoom;
     }
     // The columns' walks refer to this cursor's measures.
@@ -241,7 +246,13 @@ class PieceCursor {
     // The plan's drawing context.
     const LDDrawContext& Context() const { return m_Context; }
     // A column past the end of a row is drawn blank where the rung has a first element.
-    bool BlankPastRow() const { return m_bBlankPastRow; }
+    // Asked for only when a column has no cell: the first row is not read for every piece.
+    bool BlankPastRow() const {
+        if (m_nBlankPastRow < 0)
+            m_nBlankPastRow =
+                !m_Rung.rows.empty() && m_Rung.rows.front()->GetFirst() != nullptr ? 1 : 0;
+        return m_nBlankPastRow != 0;
+    }
     // Room for the cells of one line, and the columns' walks, one of each a column.
     CellPlan* Cells() { return m_pCells; }
     LDPieceColumn* Columns() { return m_pColumns; }
@@ -256,7 +267,7 @@ class PieceCursor {
     const LDDrawContext m_Context;
     const LDWireLines& m_Wires;
     int m_nReference = 0;
-    bool m_bBlankPastRow = false;
+    mutable int m_nBlankPastRow = -1; // -1 until asked for
     LDPieceColumn* m_pColumns = nullptr; // the room's walks and plans, one of each a column
     CellPlan* m_pCells = nullptr;
     std::size_t m_nLineRoom = 0;
@@ -297,12 +308,15 @@ int DrawLinkFromBelow(const LDCell* under, LineOut* out) {
     return link;
 }
 
-// The next use of an operand, named on the reference line, lies anywhere in the program: it is
-// asked for into the cache as the drawing enters the row, the row's lines before it is read.
+// The next use of an operand, named on the reference line, lies anywhere in the program: its
+// rung number is asked for into the cache as the drawing enters the row, the row's lines
+// before it is read.
 inline void PrefetchNextUse(const LDCell* here) {
 #if defined(__GNUC__)
-    if (!here->IsWire())
-        __builtin_prefetch(here->Element()->GetSameOperand());
+    if (here->IsWire())
+        return;
+    if (const CLDElt* same = here->Element()->GetSameOperand())
+        __builtin_prefetch(same->RungAddress());
 #else
     (void)here;
 #endif
@@ -481,26 +495,48 @@ bool DrawLine(PieceCursor* cursor, int line, LineBuffer* text) {
     return same;
 }
 
+// Appends a rung's comment or label as the rung spreads it over the output positions: each
+// character preceded by charWidth - 1 CodeText glyphs (none when that glyph is 0).
+void AppendSpreadText(LineBuffer* out, const char* text, int charWidth) {
+    if (text == nullptr)
+        return;
+    const std::size_t n = std::strlen(text);
+    const char code = g_Glyphs.CodeText;
+    const std::size_t codes =
+        code != '\0' && charWidth > 1 ? static_cast<std::size_t>(charWidth - 1) : 0;
+    if (codes == 0) {
+        out->Add(text, n);
+        return;
+    }
+    LDLineCursor end = out->Room(n * (codes + 1));
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t c = 0; c < codes; ++c)
+            end.push_back(code);
+        end.push_back(text[i]);
+    }
+    out->Took(end);
+}
+
 // Appends the rung header of a piece: a blank line, then "R<n>\t" and, for a full header, the
-// comment and the label on the same line.
-void AppendRungHeader(const FolioPlan& plan, const FolioPiece& piece, std::string* out) {
-    CLDRung* rung = plan.GetRung(piece.rung).rung;
-    *out += "\nR";
-    *out += std::to_string(rung->GetNumber());
-    *out += '\t';
+// comment and the label on the same line. Written straight into the batch of lines.
+void AppendRungHeader(const FolioPlan& plan, const FolioPiece& piece, const CLDRung* rung,
+                      LineBuffer* out) {
+    LDLineCursor number = out->Room(24);
+    number.append("\nR", 2);
+    AppendFolioNumber(&number, 0, rung->GetNumber());
+    number.push_back('\t');
+    out->Took(number);
     switch (piece.header) {
-    case LDRungHeader::kReduced: *out += '\n'; break;
+    case LDRungHeader::kReduced: out->Add('\n'); break;
     case LDRungHeader::kFull: {
         const int charWidth = plan.GetContext().CharWidth;
         if (plan.GetShowComment() != 0) {
-            *out += "(*";
-            if (auto comment = rung->GetCommentCells(charWidth))
-                *out += *comment;
-            *out += "*)";
+            out->Add("(*", 2);
+            AppendSpreadText(out, rung->GetComment(), charWidth);
+            out->Add("*)", 2);
         }
-        if (auto label = rung->GetLabelCells(charWidth))
-            *out += *label;
-        *out += '\n';
+        AppendSpreadText(out, rung->GetLabel(), charWidth);
+        out->Add('\n');
         break;
     }
     case LDRungHeader::kNone: break; // the first drawing line follows on the same line
@@ -519,19 +555,17 @@ constexpr std::size_t kLinesBatch = 64 * 1024;
 void WriteFolios(const FolioPlan& plan, LDSink* sink, std::size_t flushAt) {
     // The folio header, each piece's rung header and lines are collected and written together.
     LineBuffer lines(kLinesBatch + 4096);
-    std::string header;
     std::string repeated; // a line that every later line of its piece repeats, its end included
     PieceRoom room(plan);
     for (int folio = 1; folio <= plan.GetFolioCount(); ++folio) {
-        header = "###FOLIO ";
-        header += std::to_string(folio);
-        header += '\n';
-        lines.Add(header);
+        LDLineCursor header = lines.Room(32);
+        header.append("###FOLIO ", 9);
+        AppendFolioNumber(&header, 0, folio);
+        header.push_back('\n');
+        lines.Took(header);
         for (const FolioPiece& piece : plan.GetPieces(folio)) {
-            header.clear();
-            AppendRungHeader(plan, piece, &header);
-            lines.Add(header);
             PieceCursor cursor(plan, piece, &room);
+            AppendRungHeader(plan, piece, cursor.Rung().rung, &lines);
             bool same = false;
             for (int v = 0; v < piece.lines; ++v) {
                 if (same) {
