@@ -387,6 +387,18 @@ int CLDElt::GetMinSymbolWidth() const {
     return Visit([](const auto& e) { return e.DoGetMinSymbolWidth(); });
 }
 
+LDEltMeasures CLDElt::GetMeasures(LDDrawContext ctx) const {
+    // A contact or a coil (most elements) with this class's own functions, called directly.
+    if (GetClass() == LDEltClass::kPlain)
+        return LDEltMeasures{
+            std::max({PlainText1Width(), PlainText2Width(), CLDElt::DoGetMinSymbolWidth()}) + 1,
+            CLDElt::DoGetText1Lines(), CLDElt::DoGetText2Lines(), CLDElt::DoGetSymbolHeight(ctx)};
+    return Visit([&](const auto& e) {
+        return LDEltMeasures{e.DoGetWidth(ctx), e.DoGetText1Lines(), e.DoGetText2Lines(),
+                             e.DoGetSymbolHeight(ctx)};
+    });
+}
+
 int CLDElt::SetText1(const char* text) {
     return Visit([&](auto& e) { return e.DoSetText1(text); });
 }

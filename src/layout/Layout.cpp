@@ -27,13 +27,6 @@ int Clamp(long long value) {
     return static_cast<int>(std::max<long long>(INT_MIN, std::min<long long>(INT_MAX, value)));
 }
 
-// Whether an element with these flags in the given row is drawn: a blank filler in the bottom
-// row stands below everything drawn in its column.
-bool IsCounted(const RungMeasure& m, int row, unsigned char flags) {
-    return (flags & kCellNone) == 0 &&
-           !(row + 1 == static_cast<int>(m.rows.size()) && (flags & kCellBlank) != 0);
-}
-
 // The model lies in its arena in the order it was read: a rung, then what it holds (texts,
 // elements, rows, cells), then the next rung. The walks over it follow chains of pointers, each
 // load waiting for the one before; once the model no longer fits the cache, asking for the
@@ -57,7 +50,9 @@ unsigned char FlagsOf(const CLDElt* element) {
     if (element == nullptr)
         return kCellNone;
     const int kind = element->GetKind();
-    return static_cast<unsigned char>((IsBlankSynchro(element) ? kCellBlank : 0) |
+    // Only a synchro can be a blank filler: the others are not asked.
+    const bool blank = kind == kKindSynchro && IsBlankSynchro(element);
+    return static_cast<unsigned char>((blank ? kCellBlank : 0) |
                                       (kind == kKindConnect ? kCellConnect : 0) |
                                       (kind == kKindConnectEnd ? kCellConnectEnd : 0));
 }
@@ -86,10 +81,13 @@ void StackRowsInto(const RungMeasure& m, int first, int end, int showReference,
     ColumnStack* at = columnsAt->data();
     long long texts = 0;
     long long top = 0;
+    const int rows = static_cast<int>(m.rows.size());
     for (int r = first; r < end; ++r) {
         const auto i = static_cast<std::size_t>(r);
         const int count = m.count[i];
-        const unsigned char* flags = m.flags.begin() + m.rowStart[i];
+        const std::size_t rowStart = m.rowStart[i];
+        const unsigned char* flags = m.flags.begin() + rowStart;
+        const unsigned char* heights = m.heights.begin() + rowStart;
         if (r > first) {
             // The row starts below the lowest bottom among the columns where it draws.
             long long start = -1;
@@ -105,21 +103,35 @@ void StackRowsInto(const RungMeasure& m, int first, int end, int showReference,
         const long long lineTexts = static_cast<long long>(m.text1[i]) + m.text2[i] + reference;
         const long long full = lineTexts + m.symbol[i];
         texts += lineTexts;
-        for (std::size_t c = 0; c < columns; ++c) {
+        // An element is drawn unless it is a blank filler in the bottom row, which stands below
+        // everything drawn in its column.
+        const unsigned char notDrawn =
+            static_cast<unsigned char>(kCellNone | (r + 1 == rows ? kCellBlank : 0));
+        // The row's own columns, then those past its end, where it has no element.
+        const auto own = static_cast<std::size_t>(std::max(0, count));
+        std::size_t c = 0;
+        for (; c < own && c < columns; ++c) {
             ColumnStack& column = at[c];
             const long long start = std::max(top, column.bottom);
-            const unsigned char cell = static_cast<int>(c) < count ? flags[c] : kCellNone;
+            const unsigned char cell = flags[c];
             if ((cell & kCellNone) != 0) {
                 column.bottom = start + full;
                 column.skipped += lineTexts;
                 continue;
             }
-            column.bottom = start + lineTexts + m.SymbolAt(r, static_cast<int>(c));
-            if (IsCounted(m, r, cell)) {
+            const unsigned char h = heights[c];
+            column.bottom =
+                start + lineTexts + (h != kTallCell ? h : m.TallAt(m.firstCell + rowStart + c));
+            if ((cell & notDrawn) == 0) {
                 column.drawn = column.bottom;
                 column.textsAtDrawn = texts;
                 column.skippedAtDrawn = column.skipped;
             }
+        }
+        for (; c < columns; ++c) {
+            ColumnStack& column = at[c];
+            column.bottom = std::max(top, column.bottom) + full;
+            column.skipped += lineTexts;
         }
     }
     for (std::size_t c = 0; c < columns; ++c) {
@@ -155,14 +167,19 @@ RungMeasure FolioPlan::GetRung(int rung) const {
     if (rung < 0 || static_cast<std::size_t>(rung) >= m_Rungs.size())
         return RungMeasure();
     const auto at = static_cast<std::size_t>(rung);
+    // The last rung's measures end at the arrays' ends.
+    if (at + 1 == m_Rungs.size())
+        return MeasureOf(at, m_Text1.size(), m_Right.size(), m_Heights.size());
+    const RungRecord& next = m_Rungs[at + 1];
+    return MeasureOf(at, next.firstRow, next.firstColumn, next.firstCell);
+}
+
+RungMeasure FolioPlan::MeasureOf(std::size_t at, std::size_t rowEnd, std::size_t columnEnd,
+                                 std::size_t cellEnd) const {
     const RungRecord& k = m_Rungs[at];
-    // The arrays grow rung by rung as the rungs are measured: the last rung's measures end at
-    // their ends.
-    const bool last = at + 1 == m_Rungs.size();
-    const std::size_t rows = (last ? m_Text1.size() : m_Rungs[at + 1].firstRow) - k.firstRow;
-    const std::size_t columns =
-        (last ? m_Right.size() : m_Rungs[at + 1].firstColumn) - k.firstColumn;
-    const std::size_t cells = (last ? m_Heights.size() : m_Rungs[at + 1].firstCell) - k.firstCell;
+    const std::size_t rows = rowEnd - k.firstRow;
+    const std::size_t columns = columnEnd - k.firstColumn;
+    const std::size_t cells = cellEnd - k.firstCell;
     RungMeasure m;
     m.rung = k.rung;
     m.rows = LDPlanSpan<CLDBranch*>(m_RowOf.data() + k.firstRow, rows);
@@ -308,12 +325,17 @@ class FolioPlanBuilder {
     struct RungFound {
         CLDRung* rung;
         int rows;
-        int header; // header lines
+        int columns; // its widest row's element count
+        int header;  // header lines
     };
     void MeasureRung(const RungFound& found, LDDrawContext ctx, int showReference);
     std::vector<RungFound> m_Found;
     std::vector<const LDCell*> m_RowCells; // per row: its cells, while measuring
     std::vector<int> m_RowHeights;         // the symbol lines of the row being measured
+    // Where the next rung's measures go in the plan's arrays, while measuring.
+    std::size_t m_nRowAt = 0;
+    std::size_t m_nColumnAt = 0;
+    std::size_t m_nCellAt = 0;
     // Kept from one stacking of rows to the next.
     std::vector<ColumnStack> m_ColumnStacks;
     RowStack m_RowStack;
@@ -362,24 +384,34 @@ void FolioPlanBuilder::MeasureWires(LDDrawContext ctx) {
 void FolioPlanBuilder::MeasureRung(const RungFound& found, LDDrawContext ctx, int showReference) {
     CLDRung* const rung = found.rung;
     const int rows = found.rows;
+    const auto columns = static_cast<std::size_t>(found.columns);
     FolioPlan& plan = m_Plan;
-    FolioPlan::RungRecord record{rung, plan.m_Text1.size(), plan.m_Right.size(),
-                                 plan.m_Heights.size(), 0, 0, 0};
+    FolioPlan::RungRecord record{rung, m_nRowAt, m_nColumnAt, m_nCellAt, 0, 0, 0};
+    // The plan's arrays are sized for all rungs already: the measures are written in place,
+    // through pointers that the stores of flags and heights (bytes, which may alias anything)
+    // do not make the compiler load again.
+    int* const width = plan.m_Width.data() + record.firstColumn; // -1 until measured
+    int* const text1Of = plan.m_Text1.data() + record.firstRow;
+    int* const text2Of = plan.m_Text2.data() + record.firstRow;
+    int* const symbolOf = plan.m_Symbol.data() + record.firstRow;
+    std::uint32_t* const rowStartOf = plan.m_RowStart.data() + record.firstRow;
+    const int* const countOf = plan.m_Count.data() + record.firstRow;
+    const LDCell* const* const cellsOf = m_RowCells.data() + record.firstRow;
+    unsigned char* const allFlags = plan.m_Flags.data();
+    unsigned char* const allHeights = plan.m_Heights.data();
+    if (m_RowHeights.size() < columns)
+        m_RowHeights.resize(columns);
+    int* const heights = m_RowHeights.data(); // the symbol lines of the row being measured
+    const WireMeasure* const wires = m_Wires;
+    std::size_t rowFirst = record.firstCell;
+    bool rowStartOutOfRange = false;
     // One walk over the rows and their cells, left to right: everything later passes need of
     // an element is kept in the plan's arrays, and a wiring cell is measured by its code.
-    int columns = 0;
     int widest = 0;
     for (int r = 0; r < rows; ++r) {
-        const std::size_t at = record.firstRow + static_cast<std::size_t>(r);
-        const int count = plan.m_Count[at];
-        const LDCell* cells = m_RowCells[at];
-        const std::size_t rowFirst = plan.m_Heights.size();
-        m_RowHeights.clear();
-        if (count > columns) {
-            plan.m_Width.resize(record.firstColumn + static_cast<std::size_t>(count), -1);
-            columns = count;
-        }
-        int* width = plan.m_Width.data() + record.firstColumn;
+        const int count = countOf[r];
+        const LDCell* const cells = cellsOf[r];
+        unsigned char* const flags = allFlags + rowFirst;
         const bool bottom = r + 1 == rows;
         int text1 = 0;
         int text2 = 0;
@@ -389,25 +421,26 @@ void FolioPlanBuilder::MeasureRung(const RungFound& found, LDDrawContext ctx, in
             const LDCell cell = cells[c];
             int cellWidth;
             int height;
-            unsigned char flags;
+            unsigned char cellFlags;
             if (cell.IsWire()) {
                 const auto code = static_cast<std::size_t>(cell.Wire());
-                const WireMeasure& w = m_Wires[code < kWireCodes ? code : 0];
+                const WireMeasure& w = wires[code < kWireCodes ? code : 0];
                 cellWidth = w.width;
                 text1 = std::max(text1, w.text1);
                 text2 = std::max(text2, w.text2);
                 height = 1;
-                flags = w.flags;
+                cellFlags = w.flags;
             } else {
                 const CLDElt* element = cell.Element();
-                cellWidth = element->GetWidth(ctx);
-                text1 = std::max(text1, element->GetText1Lines());
-                text2 = std::max(text2, element->GetText2Lines());
-                height = element->GetSymbolHeight(ctx);
-                flags = FlagsOf(element);
+                const LDEltMeasures e = element->GetMeasures(ctx);
+                cellWidth = e.width;
+                text1 = std::max(text1, e.text1Lines);
+                text2 = std::max(text2, e.text2Lines);
+                height = e.symbolHeight;
+                cellFlags = FlagsOf(element);
             }
-            m_RowHeights.push_back(height);
-            plan.m_Flags.push_back(flags);
+            heights[c] = height;
+            flags[c] = cellFlags;
             symbol = std::max(symbol, height);
             width[c] = std::max(width[c], cellWidth);
             total += cellWidth;
@@ -415,8 +448,6 @@ void FolioPlanBuilder::MeasureRung(const RungFound& found, LDDrawContext ctx, in
         // Inside a parallel group (a row with rows below it) every element takes the height of
         // the group's tallest one, so that the vertical lines reach the bottom of the row.
         if (!bottom) {
-            int* heights = m_RowHeights.data();
-            const unsigned char* flags = plan.m_Flags.data() + rowFirst;
             int groupStart = -1;
             int tallest = 0;
             for (int i = 0; i < count; ++i) {
@@ -434,37 +465,44 @@ void FolioPlanBuilder::MeasureRung(const RungFound& found, LDDrawContext ctx, in
                 }
             }
         }
+        unsigned char* const rowHeights = allHeights + rowFirst;
         for (int c = 0; c < count; ++c) {
-            const int height = m_RowHeights[static_cast<std::size_t>(c)];
+            const int height = heights[c];
             if (height >= 0 && height < kTallCell) {
-                plan.m_Heights.push_back(static_cast<unsigned char>(height));
+                rowHeights[c] = static_cast<unsigned char>(height);
             } else {
-                plan.m_Tall.push_back(TallCell{plan.m_Heights.size(), height});
-                plan.m_Heights.push_back(kTallCell);
+                plan.m_Tall.push_back(TallCell{rowFirst + static_cast<std::size_t>(c), height});
+                rowHeights[c] = kTallCell;
             }
         }
-        plan.m_Text1.push_back(text1);
-        plan.m_Text2.push_back(text2);
-        plan.m_Symbol.push_back(symbol);
+        text1Of[r] = text1;
+        text2Of[r] = text2;
+        symbolOf[r] = symbol;
         const std::size_t rowStart = rowFirst - record.firstCell;
-        m_bRowStartOutOfRange = m_bRowStartOutOfRange || rowStart > 0xFFFFFFFFu;
-        plan.m_RowStart.push_back(static_cast<std::uint32_t>(rowStart));
+        rowStartOutOfRange = rowStartOutOfRange || rowStart > 0xFFFFFFFFu;
+        rowStartOf[r] = static_cast<std::uint32_t>(rowStart);
         widest = std::max(widest, Clamp(total));
+        rowFirst += static_cast<std::size_t>(count);
     }
-    plan.m_Right.resize(plan.m_Right.size() + static_cast<std::size_t>(columns), 0);
-    const int* width = plan.m_Width.data() + record.firstColumn;
-    int* right = plan.m_Right.data() + record.firstColumn;
+    m_bRowStartOutOfRange = m_bRowStartOutOfRange || rowStartOutOfRange;
+    int* const right = plan.m_Right.data() + record.firstColumn;
     long long edge = 0;
-    for (int c = 0; c < columns; ++c) {
+    bool edgeOutOfRange = false;
+    for (std::size_t c = 0; c < columns; ++c) {
         edge += width[c];
         right[c] = Clamp(edge);
-        m_bEdgeOutOfRange = m_bEdgeOutOfRange || right[c] != edge;
+        edgeOutOfRange = edgeOutOfRange || right[c] != edge;
     }
+    m_bEdgeOutOfRange = m_bEdgeOutOfRange || edgeOutOfRange;
     m_nLastEdge = edge;
+    m_nRowAt += static_cast<std::size_t>(rows);
+    m_nColumnAt += columns;
+    m_nCellAt = rowFirst;
     record.widest = widest;
     record.header = found.header;
     plan.m_Rungs.push_back(record);
-    const RungMeasure m = plan.GetRung(static_cast<int>(plan.m_Rungs.size() - 1));
+    const RungMeasure m =
+        plan.MeasureOf(plan.m_Rungs.size() - 1, m_nRowAt, m_nColumnAt, m_nCellAt);
     FolioPlan::RungRecord& kept = plan.m_Rungs.back();
     StackRowsInto(m, 0, rows, showReference, &m_ColumnStacks, &m_RowStack);
     kept.lines = m_RowStack.columnLines + kept.header;
@@ -943,6 +981,10 @@ void FolioPlanBuilder::MakePieces(int folios) {
     // they are gone already, and this finds no more (a folio still draws the same rungs).
     std::sort(laterBand.begin(), laterBand.end());
     laterBand.erase(std::unique(laterBand.begin(), laterBand.end()), laterBand.end());
+    m_PieceFolio.clear();
+    // With no such folio, every piece is kept where it is (no piece lies on a folio 0).
+    if (laterBand.empty())
+        return;
     std::vector<char> dropped(plan.m_Pieces.size(), 0);
     for (int folio : laterBand) {
         const std::size_t begin = plan.m_FolioFirst[static_cast<std::size_t>(folio - 1)];
@@ -966,7 +1008,6 @@ void FolioPlanBuilder::MakePieces(int folios) {
         first[++folio] = static_cast<std::uint32_t>(kept);
     plan.m_Pieces.resize(kept);
     plan.m_FolioFirst.swap(first);
-    m_PieceFolio.clear();
 }
 
 LDOutcome FolioPlanBuilder::Build(CLDProg& program, LDDrawContext ctx) {
@@ -1024,7 +1065,7 @@ LDOutcome FolioPlanBuilder::Build(CLDProg& program, LDDrawContext ctx) {
         }
         columns += static_cast<std::size_t>(widest);
         m_Found.push_back(RungFound{
-            rung, rowsOfRung,
+            rung, rowsOfRung, widest,
             showComment != 0 ? rung->GetCommentHeaderLines() : rung->GetHeaderLines()});
         rung = nextRung;
         nextRung = afterNext;
@@ -1035,13 +1076,14 @@ LDOutcome FolioPlanBuilder::Build(CLDProg& program, LDDrawContext ctx) {
     m_Plan.m_Rungs.reserve(m_Found.size());
     m_Plan.m_WholeTops.resize(rows);
     m_WholeLines.reserve(m_Found.size());
+    // Sized at once, and written in place rung by rung.
     for (auto* perRow : {&m_Plan.m_Text1, &m_Plan.m_Text2, &m_Plan.m_Symbol})
-        perRow->reserve(rows);
-    m_Plan.m_RowStart.reserve(rows);
-    m_Plan.m_Heights.reserve(cells);
-    m_Plan.m_Flags.reserve(cells);
-    m_Plan.m_Right.reserve(columns);
-    m_Plan.m_Width.reserve(columns);
+        perRow->resize(rows);
+    m_Plan.m_RowStart.resize(rows);
+    m_Plan.m_Heights.resize(cells);
+    m_Plan.m_Flags.resize(cells);
+    m_Plan.m_Right.resize(columns);
+    m_Plan.m_Width.assign(columns, -1);
     MeasureWires(ctx);
     for (std::size_t i = 0; i < m_Found.size(); ++i) {
         const RungFound& found = m_Found[i];
