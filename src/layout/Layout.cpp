@@ -46,6 +46,26 @@ void PrefetchRungMemory(const void* from, const void* to, std::uintptr_t ahead) 
     LDPrefetchRangeAhead(from, to, ahead, kLargestRungGap);
 }
 
+// The first column of a rung whose right edge is at least `edge` (FirstEdgeAtLeast) or past it
+// (FirstEdgePast), the column count when none is: a binary search over the edges, which rise
+// left to right, answered at once when the edge lies before the first column's or from the last
+// one's on, as it does for most rungs on most bands.
+int FirstEdgeAtLeast(LDPlanSpan<int> right, long long edge) {
+    if (right.empty() || right.back() < edge)
+        return static_cast<int>(right.size());
+    if (right.front() >= edge)
+        return 0;
+    return static_cast<int>(std::lower_bound(right.begin(), right.end(), edge) - right.begin());
+}
+
+int FirstEdgePast(LDPlanSpan<int> right, long long edge) {
+    if (right.empty() || right.back() <= edge)
+        return static_cast<int>(right.size());
+    if (right.front() > edge)
+        return 0;
+    return static_cast<int>(std::upper_bound(right.begin(), right.end(), edge) - right.begin());
+}
+
 unsigned char FlagsOf(const CLDElt* element) {
     if (element == nullptr)
         return kCellNone;
@@ -306,6 +326,9 @@ class FolioPlanBuilder {
     FolioPlan& m_Plan;
     const CLDConstraint& m_Constraint;
     std::vector<Placement> m_Band; // the placements of the band being laid out
+    // Kept from one rung placed row by row to the next.
+    std::vector<long long> m_UsedLines;
+    std::vector<std::pair<int, int>> m_Cuts;
     std::vector<char> m_HeaderWritten;
     // The folio of each piece made, should folios come out of order.
     std::vector<int> m_PieceFolio;
@@ -566,19 +589,18 @@ int FolioPlanBuilder::ElementsIn(int rung, int firstRow, int endRow, int lo, int
 int FolioPlanBuilder::PlaceRungByRows(int rung, long long start, long long end, int height,
                                       int* folio, int* fill) {
     const RungMeasure m = m_Plan.GetRung(rung);
-    const auto lo =
-        static_cast<int>(std::upper_bound(m.right.begin(), m.right.end(), start) - m.right.begin());
-    const auto hi =
-        static_cast<int>(std::upper_bound(m.right.begin(), m.right.end(), end) - m.right.begin());
+    const int lo = FirstEdgePast(m.right, start);
+    const int hi = FirstEdgePast(m.right, end);
     if (lo >= hi)
         return 0;
     const int startFolio = *folio;
     int f = startFolio;
     const int header = m.header;
     // Per column of the band: the lines used on the folio so far.
-    std::vector<long long> used(static_cast<std::size_t>(hi - lo),
-                                static_cast<long long>(*fill) + header);
-    std::vector<std::pair<int, int>> cuts; // (first row, folio)
+    std::vector<long long>& used = m_UsedLines;
+    used.assign(static_cast<std::size_t>(hi - lo), static_cast<long long>(*fill) + header);
+    std::vector<std::pair<int, int>>& cuts = m_Cuts; // (first row, folio)
+    cuts.clear();
     int count = 0;
     const int rows = static_cast<int>(m.rows.size());
     for (int r = 0; r < rows; ++r) {
@@ -689,13 +711,9 @@ void FolioPlanBuilder::MakeSpans() {
         const LaidBand& laid = m_Laid[b];
         for (const Placement& p : laid.placements) {
             const LDPlanSpan<int> right = plan.RightOf(static_cast<std::size_t>(p.rung));
-            const int lo = static_cast<int>(
-                (p.cut ? std::upper_bound(right.begin(), right.end(), laid.start)
-                       : std::lower_bound(right.begin(), right.end(), laid.start)) -
-                right.begin());
-            const int hi = std::max(
-                lo, static_cast<int>(std::upper_bound(right.begin(), right.end(), laid.end) -
-                                     right.begin()));
+            const int lo = p.cut ? FirstEdgePast(right, laid.start)
+                                 : FirstEdgeAtLeast(right, laid.start);
+            const int hi = std::max(lo, FirstEdgePast(right, laid.end));
             const auto k = static_cast<std::size_t>(p.rung);
             // A column shared with the band before is drawn on this band only.
             const int band = static_cast<int>(b);
@@ -833,19 +851,12 @@ void FolioPlanBuilder::MakePieces(int folios) {
     bool inOrder = true;
     int last = 0;
     std::size_t placed = 0; // spans on a folio
-    ForEachSpanByBand(false, [&](int, const FolioPlan::Span& span) {
-        if (span.folio <= folios) {
-            inOrder = inOrder && span.folio >= last;
-            last = span.folio;
-            placed += 1;
-        }
-    });
     // The room the pieces need, counted first so that they take no more: the pieces kept
     // before a folio and all of that folio's, which are made before those left out are
-    // dropped. Out of order, at most one piece per span on a folio.
-    std::size_t room = placed;
-    if (inOrder) {
-        room = 0;
+    // dropped. Out of order, at most one piece per span on a folio. Both are counted in one
+    // walk.
+    std::size_t room = 0;
+    {
         std::size_t pieces = 0; // kept on the folios before
         int folioNow = 0;
         bool folioLater = false;
@@ -871,6 +882,11 @@ void FolioPlanBuilder::MakePieces(int folios) {
         ForEachSpanByBand(false, [&](int rung, const FolioPlan::Span& span) {
             if (span.folio > folios)
                 return;
+            inOrder = inOrder && span.folio >= last;
+            last = span.folio;
+            placed += 1;
+            if (!inOrder)
+                return;
             if (span.folio != folioNow) {
                 completeFolio();
                 folioNow = span.folio;
@@ -885,8 +901,11 @@ void FolioPlanBuilder::MakePieces(int folios) {
                 blank.push_back(rung);
             }
         });
-        completeFolio();
+        if (inOrder)
+            completeFolio();
     }
+    if (!inOrder)
+        room = placed;
     plan.m_Pieces.reserve(room);
     // In order, each folio's pieces are counted as it is complete; out of order, each piece's
     // folio is kept to sort them.
@@ -1155,10 +1174,8 @@ LDOutcome FolioPlanBuilder::Build(CLDProg& program, LDDrawContext ctx) {
                 }
                 // No row moved on: the rung goes whole to the next folio when it has columns
                 // in this band, so that its drawing is not lost.
-                const auto lo = static_cast<int>(
-                    std::lower_bound(right.begin(), right.end(), start) - right.begin());
-                const auto hi = static_cast<int>(
-                    std::upper_bound(right.begin(), right.end(), end) - right.begin());
+                const int lo = FirstEdgeAtLeast(right, start);
+                const int hi = FirstEdgePast(right, end);
                 const int moved = ElementsIn(rung, 0, rows, lo, hi);
                 if (moved > 0) {
                     Add(rung, 0, rows, folio + 1, false);
@@ -1174,10 +1191,8 @@ LDOutcome FolioPlanBuilder::Build(CLDProg& program, LDDrawContext ctx) {
                 folio += 1;
             } else {
                 fill = Clamp(fill + lines);
-                const auto lo = static_cast<int>(
-                    std::lower_bound(right.begin(), right.end(), start) - right.begin());
-                const auto hi = static_cast<int>(
-                    std::upper_bound(right.begin(), right.end(), end) - right.begin());
+                const int lo = FirstEdgeAtLeast(right, start);
+                const int hi = FirstEdgePast(right, end);
                 Add(rung, 0, rows, folio, false);
                 placed += ElementsIn(rung, 0, rows, lo, hi);
             }
@@ -1189,6 +1204,8 @@ LDOutcome FolioPlanBuilder::Build(CLDProg& program, LDDrawContext ctx) {
         if (placed != 0)
             folio += 1;
     }
+    std::vector<long long>().swap(m_UsedLines);
+    std::vector<std::pair<int, int>>().swap(m_Cuts);
     // Every span is stacked at most once: their count must leave room for the ranges' end mark.
     std::size_t placements = 0;
     for (const LaidBand& laid : m_Laid)
