@@ -88,6 +88,49 @@ struct ColumnStack {
     long long textsAtDrawn;
 };
 
+// StackRowsInto for one row (most rungs have one, and so have many pieces): it starts at the
+// top, every column's bottom is its own, and no column keeps a state from a row above.
+void StackOneRow(const RungMeasure& m, int row, int showReference, RowStack* stack) {
+    const auto i = static_cast<std::size_t>(row);
+    const std::size_t columns = m.width.size();
+    const std::size_t rowStart = m.rowStart[i];
+    const unsigned char* flags = m.flags.begin() + rowStart;
+    const unsigned char* heights = m.heights.begin() + rowStart;
+    stack->tops.push_back(0);
+    const long long texts =
+        static_cast<long long>(m.text1[i]) + m.text2[i] + (showReference != 0 ? 1 : 0);
+    if (columns == 0) {
+        stack->lines = texts;
+        return;
+    }
+    const unsigned char notDrawn = static_cast<unsigned char>(
+        kCellNone | (row + 1 == static_cast<int>(m.rows.size()) ? kCellBlank : 0));
+    const auto own = std::min(static_cast<std::size_t>(std::max(0, m.count[i])), columns);
+    long long lines = 0;
+    long long columnLines = 0;
+    // A column's lines are the row's texts, and its element's symbol where one is drawn there
+    // (a bottom that is not below the top counts as none).
+    bool undrawn = own < columns;
+    for (std::size_t c = 0; c < own; ++c) {
+        const unsigned char cell = flags[c];
+        if ((cell & notDrawn) != 0) {
+            undrawn = true;
+            continue;
+        }
+        const unsigned char h = heights[c];
+        const long long bottom =
+            texts + (h != kTallCell ? h : m.TallAt(m.firstCell + rowStart + c));
+        if (bottom < 0) {
+            undrawn = true;
+            continue;
+        }
+        lines = std::max(lines, bottom);
+        columnLines = std::max(columnLines, bottom);
+    }
+    stack->lines = undrawn ? std::max(lines, texts) : lines;
+    stack->columnLines = columnLines;
+}
+
 // StackRows into *stack, with the columns' state in *columnsAt: the layout stacks rows for every
 // rung and many pieces, and keeps both from one call to the next.
 void StackRowsInto(const RungMeasure& m, int first, int end, int showReference,
@@ -97,6 +140,10 @@ void StackRowsInto(const RungMeasure& m, int first, int end, int showReference,
     stack->tops.clear();
     const std::size_t columns = m.width.size();
     const long long reference = showReference != 0 ? 1 : 0;
+    if (end == first + 1) {
+        StackOneRow(m, first, showReference, stack);
+        return;
+    }
     columnsAt->assign(columns, ColumnStack{0, -1, 0, 0, 0});
     ColumnStack* at = columnsAt->data();
     long long texts = 0;
@@ -829,11 +876,16 @@ std::pair<int, int> FolioPlanBuilder::PieceColumns(int rung, const FolioPlan::Sp
     // A span without columns (most of a later band's) makes a piece without any.
     if (span.endColumn <= span.firstColumn)
         return std::make_pair(-1, -1);
-    const LDPlanSpan<int> count = m_Plan.CountOf(static_cast<std::size_t>(rung));
-    // The piece spans the columns of all its rows on the band.
+    const auto k = static_cast<std::size_t>(rung);
+    // The piece spans the columns of all its rows on the band: of a whole rung, all of them.
     int widest = 0;
-    for (int r = span.firstRow; r < span.endRow; ++r)
-        widest = std::max(widest, count[static_cast<std::size_t>(r)]);
+    if (span.firstRow == 0 && static_cast<std::size_t>(span.endRow) == m_Plan.RowsOf(k)) {
+        widest = static_cast<int>(m_Plan.RightOf(k).size());
+    } else {
+        const LDPlanSpan<int> count = m_Plan.CountOf(k);
+        for (int r = span.firstRow; r < span.endRow; ++r)
+            widest = std::max(widest, count[static_cast<std::size_t>(r)]);
+    }
     const int hi = std::min(span.endColumn, widest);
     return hi > span.firstColumn ? std::make_pair(span.firstColumn, hi) : std::make_pair(-1, -1);
 }
