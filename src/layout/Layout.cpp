@@ -486,7 +486,9 @@ void FolioPlanBuilder::MeasureRung(const RungFound& found, LDDrawContext ctx, in
         int text1 = 0;
         int text2 = 0;
         int symbol = 0;
+        int lowest = INT_MAX; // the row's lowest symbol
         long long total = 0;
+        unsigned char* const rowHeights = allHeights + rowFirst;
         for (int c = 0; c < count; ++c) {
             const LDCell cell = cells[c];
             int cellWidth;
@@ -510,14 +512,22 @@ void FolioPlanBuilder::MeasureRung(const RungFound& found, LDDrawContext ctx, in
                 cellFlags = FlagsOf(element);
             }
             heights[c] = height;
+            // Right when it fits in 8 bits, as it mostly does; made again below when not.
+            rowHeights[c] = static_cast<unsigned char>(height);
             flags[c] = cellFlags;
             symbol = std::max(symbol, height);
+            lowest = std::min(lowest, height);
             width[c] = std::max(width[c], cellWidth);
             total += cellWidth;
         }
+        // All of the row's symbols of one height, not below zero: its groups raise none. Heights
+        // from 0 to symbol, symbol below kTallCell, are kept as they are.
+        const bool even = lowest >= 0 && lowest == symbol;
+        const bool narrow = lowest >= 0 && symbol < kTallCell;
+        const bool raised = !bottom && !even;
         // Inside a parallel group (a row with rows below it) every element takes the height of
         // the group's tallest one, so that the vertical lines reach the bottom of the row.
-        if (!bottom) {
+        if (raised) {
             int groupStart = -1;
             int tallest = 0;
             for (int i = 0; i < count; ++i) {
@@ -535,8 +545,7 @@ void FolioPlanBuilder::MeasureRung(const RungFound& found, LDDrawContext ctx, in
                 }
             }
         }
-        unsigned char* const rowHeights = allHeights + rowFirst;
-        for (int c = 0; c < count; ++c) {
+        for (int c = 0; (raised || !narrow) && c < count; ++c) {
             const int height = heights[c];
             if (height >= 0 && height < kTallCell) {
                 rowHeights[c] = static_cast<unsigned char>(height);
