@@ -77,6 +77,39 @@ unsigned char FlagsOf(const CLDElt* element) {
                                       (kind == kKindConnectEnd ? kCellConnectEnd : 0));
 }
 
+// Values appended one by one and read by index, kept in blocks that never move: growing copies
+// none of them, and there is never more room than one block beyond them. The layout keeps a
+// placement per rung per band this way (tens of megabytes for a large program, which an array
+// growing by doubling would copy and then copy again to give its slack back).
+template <class T> class LDBlockList {
+  public:
+    void push_back(const T& value) {
+        if (m_nSize == m_Blocks.size() * kBlock)
+            m_Blocks.emplace_back(new T[kBlock]);
+        (*this)[m_nSize++] = value;
+    }
+    T& operator[](std::size_t i) { return m_Blocks[i / kBlock][i % kBlock]; }
+    const T& operator[](std::size_t i) const { return m_Blocks[i / kBlock][i % kBlock]; }
+    std::size_t size() const { return m_nSize; }
+    // Keeps the first n values.
+    void truncate(std::size_t n) {
+        if (n >= m_nSize)
+            return;
+        m_nSize = n;
+        m_Blocks.resize((n + kBlock - 1) / kBlock);
+    }
+    // Frees every block.
+    void clear() {
+        std::vector<std::unique_ptr<T[]>>().swap(m_Blocks);
+        m_nSize = 0;
+    }
+
+  private:
+    static constexpr std::size_t kBlock = 4096;
+    std::vector<std::unique_ptr<T[]>> m_Blocks;
+    std::size_t m_nSize = 0;
+};
+
 // Per column, while rows are stacked: the bottom of what is drawn so far, the bottom after the
 // lowest drawn element with the text lines of the rows below it, and the text lines of the rows
 // it skips.
@@ -315,7 +348,7 @@ class FolioPlanBuilder {
     int PlaceRungByRows(int rung, long long start, long long end, int height, int* folio,
                         int* fill);
     void Add(int rung, int firstRow, int endRow, int folio, bool cut) {
-        m_Band.push_back(Placement{rung, firstRow, endRow, folio, cut});
+        m_Placements.push_back(Placement{rung, firstRow, endRow, folio, cut});
     }
     int ElementsIn(int rung, int firstRow, int endRow, int lo, int hi) const;
     void FinishBand(int band, long long start, long long end, int lastFolio, bool lastUsed);
@@ -344,11 +377,13 @@ class FolioPlanBuilder {
                (around.low < 0 || piece.rung < around.start || piece.rung >= around.after);
     }
 
+    // A band laid out: its placements are [first, last) in m_Placements.
     struct LaidBand {
         int band;
         long long start;
         long long end;
-        std::vector<Placement> placements;
+        std::size_t first;
+        std::size_t last;
     };
     std::vector<LaidBand> m_Laid;
     std::size_t m_nBands = 0; // bands laid out, once their placements are made into spans
@@ -372,7 +407,10 @@ class FolioPlanBuilder {
 
     FolioPlan& m_Plan;
     const CLDConstraint& m_Constraint;
-    std::vector<Placement> m_Band; // the placements of the band being laid out
+    // The placements of all bands laid out, band by band, and where the band being laid out
+    // began among them.
+    LDBlockList<Placement> m_Placements;
+    std::size_t m_nBandFirst = 0;
     // Kept from one rung placed row by row to the next.
     std::vector<long long> m_UsedLines;
     std::vector<std::pair<int, int>> m_Cuts;
@@ -704,15 +742,16 @@ void FolioPlanBuilder::FinishBand(int band, long long start, long long end, int 
                                   bool lastUsed) {
     // A band whose last folio received no element leaves that folio to the next band: what it
     // stacked there prints nothing.
-    if (!lastUsed)
-        m_Band.erase(
-            std::remove_if(m_Band.begin(), m_Band.end(),
-                           [lastFolio](const Placement& p) { return p.folio == lastFolio; }),
-            m_Band.end());
-    // Kept until the pieces are made, without the room it kept for more.
-    m_Band.shrink_to_fit();
-    m_Laid.push_back(LaidBand{band, start, end, std::move(m_Band)});
-    m_Band = std::vector<Placement>();
+    if (!lastUsed) {
+        std::size_t kept = m_nBandFirst;
+        for (std::size_t i = m_nBandFirst; i < m_Placements.size(); ++i)
+            if (m_Placements[i].folio != lastFolio)
+                m_Placements[kept++] = m_Placements[i];
+        m_Placements.truncate(kept);
+    }
+    // Kept until the pieces are made.
+    m_Laid.push_back(LaidBand{band, start, end, m_nBandFirst, m_Placements.size()});
+    m_nBandFirst = m_Placements.size();
 }
 
 void FolioPlanBuilder::AddMarkers(FolioPiece* piece) {
@@ -753,9 +792,8 @@ void FolioPlanBuilder::MakeSpans() {
     // The spans of a rung lie together, in the order they are made: counted first, each is
     // stored where it stays, and those made before it for its rung are the ones just before.
     std::vector<std::uint32_t> first(rungs + 1, 0);
-    for (const LaidBand& laid : m_Laid)
-        for (const Placement& p : laid.placements)
-            first[static_cast<std::size_t>(p.rung) + 1] += 1;
+    for (std::size_t i = 0; i < m_Placements.size(); ++i)
+        first[static_cast<std::size_t>(m_Placements[i].rung) + 1] += 1;
     for (std::size_t k = 0; k < rungs; ++k)
         first[k + 1] += first[k];
     plan.m_Spans.resize(first[rungs]);
@@ -765,7 +803,8 @@ void FolioPlanBuilder::MakeSpans() {
     // here, else to this band).
     for (std::size_t b = 0; b < m_Laid.size(); ++b) {
         const LaidBand& laid = m_Laid[b];
-        for (const Placement& p : laid.placements) {
+        for (std::size_t i = laid.first; i < laid.last; ++i) {
+            const Placement& p = m_Placements[i];
             const LDPlanSpan<int> right = plan.RightOf(static_cast<std::size_t>(p.rung));
             const int lo = p.cut ? FirstEdgePast(right, laid.start)
                                  : FirstEdgeAtLeast(right, laid.start);
@@ -905,6 +944,7 @@ void FolioPlanBuilder::MakePieces(int folios) {
     MakeSpans();
     // The spans and the blank placements hold all the pieces need of the placements.
     std::vector<LaidBand>().swap(m_Laid);
+    m_Placements.clear();
     SetBlanksApart();
 
     // Pieces come folio by folio: then the pieces a folio of a later band leaves out are
@@ -1268,9 +1308,7 @@ LDOutcome FolioPlanBuilder::Build(CLDProg& program, LDDrawContext ctx) {
     std::vector<long long>().swap(m_UsedLines);
     std::vector<std::pair<int, int>>().swap(m_Cuts);
     // Every span is stacked at most once: their count must leave room for the ranges' end mark.
-    std::size_t placements = 0;
-    for (const LaidBand& laid : m_Laid)
-        placements += laid.placements.size();
+    const std::size_t placements = m_Placements.size();
     if (placements >= kNoRange)
         return LDOutcome::Failed(LDCause::kPageRefused, 0,
                                  "the program has too many pieces to be laid out");
