@@ -673,6 +673,9 @@ FolioPlanBuilder::StackedRows FolioPlanBuilder::Stack(int rung, int firstRow, in
 }
 
 int FolioPlanBuilder::ElementsIn(int rung, int firstRow, int endRow, int lo, int hi) const {
+    // No column on the band (most rungs on a later band): no row has an element there.
+    if (lo >= hi)
+        return 0;
     const LDPlanSpan<int> count = m_Plan.CountOf(static_cast<std::size_t>(rung));
     int elements = 0;
     for (int r = firstRow; r < endRow; ++r)
@@ -682,11 +685,13 @@ int FolioPlanBuilder::ElementsIn(int rung, int firstRow, int endRow, int lo, int
 
 int FolioPlanBuilder::PlaceRungByRows(int rung, long long start, long long end, int height,
                                       int* folio, int* fill) {
-    const RungMeasure m = m_Plan.GetRung(rung);
-    const int lo = FirstEdgePast(m.right, start);
-    const int hi = FirstEdgePast(m.right, end);
+    // A rung without a column on the band is not cut: its other measures are not needed.
+    const LDPlanSpan<int> right = m_Plan.RightOf(static_cast<std::size_t>(rung));
+    const int lo = FirstEdgePast(right, start);
+    const int hi = FirstEdgePast(right, end);
     if (lo >= hi)
         return 0;
+    const RungMeasure m = m_Plan.GetRung(rung);
     const int startFolio = *folio;
     int f = startFolio;
     const int header = m.header;
