@@ -235,4 +235,41 @@ TEST(FolioPlanHeights, BlocksOfManyPinsKeepTheirHeight) {
     }
 }
 
+// Stacking a range of rows of a two-row group (row 0: rail, opening, contact, closing, coil,
+// end; row 1: blank filler, opening, contact, closing), each row one text-1 line, one text-2 line
+// and one symbol line: a row alone starts at the top and is as tall as its texts and symbol; both
+// rows put row 1 below row 0's bottom in the columns where it draws.
+TEST(FolioPlanStack, RowRangesOfAGroup) {
+    ldtest::UseDefaultGlyphs();
+    struct Case {
+        int first, end;
+        std::vector<long long> tops; // without the reference lines (each row's adds one)
+        long long lines;             // the same, both also without them
+    };
+    const std::vector<Case> cases = {{0, 1, {0}, 3}, {1, 2, {0}, 3}, {0, 2, {0, 3}, 6}};
+    for (int reference : {0, 1}) {
+        LDDrawContext ctx;
+        ctx.ShowReference = reference;
+        ldtest::OneRung one;
+        ldtest::Build(one.Rung(), {"BST", "XIC A", "NXB", "XIC B", "BND", "OTE Y", "EOR"});
+        one.Lay(ctx);
+        const RungMeasure m = one.Measure();
+        ASSERT_EQ(m.count.size(), 2u);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(c.first) + " to " + std::to_string(c.end) +
+                         ", reference " + std::to_string(reference));
+            const RowStack stack = StackRows(m, c.first, c.end, reference);
+            std::vector<long long> tops;
+            for (std::size_t r = 0; r < c.tops.size(); ++r)
+                tops.push_back(c.tops[r] + static_cast<long long>(r) * reference);
+            EXPECT_EQ(stack.tops, tops);
+            const long long lines = c.lines + (c.end - c.first) * reference;
+            EXPECT_EQ(stack.lines, lines);
+            EXPECT_EQ(stack.columnLines, lines);
+        }
+        // The rung's own lines are those of all its rows' columns, below its header.
+        EXPECT_EQ(m.lines - m.header, 6 + 2 * reference);
+    }
+}
+
 } // namespace

@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "elements/ConnectElements.h"
+#include "elements/Element.h"
+#include "elements/FBlock.h"
+#include "elements/FlowElements.h"
 #include "program/Prog.h"
 #include "reader/Parser.h"
 #include "settings/GlyphSettings.h"
@@ -416,6 +420,96 @@ TEST_F(Layout, DrawContextFromTheConstraint) {
     EXPECT_EQ(ctx.LineIndex, 0);
     EXPECT_EQ(ctx.CellWidth, 0);
     EXPECT_EQ(ctx.PinTextChoice, 7);
+}
+
+// The measures the layout takes of an element in one call. A contact's, derived by hand: a first
+// text shows at most 32 characters a line, a second text a cell more, at least the symbol's 5
+// cells, and one cell after it; an element of no kind has no symbol.
+struct MeasureCase {
+    int kind;
+    std::string text1;
+    std::string text2;
+    LDEltMeasures expected; // width, text-1 lines, text-2 lines, symbol lines
+};
+
+TEST_F(Layout, ContactMeasuresInOneCall) {
+    const std::vector<MeasureCase> cases = {
+        {11, "", "", {6, 0, 0, 1}},
+        {11, "abc", "", {6, 1, 0, 1}},
+        {11, "abcdefgh", "", {9, 1, 0, 1}},
+        {11, "", "x", {6, 0, 1, 1}},
+        {11, "", std::string(12, 'y'), {14, 0, 1, 1}},
+        {11, std::string(40, 'a'), "", {33, 2, 0, 1}},
+        {11, "", std::string(32, 'b'), {34, 0, 1, 1}},
+        {11, "", std::string(33, 'b'), {33, 0, 2, 1}},
+        {16, std::string(65, 'c'), std::string(10, 'd'), {33, 3, 1, 1}},
+        {-1, "ab", "", {3, 1, 0, 1}},
+    };
+    for (const MeasureCase& c : cases) {
+        CLDElt element;
+        if (c.kind != -1) {
+            ASSERT_EQ(element.SetKind(c.kind), 1) << c.kind;
+        }
+        if (!c.text1.empty())
+            element.SetText1(c.text1.c_str());
+        if (!c.text2.empty())
+            element.SetText2(c.text2.c_str());
+        for (int charWidth : {1, 2}) {
+            LDDrawContext ctx;
+            ctx.CharWidth = charWidth;
+            const LDEltMeasures m = element.GetMeasures(ctx);
+            const std::string what = std::to_string(c.kind) + " '" + c.text1 + "' '" + c.text2 +
+                                     "' at " + std::to_string(charWidth);
+            EXPECT_EQ(m.width, c.expected.width) << what;
+            EXPECT_EQ(m.text1Lines, c.expected.text1Lines) << what;
+            EXPECT_EQ(m.text2Lines, c.expected.text2Lines) << what;
+            EXPECT_EQ(m.symbolHeight, c.expected.symbolHeight) << what;
+        }
+    }
+}
+
+// Every other class's measures in one call are those its own measures give one by one (a
+// block's depend on the context: its pins' texts and the choice among them).
+TEST_F(Layout, EveryClassMeasuresInOneCallAsOneByOne) {
+    std::vector<LDEltPtr> elements;
+    elements.push_back(NewElement<CLDEltConnect>(1));
+    elements.push_back(NewElement<CLDEltConnectEnd>(2));
+    elements.push_back(NewElement<CLDEltConnectHor>());
+    elements.push_back(NewElement<CLDEltConnectVert>());
+    elements.push_back(NewElement<CLDEltPowerLeft>());
+    elements.push_back(NewElement<CLDEndOfRung>());
+    auto jump = NewElement<CLDEltJump>();
+    jump->SetText1("a label of a jump longer than a line");
+    elements.push_back(std::move(jump));
+    elements.push_back(NewElement<CLDEltReturn>());
+    elements.push_back(NewElement<CLDEltSynchro>(0));
+    elements.push_back(NewElement<CLDEltSynchro>(1));
+    auto block = NewElement<CLDFBlock>();
+    block->SetText1("TON");
+    block->SetText2("a block's second text");
+    block->AddInput();
+    block->SetPinLabel("IN:a long input label", 1);
+    block->SetPinText1("an outside text of the input", 1);
+    block->AddInput();
+    block->AddOutput();
+    block->SetPinText2("out", 0);
+    elements.push_back(std::move(block));
+    for (std::size_t i = 0; i < elements.size(); ++i)
+        for (int charWidth : {1, 2})
+            for (int choice : {0, 1, 2}) {
+                LDDrawContext ctx;
+                ctx.CharWidth = charWidth;
+                ctx.PinTextChoice = choice;
+                const CLDElt& e = *elements[i];
+                const LDEltMeasures m = e.GetMeasures(ctx);
+                const std::string what = std::to_string(i) + " at " +
+                                         std::to_string(charWidth) + ", " +
+                                         std::to_string(choice);
+                EXPECT_EQ(m.width, e.GetWidth(ctx)) << what;
+                EXPECT_EQ(m.text1Lines, e.GetText1Lines()) << what;
+                EXPECT_EQ(m.text2Lines, e.GetText2Lines()) << what;
+                EXPECT_EQ(m.symbolHeight, e.GetSymbolHeight(ctx)) << what;
+            }
 }
 
 } // namespace

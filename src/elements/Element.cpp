@@ -387,6 +387,22 @@ int CLDElt::GetMinSymbolWidth() const {
     return Visit([](const auto& e) { return e.DoGetMinSymbolWidth(); });
 }
 
+LDEltMeasures CLDElt::GetMeasures(LDDrawContext ctx) const {
+    // A contact or a coil (most elements) with this class's own functions, called directly.
+    if (GetClass() == LDEltClass::kPlain) {
+        const int minSymbol = CLDElt::DoGetMinSymbolWidth();
+        const int text1Width = m_pszText1 ? Text1WidthOf(m_pszText1->size(), minSymbol) : 0;
+        const int text2Width = m_pszText2 ? Text2WidthOf(m_pszText2->size(), minSymbol) : 0;
+        return LDEltMeasures{std::max({text1Width, text2Width, minSymbol}) + 1,
+                             CLDElt::DoGetText1Lines(), CLDElt::DoGetText2Lines(),
+                             CLDElt::DoGetSymbolHeight(ctx)};
+    }
+    return Visit([&](const auto& e) {
+        return LDEltMeasures{e.DoGetWidth(ctx), e.DoGetText1Lines(), e.DoGetText2Lines(),
+                             e.DoGetSymbolHeight(ctx)};
+    });
+}
+
 int CLDElt::SetText1(const char* text) {
     return Visit([&](auto& e) { return e.DoSetText1(text); });
 }

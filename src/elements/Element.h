@@ -43,6 +43,15 @@ enum class LDEltClass : unsigned char {
     kFBlock,
 };
 
+// The measures a layout takes of every element: GetWidth, GetText1Lines, GetText2Lines and
+// GetSymbolHeight.
+struct LDEltMeasures {
+    int width;
+    int text1Lines;
+    int text2Lines;
+    int symbolHeight;
+};
+
 class CLDElt {
   public:
     // A contact, a coil, or an element of no kind yet; each derived class names its own.
@@ -90,6 +99,8 @@ class CLDElt {
     int GetWidth(LDDrawContext ctx) const;
     int GetWidth() const { return GetWidth(LDDrawContext()); }
     int GetMinSymbolWidth() const;
+    // The layout's measures at once, the element's class found once for all of them.
+    LDEltMeasures GetMeasures(LDDrawContext ctx) const;
     // Output positions of the texts' widths at a character width.
     int GetText1Span(int charWidth) const { return SpanOf(charWidth, GetText1Width()); }
     int GetText2Span(int charWidth) const { return SpanOf(charWidth, GetText2Width()); }

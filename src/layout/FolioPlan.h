@@ -248,6 +248,10 @@ class FolioPlan {
 
   private:
     friend class FolioPlanBuilder;
+    // The measures of a rung that exists, ending where the given ends of the per-row, per-column
+    // and per-cell arrays say (the next rung's beginnings).
+    RungMeasure MeasureOf(std::size_t rung, std::size_t rowEnd, std::size_t columnEnd,
+                          std::size_t cellEnd) const;
     // The number of rows of a rung that exists.
     std::size_t RowsOf(std::size_t rung) const {
         return (rung + 1 == m_Rungs.size() ? m_Text1.size() : m_Rungs[rung + 1].firstRow) -

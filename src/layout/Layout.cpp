@@ -27,13 +27,6 @@ int Clamp(long long value) {
     return static_cast<int>(std::max<long long>(INT_MIN, std::min<long long>(INT_MAX, value)));
 }
 
-// Whether an element with these flags in the given row is drawn: a blank filler in the bottom
-// row stands below everything drawn in its column.
-bool IsCounted(const RungMeasure& m, int row, unsigned char flags) {
-    return (flags & kCellNone) == 0 &&
-           !(row + 1 == static_cast<int>(m.rows.size()) && (flags & kCellBlank) != 0);
-}
-
 // The model lies in its arena in the order it was read: a rung, then what it holds (texts,
 // elements, rows, cells), then the next rung. The walks over it follow chains of pointers, each
 // load waiting for the one before; once the model no longer fits the cache, asking for the
@@ -53,14 +46,69 @@ void PrefetchRungMemory(const void* from, const void* to, std::uintptr_t ahead) 
     LDPrefetchRangeAhead(from, to, ahead, kLargestRungGap);
 }
 
+// The first column of a rung whose right edge is at least `edge` (FirstEdgeAtLeast) or past it
+// (FirstEdgePast), the column count when none is: a binary search over the edges, which rise
+// left to right, answered at once when the edge lies before the first column's or from the last
+// one's on, as it does for most rungs on most bands.
+int FirstEdgeAtLeast(LDPlanSpan<int> right, long long edge) {
+    if (right.empty() || right.back() < edge)
+        return static_cast<int>(right.size());
+    if (right.front() >= edge)
+        return 0;
+    return static_cast<int>(std::lower_bound(right.begin(), right.end(), edge) - right.begin());
+}
+
+int FirstEdgePast(LDPlanSpan<int> right, long long edge) {
+    if (right.empty() || right.back() <= edge)
+        return static_cast<int>(right.size());
+    if (right.front() > edge)
+        return 0;
+    return static_cast<int>(std::upper_bound(right.begin(), right.end(), edge) - right.begin());
+}
+
 unsigned char FlagsOf(const CLDElt* element) {
     if (element == nullptr)
         return kCellNone;
     const int kind = element->GetKind();
-    return static_cast<unsigned char>((IsBlankSynchro(element) ? kCellBlank : 0) |
+    // Only a synchro can be a blank filler: the others are not asked.
+    const bool blank = kind == kKindSynchro && IsBlankSynchro(element);
+    return static_cast<unsigned char>((blank ? kCellBlank : 0) |
                                       (kind == kKindConnect ? kCellConnect : 0) |
                                       (kind == kKindConnectEnd ? kCellConnectEnd : 0));
 }
+
+// Values appended one by one and read by index, kept in blocks that never move: growing copies
+// none of them, and there is never more room than one block beyond them. The layout keeps a
+// placement per rung per band this way (tens of megabytes for a large program, which an array
+// growing by doubling would copy and then copy again to give its slack back).
+template <class T> class LDBlockList {
+  public:
+    void push_back(const T& value) {
+        if (m_nSize == m_Blocks.size() * kBlock)
+            m_Blocks.emplace_back(new T[kBlock]);
+        (*this)[m_nSize++] = value;
+    }
+    T& operator[](std::size_t i) { return m_Blocks[i / kBlock][i % kBlock]; }
+    const T& operator[](std::size_t i) const { return m_Blocks[i / kBlock][i % kBlock]; }
+    std::size_t size() const { return m_nSize; }
+    // Keeps the first n values.
+    void truncate(std::size_t n) {
+        if (n >= m_nSize)
+            return;
+        m_nSize = n;
+        m_Blocks.resize((n + kBlock - 1) / kBlock);
+    }
+    // Frees every block.
+    void clear() {
+        std::vector<std::unique_ptr<T[]>>().swap(m_Blocks);
+        m_nSize = 0;
+    }
+
+  private:
+    static constexpr std::size_t kBlock = 4096;
+    std::vector<std::unique_ptr<T[]>> m_Blocks;
+    std::size_t m_nSize = 0;
+};
 
 // Per column, while rows are stacked: the bottom of what is drawn so far, the bottom after the
 // lowest drawn element with the text lines of the rows below it, and the text lines of the rows
@@ -73,6 +121,49 @@ struct ColumnStack {
     long long textsAtDrawn;
 };
 
+// StackRowsInto for one row (most rungs have one, and so have many pieces): it starts at the
+// top, every column's bottom is its own, and no column keeps a state from a row above.
+void StackOneRow(const RungMeasure& m, int row, int showReference, RowStack* stack) {
+    const auto i = static_cast<std::size_t>(row);
+    const std::size_t columns = m.width.size();
+    const std::size_t rowStart = m.rowStart[i];
+    const unsigned char* flags = m.flags.begin() + rowStart;
+    const unsigned char* heights = m.heights.begin() + rowStart;
+    stack->tops.push_back(0);
+    const long long texts =
+        static_cast<long long>(m.text1[i]) + m.text2[i] + (showReference != 0 ? 1 : 0);
+    if (columns == 0) {
+        stack->lines = texts;
+        return;
+    }
+    const unsigned char notDrawn = static_cast<unsigned char>(
+        kCellNone | (row + 1 == static_cast<int>(m.rows.size()) ? kCellBlank : 0));
+    const auto own = std::min(static_cast<std::size_t>(std::max(0, m.count[i])), columns);
+    long long lines = 0;
+    long long columnLines = 0;
+    // A column's lines are the row's texts, and its element's symbol where one is drawn there
+    // (a bottom that is not below the top counts as none).
+    bool undrawn = own < columns;
+    for (std::size_t c = 0; c < own; ++c) {
+        const unsigned char cell = flags[c];
+        if ((cell & notDrawn) != 0) {
+            undrawn = true;
+            continue;
+        }
+        const unsigned char h = heights[c];
+        const long long bottom =
+            texts + (h != kTallCell ? h : m.TallAt(m.firstCell + rowStart + c));
+        if (bottom < 0) {
+            undrawn = true;
+            continue;
+        }
+        lines = std::max(lines, bottom);
+        columnLines = std::max(columnLines, bottom);
+    }
+    stack->lines = undrawn ? std::max(lines, texts) : lines;
+    stack->columnLines = columnLines;
+}
+
 // StackRows into *stack, with the columns' state in *columnsAt: the layout stacks rows for every
 // rung and many pieces, and keeps both from one call to the next.
 void StackRowsInto(const RungMeasure& m, int first, int end, int showReference,
@@ -82,14 +173,21 @@ void StackRowsInto(const RungMeasure& m, int first, int end, int showReference,
     stack->tops.clear();
     const std::size_t columns = m.width.size();
     const long long reference = showReference != 0 ? 1 : 0;
+    if (end == first + 1) {
+        StackOneRow(m, first, showReference, stack);
+        return;
+    }
     columnsAt->assign(columns, ColumnStack{0, -1, 0, 0, 0});
     ColumnStack* at = columnsAt->data();
     long long texts = 0;
     long long top = 0;
+    const int rows = static_cast<int>(m.rows.size());
     for (int r = first; r < end; ++r) {
         const auto i = static_cast<std::size_t>(r);
         const int count = m.count[i];
-        const unsigned char* flags = m.flags.begin() + m.rowStart[i];
+        const std::size_t rowStart = m.rowStart[i];
+        const unsigned char* flags = m.flags.begin() + rowStart;
+        const unsigned char* heights = m.heights.begin() + rowStart;
         if (r > first) {
             // The row starts below the lowest bottom among the columns where it draws.
             long long start = -1;
@@ -105,21 +203,35 @@ void StackRowsInto(const RungMeasure& m, int first, int end, int showReference,
         const long long lineTexts = static_cast<long long>(m.text1[i]) + m.text2[i] + reference;
         const long long full = lineTexts + m.symbol[i];
         texts += lineTexts;
-        for (std::size_t c = 0; c < columns; ++c) {
+        // An element is drawn unless it is a blank filler in the bottom row, which stands below
+        // everything drawn in its column.
+        const unsigned char notDrawn =
+            static_cast<unsigned char>(kCellNone | (r + 1 == rows ? kCellBlank : 0));
+        // The row's own columns, then those past its end, where it has no element.
+        const auto own = static_cast<std::size_t>(std::max(0, count));
+        std::size_t c = 0;
+        for (; c < own && c < columns; ++c) {
             ColumnStack& column = at[c];
             const long long start = std::max(top, column.bottom);
-            const unsigned char cell = static_cast<int>(c) < count ? flags[c] : kCellNone;
+            const unsigned char cell = flags[c];
             if ((cell & kCellNone) != 0) {
                 column.bottom = start + full;
                 column.skipped += lineTexts;
                 continue;
             }
-            column.bottom = start + lineTexts + m.SymbolAt(r, static_cast<int>(c));
-            if (IsCounted(m, r, cell)) {
+            const unsigned char h = heights[c];
+            column.bottom =
+                start + lineTexts + (h != kTallCell ? h : m.TallAt(m.firstCell + rowStart + c));
+            if ((cell & notDrawn) == 0) {
                 column.drawn = column.bottom;
                 column.textsAtDrawn = texts;
                 column.skippedAtDrawn = column.skipped;
             }
+        }
+        for (; c < columns; ++c) {
+            ColumnStack& column = at[c];
+            column.bottom = std::max(top, column.bottom) + full;
+            column.skipped += lineTexts;
         }
     }
     for (std::size_t c = 0; c < columns; ++c) {
@@ -155,14 +267,19 @@ RungMeasure FolioPlan::GetRung(int rung) const {
     if (rung < 0 || static_cast<std::size_t>(rung) >= m_Rungs.size())
         return RungMeasure();
     const auto at = static_cast<std::size_t>(rung);
+    // The last rung's measures end at the arrays' ends.
+    if (at + 1 == m_Rungs.size())
+        return MeasureOf(at, m_Text1.size(), m_Right.size(), m_Heights.size());
+    const RungRecord& next = m_Rungs[at + 1];
+    return MeasureOf(at, next.firstRow, next.firstColumn, next.firstCell);
+}
+
+RungMeasure FolioPlan::MeasureOf(std::size_t at, std::size_t rowEnd, std::size_t columnEnd,
+                                 std::size_t cellEnd) const {
     const RungRecord& k = m_Rungs[at];
-    // The arrays grow rung by rung as the rungs are measured: the last rung's measures end at
-    // their ends.
-    const bool last = at + 1 == m_Rungs.size();
-    const std::size_t rows = (last ? m_Text1.size() : m_Rungs[at + 1].firstRow) - k.firstRow;
-    const std::size_t columns =
-        (last ? m_Right.size() : m_Rungs[at + 1].firstColumn) - k.firstColumn;
-    const std::size_t cells = (last ? m_Heights.size() : m_Rungs[at + 1].firstCell) - k.firstCell;
+    const std::size_t rows = rowEnd - k.firstRow;
+    const std::size_t columns = columnEnd - k.firstColumn;
+    const std::size_t cells = cellEnd - k.firstCell;
     RungMeasure m;
     m.rung = k.rung;
     m.rows = LDPlanSpan<CLDBranch*>(m_RowOf.data() + k.firstRow, rows);
@@ -231,7 +348,7 @@ class FolioPlanBuilder {
     int PlaceRungByRows(int rung, long long start, long long end, int height, int* folio,
                         int* fill);
     void Add(int rung, int firstRow, int endRow, int folio, bool cut) {
-        m_Band.push_back(Placement{rung, firstRow, endRow, folio, cut});
+        m_Placements.push_back(Placement{rung, firstRow, endRow, folio, cut});
     }
     int ElementsIn(int rung, int firstRow, int endRow, int lo, int hi) const;
     void FinishBand(int band, long long start, long long end, int lastFolio, bool lastUsed);
@@ -260,11 +377,13 @@ class FolioPlanBuilder {
                (around.low < 0 || piece.rung < around.start || piece.rung >= around.after);
     }
 
+    // A band laid out: its placements are [first, last) in m_Placements.
     struct LaidBand {
         int band;
         long long start;
         long long end;
-        std::vector<Placement> placements;
+        std::size_t first;
+        std::size_t last;
     };
     std::vector<LaidBand> m_Laid;
     std::size_t m_nBands = 0; // bands laid out, once their placements are made into spans
@@ -288,7 +407,13 @@ class FolioPlanBuilder {
 
     FolioPlan& m_Plan;
     const CLDConstraint& m_Constraint;
-    std::vector<Placement> m_Band; // the placements of the band being laid out
+    // The placements of all bands laid out, band by band, and where the band being laid out
+    // began among them.
+    LDBlockList<Placement> m_Placements;
+    std::size_t m_nBandFirst = 0;
+    // Kept from one rung placed row by row to the next.
+    std::vector<long long> m_UsedLines;
+    std::vector<std::pair<int, int>> m_Cuts;
     std::vector<char> m_HeaderWritten;
     // The folio of each piece made, should folios come out of order.
     std::vector<int> m_PieceFolio;
@@ -308,12 +433,17 @@ class FolioPlanBuilder {
     struct RungFound {
         CLDRung* rung;
         int rows;
-        int header; // header lines
+        int columns; // its widest row's element count
+        int header;  // header lines
     };
     void MeasureRung(const RungFound& found, LDDrawContext ctx, int showReference);
     std::vector<RungFound> m_Found;
     std::vector<const LDCell*> m_RowCells; // per row: its cells, while measuring
     std::vector<int> m_RowHeights;         // the symbol lines of the row being measured
+    // Where the next rung's measures go in the plan's arrays, while measuring.
+    std::size_t m_nRowAt = 0;
+    std::size_t m_nColumnAt = 0;
+    std::size_t m_nCellAt = 0;
     // Kept from one stacking of rows to the next.
     std::vector<ColumnStack> m_ColumnStacks;
     RowStack m_RowStack;
@@ -362,61 +492,80 @@ void FolioPlanBuilder::MeasureWires(LDDrawContext ctx) {
 void FolioPlanBuilder::MeasureRung(const RungFound& found, LDDrawContext ctx, int showReference) {
     CLDRung* const rung = found.rung;
     const int rows = found.rows;
+    const auto columns = static_cast<std::size_t>(found.columns);
     FolioPlan& plan = m_Plan;
-    FolioPlan::RungRecord record{rung, plan.m_Text1.size(), plan.m_Right.size(),
-                                 plan.m_Heights.size(), 0, 0, 0};
+    FolioPlan::RungRecord record{rung, m_nRowAt, m_nColumnAt, m_nCellAt, 0, 0, 0};
+    // The plan's arrays are sized for all rungs already: the measures are written in place,
+    // through pointers that the stores of flags and heights (bytes, which may alias anything)
+    // do not make the compiler load again.
+    int* const width = plan.m_Width.data() + record.firstColumn; // -1 until measured
+    int* const text1Of = plan.m_Text1.data() + record.firstRow;
+    int* const text2Of = plan.m_Text2.data() + record.firstRow;
+    int* const symbolOf = plan.m_Symbol.data() + record.firstRow;
+    std::uint32_t* const rowStartOf = plan.m_RowStart.data() + record.firstRow;
+    const int* const countOf = plan.m_Count.data() + record.firstRow;
+    const LDCell* const* const cellsOf = m_RowCells.data() + record.firstRow;
+    unsigned char* const allFlags = plan.m_Flags.data();
+    unsigned char* const allHeights = plan.m_Heights.data();
+    if (m_RowHeights.size() < columns)
+        m_RowHeights.resize(columns);
+    int* const heights = m_RowHeights.data(); // the symbol lines of the row being measured
+    const WireMeasure* const wires = m_Wires;
+    std::size_t rowFirst = record.firstCell;
+    bool rowStartOutOfRange = false;
     // One walk over the rows and their cells, left to right: everything later passes need of
     // an element is kept in the plan's arrays, and a wiring cell is measured by its code.
-    int columns = 0;
     int widest = 0;
     for (int r = 0; r < rows; ++r) {
-        const std::size_t at = record.firstRow + static_cast<std::size_t>(r);
-        const int count = plan.m_Count[at];
-        const LDCell* cells = m_RowCells[at];
-        const std::size_t rowFirst = plan.m_Heights.size();
-        m_RowHeights.clear();
-        if (count > columns) {
-            plan.m_Width.resize(record.firstColumn + static_cast<std::size_t>(count), -1);
-            columns = count;
-        }
-        int* width = plan.m_Width.data() + record.firstColumn;
+        const int count = countOf[r];
+        const LDCell* const cells = cellsOf[r];
+        unsigned char* const flags = allFlags + rowFirst;
         const bool bottom = r + 1 == rows;
         int text1 = 0;
         int text2 = 0;
         int symbol = 0;
+        int lowest = INT_MAX; // the row's lowest symbol
         long long total = 0;
+        unsigned char* const rowHeights = allHeights + rowFirst;
         for (int c = 0; c < count; ++c) {
             const LDCell cell = cells[c];
             int cellWidth;
             int height;
-            unsigned char flags;
+            unsigned char cellFlags;
             if (cell.IsWire()) {
                 const auto code = static_cast<std::size_t>(cell.Wire());
-                const WireMeasure& w = m_Wires[code < kWireCodes ? code : 0];
+                const WireMeasure& w = wires[code < kWireCodes ? code : 0];
                 cellWidth = w.width;
                 text1 = std::max(text1, w.text1);
                 text2 = std::max(text2, w.text2);
                 height = 1;
-                flags = w.flags;
+                cellFlags = w.flags;
             } else {
                 const CLDElt* element = cell.Element();
-                cellWidth = element->GetWidth(ctx);
-                text1 = std::max(text1, element->GetText1Lines());
-                text2 = std::max(text2, element->GetText2Lines());
-                height = element->GetSymbolHeight(ctx);
-                flags = FlagsOf(element);
+                const LDEltMeasures e = element->GetMeasures(ctx);
+                cellWidth = e.width;
+                text1 = std::max(text1, e.text1Lines);
+                text2 = std::max(text2, e.text2Lines);
+                height = e.symbolHeight;
+                cellFlags = FlagsOf(element);
             }
-            m_RowHeights.push_back(height);
-            plan.m_Flags.push_back(flags);
+            heights[c] = height;
+            // Right when it fits in 8 bits, as it mostly does; made again below when not.
+            rowHeights[c] = static_cast<unsigned char>(height);
+            flags[c] = cellFlags;
             symbol = std::max(symbol, height);
+            lowest = std::min(lowest, height);
             width[c] = std::max(width[c], cellWidth);
             total += cellWidth;
         }
+        // All of the row's symbols of one height, not below zero: its groups raise none. Heights
+        // from 0 to symbol, symbol below kTallCell, are kept as they are.
+        const bool even = lowest >= 0 && lowest == symbol;
+        const bool narrow = lowest >= 0 && symbol < kTallCell;
+        const bool raised = !bottom && !even;
         // Inside a parallel group (a row with rows below it) every element takes the height of
         // the group's tallest one, so that the vertical lines reach the bottom of the row.
-        if (!bottom) {
-            int* heights = m_RowHeights.data();
-            const unsigned char* flags = plan.m_Flags.data() + rowFirst;
+        if (raised) {
             int groupStart = -1;
             int tallest = 0;
             for (int i = 0; i < count; ++i) {
@@ -434,37 +583,43 @@ void FolioPlanBuilder::MeasureRung(const RungFound& found, LDDrawContext ctx, in
                 }
             }
         }
-        for (int c = 0; c < count; ++c) {
-            const int height = m_RowHeights[static_cast<std::size_t>(c)];
+        for (int c = 0; (raised || !narrow) && c < count; ++c) {
+            const int height = heights[c];
             if (height >= 0 && height < kTallCell) {
-                plan.m_Heights.push_back(static_cast<unsigned char>(height));
+                rowHeights[c] = static_cast<unsigned char>(height);
             } else {
-                plan.m_Tall.push_back(TallCell{plan.m_Heights.size(), height});
-                plan.m_Heights.push_back(kTallCell);
+                plan.m_Tall.push_back(TallCell{rowFirst + static_cast<std::size_t>(c), height});
+                rowHeights[c] = kTallCell;
             }
         }
-        plan.m_Text1.push_back(text1);
-        plan.m_Text2.push_back(text2);
-        plan.m_Symbol.push_back(symbol);
+        text1Of[r] = text1;
+        text2Of[r] = text2;
+        symbolOf[r] = symbol;
         const std::size_t rowStart = rowFirst - record.firstCell;
-        m_bRowStartOutOfRange = m_bRowStartOutOfRange || rowStart > 0xFFFFFFFFu;
-        plan.m_RowStart.push_back(static_cast<std::uint32_t>(rowStart));
+        rowStartOutOfRange = rowStartOutOfRange || rowStart > 0xFFFFFFFFu;
+        rowStartOf[r] = static_cast<std::uint32_t>(rowStart);
         widest = std::max(widest, Clamp(total));
+        rowFirst += static_cast<std::size_t>(count);
     }
-    plan.m_Right.resize(plan.m_Right.size() + static_cast<std::size_t>(columns), 0);
-    const int* width = plan.m_Width.data() + record.firstColumn;
-    int* right = plan.m_Right.data() + record.firstColumn;
+    m_bRowStartOutOfRange = m_bRowStartOutOfRange || rowStartOutOfRange;
+    int* const right = plan.m_Right.data() + record.firstColumn;
     long long edge = 0;
-    for (int c = 0; c < columns; ++c) {
+    bool edgeOutOfRange = false;
+    for (std::size_t c = 0; c < columns; ++c) {
         edge += width[c];
         right[c] = Clamp(edge);
-        m_bEdgeOutOfRange = m_bEdgeOutOfRange || right[c] != edge;
+        edgeOutOfRange = edgeOutOfRange || right[c] != edge;
     }
+    m_bEdgeOutOfRange = m_bEdgeOutOfRange || edgeOutOfRange;
     m_nLastEdge = edge;
+    m_nRowAt += static_cast<std::size_t>(rows);
+    m_nColumnAt += columns;
+    m_nCellAt = rowFirst;
     record.widest = widest;
     record.header = found.header;
     plan.m_Rungs.push_back(record);
-    const RungMeasure m = plan.GetRung(static_cast<int>(plan.m_Rungs.size() - 1));
+    const RungMeasure m =
+        plan.MeasureOf(plan.m_Rungs.size() - 1, m_nRowAt, m_nColumnAt, m_nCellAt);
     FolioPlan::RungRecord& kept = plan.m_Rungs.back();
     StackRowsInto(m, 0, rows, showReference, &m_ColumnStacks, &m_RowStack);
     kept.lines = m_RowStack.columnLines + kept.header;
@@ -518,6 +673,9 @@ FolioPlanBuilder::StackedRows FolioPlanBuilder::Stack(int rung, int firstRow, in
 }
 
 int FolioPlanBuilder::ElementsIn(int rung, int firstRow, int endRow, int lo, int hi) const {
+    // No column on the band (most rungs on a later band): no row has an element there.
+    if (lo >= hi)
+        return 0;
     const LDPlanSpan<int> count = m_Plan.CountOf(static_cast<std::size_t>(rung));
     int elements = 0;
     for (int r = firstRow; r < endRow; ++r)
@@ -527,20 +685,21 @@ int FolioPlanBuilder::ElementsIn(int rung, int firstRow, int endRow, int lo, int
 
 int FolioPlanBuilder::PlaceRungByRows(int rung, long long start, long long end, int height,
                                       int* folio, int* fill) {
-    const RungMeasure m = m_Plan.GetRung(rung);
-    const auto lo =
-        static_cast<int>(std::upper_bound(m.right.begin(), m.right.end(), start) - m.right.begin());
-    const auto hi =
-        static_cast<int>(std::upper_bound(m.right.begin(), m.right.end(), end) - m.right.begin());
+    // A rung without a column on the band is not cut: its other measures are not needed.
+    const LDPlanSpan<int> right = m_Plan.RightOf(static_cast<std::size_t>(rung));
+    const int lo = FirstEdgePast(right, start);
+    const int hi = FirstEdgePast(right, end);
     if (lo >= hi)
         return 0;
+    const RungMeasure m = m_Plan.GetRung(rung);
     const int startFolio = *folio;
     int f = startFolio;
     const int header = m.header;
     // Per column of the band: the lines used on the folio so far.
-    std::vector<long long> used(static_cast<std::size_t>(hi - lo),
-                                static_cast<long long>(*fill) + header);
-    std::vector<std::pair<int, int>> cuts; // (first row, folio)
+    std::vector<long long>& used = m_UsedLines;
+    used.assign(static_cast<std::size_t>(hi - lo), static_cast<long long>(*fill) + header);
+    std::vector<std::pair<int, int>>& cuts = m_Cuts; // (first row, folio)
+    cuts.clear();
     int count = 0;
     const int rows = static_cast<int>(m.rows.size());
     for (int r = 0; r < rows; ++r) {
@@ -588,15 +747,16 @@ void FolioPlanBuilder::FinishBand(int band, long long start, long long end, int 
                                   bool lastUsed) {
     // A band whose last folio received no element leaves that folio to the next band: what it
     // stacked there prints nothing.
-    if (!lastUsed)
-        m_Band.erase(
-            std::remove_if(m_Band.begin(), m_Band.end(),
-                           [lastFolio](const Placement& p) { return p.folio == lastFolio; }),
-            m_Band.end());
-    // Kept until the pieces are made, without the room it kept for more.
-    m_Band.shrink_to_fit();
-    m_Laid.push_back(LaidBand{band, start, end, std::move(m_Band)});
-    m_Band = std::vector<Placement>();
+    if (!lastUsed) {
+        std::size_t kept = m_nBandFirst;
+        for (std::size_t i = m_nBandFirst; i < m_Placements.size(); ++i)
+            if (m_Placements[i].folio != lastFolio)
+                m_Placements[kept++] = m_Placements[i];
+        m_Placements.truncate(kept);
+    }
+    // Kept until the pieces are made.
+    m_Laid.push_back(LaidBand{band, start, end, m_nBandFirst, m_Placements.size()});
+    m_nBandFirst = m_Placements.size();
 }
 
 void FolioPlanBuilder::AddMarkers(FolioPiece* piece) {
@@ -637,9 +797,8 @@ void FolioPlanBuilder::MakeSpans() {
     // The spans of a rung lie together, in the order they are made: counted first, each is
     // stored where it stays, and those made before it for its rung are the ones just before.
     std::vector<std::uint32_t> first(rungs + 1, 0);
-    for (const LaidBand& laid : m_Laid)
-        for (const Placement& p : laid.placements)
-            first[static_cast<std::size_t>(p.rung) + 1] += 1;
+    for (std::size_t i = 0; i < m_Placements.size(); ++i)
+        first[static_cast<std::size_t>(m_Placements[i].rung) + 1] += 1;
     for (std::size_t k = 0; k < rungs; ++k)
         first[k + 1] += first[k];
     plan.m_Spans.resize(first[rungs]);
@@ -649,15 +808,12 @@ void FolioPlanBuilder::MakeSpans() {
     // here, else to this band).
     for (std::size_t b = 0; b < m_Laid.size(); ++b) {
         const LaidBand& laid = m_Laid[b];
-        for (const Placement& p : laid.placements) {
+        for (std::size_t i = laid.first; i < laid.last; ++i) {
+            const Placement& p = m_Placements[i];
             const LDPlanSpan<int> right = plan.RightOf(static_cast<std::size_t>(p.rung));
-            const int lo = static_cast<int>(
-                (p.cut ? std::upper_bound(right.begin(), right.end(), laid.start)
-                       : std::lower_bound(right.begin(), right.end(), laid.start)) -
-                right.begin());
-            const int hi = std::max(
-                lo, static_cast<int>(std::upper_bound(right.begin(), right.end(), laid.end) -
-                                     right.begin()));
+            const int lo = p.cut ? FirstEdgePast(right, laid.start)
+                                 : FirstEdgeAtLeast(right, laid.start);
+            const int hi = std::max(lo, FirstEdgePast(right, laid.end));
             const auto k = static_cast<std::size_t>(p.rung);
             // A column shared with the band before is drawn on this band only.
             const int band = static_cast<int>(b);
@@ -773,11 +929,16 @@ std::pair<int, int> FolioPlanBuilder::PieceColumns(int rung, const FolioPlan::Sp
     // A span without columns (most of a later band's) makes a piece without any.
     if (span.endColumn <= span.firstColumn)
         return std::make_pair(-1, -1);
-    const LDPlanSpan<int> count = m_Plan.CountOf(static_cast<std::size_t>(rung));
-    // The piece spans the columns of all its rows on the band.
+    const auto k = static_cast<std::size_t>(rung);
+    // The piece spans the columns of all its rows on the band: of a whole rung, all of them.
     int widest = 0;
-    for (int r = span.firstRow; r < span.endRow; ++r)
-        widest = std::max(widest, count[static_cast<std::size_t>(r)]);
+    if (span.firstRow == 0 && static_cast<std::size_t>(span.endRow) == m_Plan.RowsOf(k)) {
+        widest = static_cast<int>(m_Plan.RightOf(k).size());
+    } else {
+        const LDPlanSpan<int> count = m_Plan.CountOf(k);
+        for (int r = span.firstRow; r < span.endRow; ++r)
+            widest = std::max(widest, count[static_cast<std::size_t>(r)]);
+    }
     const int hi = std::min(span.endColumn, widest);
     return hi > span.firstColumn ? std::make_pair(span.firstColumn, hi) : std::make_pair(-1, -1);
 }
@@ -788,6 +949,7 @@ void FolioPlanBuilder::MakePieces(int folios) {
     MakeSpans();
     // The spans and the blank placements hold all the pieces need of the placements.
     std::vector<LaidBand>().swap(m_Laid);
+    m_Placements.clear();
     SetBlanksApart();
 
     // Pieces come folio by folio: then the pieces a folio of a later band leaves out are
@@ -795,19 +957,12 @@ void FolioPlanBuilder::MakePieces(int folios) {
     bool inOrder = true;
     int last = 0;
     std::size_t placed = 0; // spans on a folio
-    ForEachSpanByBand(false, [&](int, const FolioPlan::Span& span) {
-        if (span.folio <= folios) {
-            inOrder = inOrder && span.folio >= last;
-            last = span.folio;
-            placed += 1;
-        }
-    });
     // The room the pieces need, counted first so that they take no more: the pieces kept
     // before a folio and all of that folio's, which are made before those left out are
-    // dropped. Out of order, at most one piece per span on a folio.
-    std::size_t room = placed;
-    if (inOrder) {
-        room = 0;
+    // dropped. Out of order, at most one piece per span on a folio. Both are counted in one
+    // walk.
+    std::size_t room = 0;
+    {
         std::size_t pieces = 0; // kept on the folios before
         int folioNow = 0;
         bool folioLater = false;
@@ -833,6 +988,11 @@ void FolioPlanBuilder::MakePieces(int folios) {
         ForEachSpanByBand(false, [&](int rung, const FolioPlan::Span& span) {
             if (span.folio > folios)
                 return;
+            inOrder = inOrder && span.folio >= last;
+            last = span.folio;
+            placed += 1;
+            if (!inOrder)
+                return;
             if (span.folio != folioNow) {
                 completeFolio();
                 folioNow = span.folio;
@@ -847,8 +1007,11 @@ void FolioPlanBuilder::MakePieces(int folios) {
                 blank.push_back(rung);
             }
         });
-        completeFolio();
+        if (inOrder)
+            completeFolio();
     }
+    if (!inOrder)
+        room = placed;
     plan.m_Pieces.reserve(room);
     // In order, each folio's pieces are counted as it is complete; out of order, each piece's
     // folio is kept to sort them.
@@ -943,6 +1106,10 @@ void FolioPlanBuilder::MakePieces(int folios) {
     // they are gone already, and this finds no more (a folio still draws the same rungs).
     std::sort(laterBand.begin(), laterBand.end());
     laterBand.erase(std::unique(laterBand.begin(), laterBand.end()), laterBand.end());
+    m_PieceFolio.clear();
+    // With no such folio, every piece is kept where it is (no piece lies on a folio 0).
+    if (laterBand.empty())
+        return;
     std::vector<char> dropped(plan.m_Pieces.size(), 0);
     for (int folio : laterBand) {
         const std::size_t begin = plan.m_FolioFirst[static_cast<std::size_t>(folio - 1)];
@@ -966,7 +1133,6 @@ void FolioPlanBuilder::MakePieces(int folios) {
         first[++folio] = static_cast<std::uint32_t>(kept);
     plan.m_Pieces.resize(kept);
     plan.m_FolioFirst.swap(first);
-    m_PieceFolio.clear();
 }
 
 LDOutcome FolioPlanBuilder::Build(CLDProg& program, LDDrawContext ctx) {
@@ -1024,7 +1190,7 @@ LDOutcome FolioPlanBuilder::Build(CLDProg& program, LDDrawContext ctx) {
         }
         columns += static_cast<std::size_t>(widest);
         m_Found.push_back(RungFound{
-            rung, rowsOfRung,
+            rung, rowsOfRung, widest,
             showComment != 0 ? rung->GetCommentHeaderLines() : rung->GetHeaderLines()});
         rung = nextRung;
         nextRung = afterNext;
@@ -1035,13 +1201,14 @@ LDOutcome FolioPlanBuilder::Build(CLDProg& program, LDDrawContext ctx) {
     m_Plan.m_Rungs.reserve(m_Found.size());
     m_Plan.m_WholeTops.resize(rows);
     m_WholeLines.reserve(m_Found.size());
+    // Sized at once, and written in place rung by rung.
     for (auto* perRow : {&m_Plan.m_Text1, &m_Plan.m_Text2, &m_Plan.m_Symbol})
-        perRow->reserve(rows);
-    m_Plan.m_RowStart.reserve(rows);
-    m_Plan.m_Heights.reserve(cells);
-    m_Plan.m_Flags.reserve(cells);
-    m_Plan.m_Right.reserve(columns);
-    m_Plan.m_Width.reserve(columns);
+        perRow->resize(rows);
+    m_Plan.m_RowStart.resize(rows);
+    m_Plan.m_Heights.resize(cells);
+    m_Plan.m_Flags.resize(cells);
+    m_Plan.m_Right.resize(columns);
+    m_Plan.m_Width.assign(columns, -1);
     MeasureWires(ctx);
     for (std::size_t i = 0; i < m_Found.size(); ++i) {
         const RungFound& found = m_Found[i];
@@ -1113,10 +1280,8 @@ LDOutcome FolioPlanBuilder::Build(CLDProg& program, LDDrawContext ctx) {
                 }
                 // No row moved on: the rung goes whole to the next folio when it has columns
                 // in this band, so that its drawing is not lost.
-                const auto lo = static_cast<int>(
-                    std::lower_bound(right.begin(), right.end(), start) - right.begin());
-                const auto hi = static_cast<int>(
-                    std::upper_bound(right.begin(), right.end(), end) - right.begin());
+                const int lo = FirstEdgeAtLeast(right, start);
+                const int hi = FirstEdgePast(right, end);
                 const int moved = ElementsIn(rung, 0, rows, lo, hi);
                 if (moved > 0) {
                     Add(rung, 0, rows, folio + 1, false);
@@ -1132,10 +1297,8 @@ LDOutcome FolioPlanBuilder::Build(CLDProg& program, LDDrawContext ctx) {
                 folio += 1;
             } else {
                 fill = Clamp(fill + lines);
-                const auto lo = static_cast<int>(
-                    std::lower_bound(right.begin(), right.end(), start) - right.begin());
-                const auto hi = static_cast<int>(
-                    std::upper_bound(right.begin(), right.end(), end) - right.begin());
+                const int lo = FirstEdgeAtLeast(right, start);
+                const int hi = FirstEdgePast(right, end);
                 Add(rung, 0, rows, folio, false);
                 placed += ElementsIn(rung, 0, rows, lo, hi);
             }
@@ -1147,10 +1310,10 @@ LDOutcome FolioPlanBuilder::Build(CLDProg& program, LDDrawContext ctx) {
         if (placed != 0)
             folio += 1;
     }
+    std::vector<long long>().swap(m_UsedLines);
+    std::vector<std::pair<int, int>>().swap(m_Cuts);
     // Every span is stacked at most once: their count must leave room for the ranges' end mark.
-    std::size_t placements = 0;
-    for (const LaidBand& laid : m_Laid)
-        placements += laid.placements.size();
+    const std::size_t placements = m_Placements.size();
     if (placements >= kNoRange)
         return LDOutcome::Failed(LDCause::kPageRefused, 0,
                                  "the program has too many pieces to be laid out");
