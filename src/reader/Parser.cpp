@@ -425,10 +425,12 @@ int CLDParser::ReadProgramOrThrow(std::FILE* file) {
             reader.m_pWindow = nullptr;
             reader.m_bOwnReading = false;
             reader.m_pOperandElement = nullptr;
+            reader.m_bElementOperands = false;
         }
     } shown{*this};
     m_bOwnReading = typeid(*this) == typeid(CLDParser);
     m_pOperandElement = nullptr;
+    m_bElementOperands = false;
     if (GetCurrentProgram() != nullptr && file != nullptr) {
         // The window holds the characters carried from the last pass, then fresh ones. A token
         // longer than the window makes it grow, so that such a token is read whole.
@@ -458,6 +460,49 @@ int CLDParser::ReadProgramOrThrow(std::FILE* file) {
             int position = 0;
             const int end = static_cast<int>(length);
             marks.Build(text, end);
+            // The next token when it is of the common kinds, handed over as the loop below does.
+            auto takePlain = [&](std::string_view* operand) {
+                LDTokenCut cut;
+                if (!marks.CutPlain(text, &position, end, &cut))
+                    return false;
+                m_nTokenStart = cut.start;
+                text[cut.end] = '\0';
+                *operand = std::string_view(text + cut.begin,
+                                            static_cast<std::size_t>(cut.end - cut.begin));
+                return true;
+            };
+            // A token that may be a mnemonic goes through ParseOperand, for its checks.
+            auto checkedOperand = [&](std::string_view operand, int operandState) {
+                m_Token = operand;
+                const int next = CLDParser::ParseOperand(operand.data(), operandState);
+                m_Token = std::string_view();
+                return next;
+            };
+            // The operands of a contact, a coil or a jump, as ParseOperand takes them, read one
+            // after another without going through the reader's state for each of them; the first
+            // that is not a plain token, or may be a mnemonic, leaves the rest to the loop below.
+            auto elementOperands = [&](int operandState) {
+                CLDElt* element = m_pOperandElement;
+                std::string_view operand;
+                if (!takePlain(&operand))
+                    return operandState;
+                if (LDMayBeMnemonic(operand.data(), operand.size()))
+                    return checkedOperand(operand, operandState);
+                int values[2];
+                LDReadNumbers(operand.data(), values);
+                element->SetOperandNumbers(values[0], values[1]);
+                if (!takePlain(&operand))
+                    return operandState + 1;
+                if (LDMayBeMnemonic(operand.data(), operand.size()))
+                    return checkedOperand(operand, operandState + 1);
+                element->SetText1(operand);
+                if (!takePlain(&operand))
+                    return operandState + 2;
+                if (LDMayBeMnemonic(operand.data(), operand.size()))
+                    return checkedOperand(operand, operandState + 2);
+                element->SetText2In(GetCurrentProgram()->GetLastRung()->GetArena(), operand);
+                return static_cast<int>(kStateNeutral);
+            };
             while (state != kStateEnd) {
                 LDTokenCut cut;
                 bool noted = false;
@@ -481,10 +526,18 @@ int CLDParser::ReadProgramOrThrow(std::FILE* file) {
                 if (noted)
                     ReportTokenNotes(token, size);
                 m_Token = std::string_view(token, size);
-                if (m_bOwnReading)
-                    state = state == kStateNeutral ? CLDParser::ParseInstruction(token)
-                                                   : CLDParser::ParseOperand(token, state);
-                else
+                if (m_bOwnReading) {
+                    if (state == kStateNeutral) {
+                        state = CLDParser::ParseInstruction(token);
+                        if (m_bElementOperands) {
+                            m_Token = std::string_view();
+                            state = elementOperands(state);
+                            continue;
+                        }
+                    } else {
+                        state = CLDParser::ParseOperand(token, state);
+                    }
+                } else
                     state = state == kStateNeutral ? ParseInstruction(token)
                                                    : ParseOperand(token, state);
                 m_Token = std::string_view();

@@ -141,6 +141,9 @@ class CLDParser {
     // through rung, row and cells at each of them. Null: look it up.
     bool m_bOwnReading = false;
     CLDElt* m_pOperandElement = nullptr;
+    // Set with m_pOperandElement when that element is a contact, a coil or a jump: its numbers,
+    // first text and second text follow, and the reading takes them straight from the window.
+    bool m_bElementOperands = false;
     // GetNumbers, read in place while this reader reads.
     void ReadNumbers(const char* token, int values[2]) {
         if (m_bOwnReading)
