@@ -494,7 +494,8 @@ int CLDParser::ReadProgramOrThrow(std::FILE* file) {
                 if (LDMayBeMnemonic(operand.data(), operand.size()))
                     return checkedOperand(operand, operandState);
                 int values[2];
-                LDReadNumbers(operand.data(), values);
+                if (!LDReadShortNumbers(operand.data(), operand.size(), values))
+                    LDReadNumbers(operand.data(), values);
                 element->SetOperandNumbers(values[0], values[1]);
                 if (!takePlain(&operand))
                     return operandState + 1;

@@ -146,9 +146,11 @@ class CLDParser {
     bool m_bElementOperands = false;
     // GetNumbers, read in place while this reader reads.
     void ReadNumbers(const char* token, int values[2]) {
-        if (m_bOwnReading)
-            LDReadNumbers(token, values);
-        else
+        if (m_bOwnReading) {
+            const std::string_view text = TokenText(token);
+            if (!LDReadShortNumbers(text.data(), text.size(), values))
+                LDReadNumbers(token, values);
+        } else
             GetNumbers(token, values);
     }
     // Where the body of the file opened last begins (after its "BOF" piece when m_bAfterHeader).
