@@ -445,6 +445,60 @@ INSTANTIATE_TEST_SUITE_P(
                     StraddleCase{509, true}, StraddleCase{510, true}, StraddleCase{511, true}),
     PrintStraddleCase);
 
+// A token whose two-character marker ("(*", "*)", or a '(' or "*)" that is none) has its first
+// character at the body's index `boundary` - 1 and its second at `boundary`: the reader tells
+// the characters apart 64 at a time, and such a pair lies across two of them.
+struct MarkerCase {
+    const char* name;
+    int boundary;
+    std::string token; // as written in the file
+    int pairAt;        // where the marker stands in it
+    std::string delivered;
+};
+
+void PrintTo(const MarkerCase& c, std::ostream* os) { *os << c.name; }
+
+class MarkerAcrossWordsTest : public testing::TestWithParam<MarkerCase> {
+protected:
+    void SetUp() override { ldtest::UseDefaultGlyphs(); }
+};
+
+TEST_P(MarkerAcrossWordsTest, IsReadAsWithinOne) {
+    const MarkerCase& c = GetParam();
+    const int start = c.boundary - 1 - c.pairAt;
+    std::string body;
+    Tokens expected;
+    if (start % 2 == 1)
+        body += " ";
+    while (static_cast<int>(body.size()) < start) {
+        body += "x ";
+        expected.push_back("x");
+    }
+    ASSERT_EQ(static_cast<int>(body.size()), start);
+    body += c.token + " EOF \n";
+    expected.push_back(c.delivered);
+    expected.push_back("EOF");
+
+    LDRecordingParser parser;
+    std::string path = ldtest::WriteTempFile("marker.lad", "BOF\n" + body);
+    ReadOutcome outcome = ReadPath(parser, path);
+    ASSERT_EQ(outcome.open, 1);
+    EXPECT_EQ(outcome.read, 1);
+    EXPECT_EQ(parser.m_Tokens, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Window, MarkerAcrossWordsTest,
+    testing::Values(MarkerCase{"CommentOpens64", 64, "(*c*)", 0, "c"},
+                    MarkerCase{"CommentOpens128", 128, "(*c*)", 0, "c"},
+                    MarkerCase{"CommentCloses64", 64, "(*abc*)", 5, "abc"},
+                    MarkerCase{"CommentCloses448", 448, "(*abc*)", 5, "abc"},
+                    MarkerCase{"CommentStartsAgain64", 64, "(*a(*b*)", 3, "b"},
+                    MarkerCase{"CommentStartsAgain192", 192, "(*a(*b*)", 3, "b"},
+                    MarkerCase{"ParenWithoutStar64", 64, "(y", 0, "(y"},
+                    MarkerCase{"StarParenInAWord128", 128, "A*)", 1, "A*)"}),
+    [](const testing::TestParamInfo<MarkerCase>& info) { return std::string(info.param.name); });
+
 // ---- Reading into the model ----
 
 TEST_F(ReaderTest, OneRungFixtureBuildsTheRung) {

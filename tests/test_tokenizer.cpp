@@ -159,4 +159,77 @@ INSTANTIATE_TEST_SUITE_P(
                     NumbersCase{"Null", nullptr, 0, 0}),
     PrintNumbersCase);
 
+// The reader's own reading takes the common shape "(a,b)" without the general loop: a token of
+// that shape gets both values, any other token is left to LDReadNumbers (values untouched).
+struct ShortNumbersCase {
+    const char* name;
+    const char* token;
+    bool taken;
+    int first; // when taken
+    int second;
+};
+
+void PrintTo(const ShortNumbersCase& c, std::ostream* os) { *os << c.name; }
+
+class ShortNumbersTest : public testing::TestWithParam<ShortNumbersCase> {};
+
+TEST_P(ShortNumbersTest, TakesOnlyTheCommonShape) {
+    const ShortNumbersCase& c = GetParam();
+    int values[2] = {-5, -6};
+    const std::string token = c.token;
+    ASSERT_EQ(LDReadShortNumbers(token.c_str(), token.size(), values), c.taken);
+    EXPECT_EQ(values[0], c.taken ? c.first : -5);
+    EXPECT_EQ(values[1], c.taken ? c.second : -6);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, ShortNumbersTest,
+    testing::Values(ShortNumbersCase{"OneAndOne", "(1,2)", true, 1, 2},
+                    ShortNumbersCase{"OneAndTwo", "(1,16)", true, 1, 16},
+                    ShortNumbersCase{"TwoAndOne", "(45,3)", true, 45, 3},
+                    ShortNumbersCase{"TwoAndTwo", "(99,10)", true, 99, 10},
+                    ShortNumbersCase{"Zeros", "(0,00)", true, 0, 0},
+                    ShortNumbersCase{"ThreeDigitsSecond", "(1,234)", false, 0, 0},
+                    ShortNumbersCase{"ThreeDigitsFirst", "(123,4)", false, 0, 0},
+                    ShortNumbersCase{"NoSecond", "(12,)", false, 0, 0},
+                    ShortNumbersCase{"NoFirst", "(,12)", false, 0, 0},
+                    ShortNumbersCase{"Semicolon", "(1;2)", false, 0, 0},
+                    ShortNumbersCase{"NoClosingParen", "(1,23", false, 0, 0},
+                    ShortNumbersCase{"TextAfter", "(1,2)x", false, 0, 0},
+                    ShortNumbersCase{"NoOpeningParen", "x1,23)", false, 0, 0},
+                    ShortNumbersCase{"Letter", "(1,a)", false, 0, 0},
+                    ShortNumbersCase{"ThreeNumbers", "(1,2,3)", false, 0, 0},
+                    ShortNumbersCase{"TooShort", "(1,)", false, 0, 0},
+                    ShortNumbersCase{"Empty", "", false, 0, 0}),
+    [](const testing::TestParamInfo<ShortNumbersCase>& info) {
+        return std::string(info.param.name);
+    });
+
+TEST(ShortNumbersTest, AgreesWithTheGeneralReadingOnEveryTokenItTakes) {
+    // Every token of five to seven characters from the characters that make or break the shape.
+    const char kAlphabet[] = {'(', ')', ',', '0', '9', 'x'};
+    for (std::size_t length = 5; length <= 7; ++length) {
+        std::vector<std::size_t> digits(length, 0);
+        for (;;) {
+            std::string token;
+            for (std::size_t d : digits)
+                token += kAlphabet[d];
+            int quick[2] = {0, 0};
+            if (LDReadShortNumbers(token.c_str(), token.size(), quick)) {
+                int general[2];
+                LDReadNumbers(token.c_str(), general);
+                ASSERT_EQ(quick[0], general[0]) << token;
+                ASSERT_EQ(quick[1], general[1]) << token;
+            }
+            std::size_t at = 0;
+            while (at < length && ++digits[at] == sizeof kAlphabet) {
+                digits[at] = 0;
+                ++at;
+            }
+            if (at == length)
+                break;
+        }
+    }
+}
+
 } // namespace

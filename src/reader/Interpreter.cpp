@@ -243,6 +243,7 @@ int CLDParser::ParseInstruction(const char* token) {
     if (token == nullptr || program == nullptr)
         return kStateNeutral;
     m_pOperandElement = nullptr;
+    m_bElementOperands = false;
     const MnemonicEntry* entry = FindMnemonic(token);
     if (entry != nullptr)
         CheckInstruction(entry->text, entry->quick, entry->depthChange);
@@ -269,8 +270,11 @@ int CLDParser::ParseInstruction(const char* token) {
         return kStateNeutral;
     // The element added is kept for its operands while nothing else can change the row.
     auto added = [this](CLDBranch* row, int state) {
-        if (m_bOwnReading)
+        if (m_bOwnReading) {
             m_pOperandElement = row->GetLastElement();
+            // A contact's, a coil's or a jump's operands: numbers, first and second text.
+            m_bElementOperands = state != kBlockNumbers && m_pOperandElement != nullptr;
+        }
         return state;
     };
     switch (entry->mnemonic) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 
 // values[0] and values[1] of a token (both 0 for a null token). A run of digits counts once the
 // character after it is read: a run that ends the token is not converted. The first number gives
@@ -32,4 +33,34 @@ inline void LDReadNumbers(const char* token, int values[2]) {
         *out = static_cast<int>(value);
         out = values + 1;
     }
+}
+
+// The numbers of a token of the common shape "(a,b)", a and b of one or two digits, as
+// LDReadNumbers reads them, found without a branch on each character: true and both values set;
+// false (values unchanged) for a token of any other shape. token holds length characters and a
+// zero after them.
+inline bool LDReadShortNumbers(const char* token, std::size_t length, int values[2]) {
+    if (length < 5 || length > 7)
+        return false;
+    const unsigned char* t = reinterpret_cast<const unsigned char*>(token);
+    // t[5] is at most the zero after the token.
+    const unsigned d1 = t[1] - unsigned{'0'};
+    const unsigned d2 = t[2] - unsigned{'0'};
+    const unsigned d3 = t[3] - unsigned{'0'};
+    const unsigned d4 = t[4] - unsigned{'0'};
+    const unsigned d5 = t[5] - unsigned{'0'};
+    // The comma after one digit or after two.
+    const bool oneDigitFirst = t[2] == ',';
+    const std::size_t comma = oneDigitFirst ? 2 : 3;
+    const std::size_t secondDigits = length - 2 - comma;
+    const unsigned s1 = oneDigitFirst ? d3 : d4;
+    const unsigned s2 = oneDigitFirst ? d4 : d5;
+    const bool shape = (t[0] == '(') & (t[length - 1] == ')') & (t[comma] == ',') & (d1 <= 9) &
+                       (oneDigitFirst | (d2 <= 9)) & (s1 <= 9) &
+                       ((secondDigits == 1) | ((secondDigits == 2) & (s2 <= 9)));
+    if (!shape)
+        return false;
+    values[0] = static_cast<int>(oneDigitFirst ? d1 : d1 * 10 + d2);
+    values[1] = static_cast<int>(secondDigits == 1 ? s1 : s1 * 10 + s2);
+    return true;
 }

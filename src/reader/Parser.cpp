@@ -34,9 +34,9 @@ struct CharClassTable {
 
 constexpr CharClassTable kCharClass;
 
-// The reading window keeps this many characters after its end, so that it can be searched
-// sixteen at a time.
-constexpr std::size_t kWindowPadding = 16;
+// The reading window keeps this many characters after its end, so that its marks are made
+// from whole words of 64 characters and the one after each.
+constexpr std::size_t kWindowPadding = 64;
 
 using LDMarkWord = unsigned long long;
 
@@ -63,27 +63,24 @@ class LDWindowMarks {
     // text[end] is a zero, followed by the window's padding.
     void Build(const char* text, int end) {
         const std::size_t words = static_cast<std::size_t>(end) / 64 + 1;
-        // One word more, so that a character pair is looked up across a word's last bit.
-        if (m_Marks.size() < words + 1)
-            m_Marks.resize(words + 1);
-        std::fill(m_Marks.begin(), m_Marks.begin() + static_cast<std::ptrdiff_t>(words + 1),
-                  Raw{});
-        RawMarks(text, end);
+        if (m_Marks.size() < words)
+            m_Marks.resize(words);
         m_nStopsFrom = -1;
+        // Each word of marks is made whole from its 64 characters and the one after them (for the
+        // pairs across its last bit), then stored once.
         for (std::size_t w = 0; w < words; ++w) {
-            Raw& raw = m_Marks[w];
-            const Raw& next = m_Marks[w + 1];
+            const char* chars = text + w * 64;
+            const Raw raw = RawMarks(chars);
+            const unsigned char after = static_cast<unsigned char>(chars[64]);
             // The bit of the character after each one.
-            const LDMarkWord starAfter = raw.star >> 1 | next.star << 63;
-            const LDMarkWord closeAfter = raw.close >> 1 | next.close << 63;
+            const LDMarkWord starAfter = raw.star >> 1 | LDMarkWord{after == '*'} << 63;
+            const LDMarkWord closeAfter = raw.close >> 1 | LDMarkWord{after == ')'} << 63;
             const LDMarkWord opener = raw.open & starAfter;
             const LDMarkWord closer = raw.star & closeAfter;
-            raw.stop |= opener;
-            raw.open = opener;
-            raw.star = opener | closer; // from here on: where a comment's text ends
+            m_Marks[w] = Marks{raw.skip, raw.stop | opener, opener, opener | closer};
         }
         // No character at or past the end, but the end itself stops a word and a comment.
-        Raw& last = m_Marks[words - 1];
+        Marks& last = m_Marks[words - 1];
         const int bit = end % 64;
         const LDMarkWord below = (LDMarkWord{1} << bit) - 1;
         last.skip &= below;
@@ -99,13 +96,13 @@ class LDWindowMarks {
         // Most tokens begin right after the terminator of the one before: then the search for
         // their first character is left out (a branch the processor predicts, not a wait).
         int i = *pos;
-        if (IsSet(&Raw::skip, i))
-            i = NextClear(&Raw::skip, i);
+        if (IsSet(&Marks::skip, i))
+            i = NextClear(&Marks::skip, i);
         if (i + 1 >= end)
             return false;
-        if (IsSet(&Raw::open, i)) {
+        if (IsSet(&Marks::open, i)) {
             // j: the '*' of the "*)" that ends the comment, or the '(' of a "(*" inside it.
-            const int j = NextSet(&Raw::star, i + 1);
+            const int j = NextSet(&Marks::star, i + 1);
             if (j + 2 >= end || text[j] == '(')
                 return false;
             *cut = LDTokenCut{i, j > i + 1 ? i + 2 : j, j, false};
@@ -137,9 +134,17 @@ class LDWindowMarks {
     }
 
   private:
-    // Built as: skip - a blank, a tab or a line feed; stop - those and CR, then also "(*" (what
-    // ends a word); open - '(', then "(*"; star - '*', then "*)" and "(*" (what ends a comment's
-    // text); close - ')'.
+    // One word of each set, as CutPlain reads them: skip - a blank, a tab or a line feed; stop -
+    // those, CR and "(*" (what ends a word); open - "(*"; star - "*)" and "(*" (what ends a
+    // comment's text).
+    struct Marks {
+        LDMarkWord skip = 0;
+        LDMarkWord stop = 0;
+        LDMarkWord open = 0;
+        LDMarkWord star = 0;
+    };
+    // The single characters of 64, before the pairs are found: open - '(', star - '*', close -
+    // ')'; skip and stop as above, without "(*".
     struct Raw {
         LDMarkWord skip = 0;
         LDMarkWord stop = 0;
@@ -148,9 +153,11 @@ class LDWindowMarks {
         LDMarkWord close = 0;
     };
 
-    void RawMarks(const char* text, int end) {
+    // chars[0, 64) (the window's padding holds what is past its end).
+    static Raw RawMarks(const char* chars) {
+        Raw raw;
 #if defined(__SSE2__) && defined(__GNUC__)
-        // Sixteen characters at a time, up to and with text[end] (the padding is there).
+        // Sixteen characters at a time, their bits gathered in registers.
         const __m128i blank = _mm_set1_epi8(' ');
         const __m128i tab = _mm_set1_epi8('\t');
         const __m128i lineFeed = _mm_set1_epi8('\n');
@@ -161,24 +168,21 @@ class LDWindowMarks {
         auto bits = [](__m128i v) {
             return static_cast<LDMarkWord>(static_cast<unsigned>(_mm_movemask_epi8(v)));
         };
-        for (int at = 0; at <= end; at += 16) {
-            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+        for (int at = 0; at < 64; at += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + at));
             const __m128i skip = _mm_or_si128(
                 _mm_cmpeq_epi8(bytes, blank),
                 _mm_or_si128(_mm_cmpeq_epi8(bytes, tab), _mm_cmpeq_epi8(bytes, lineFeed)));
-            Raw& raw = m_Marks[static_cast<std::size_t>(at) / 64];
-            const int shift = at % 64;
-            raw.skip |= bits(skip) << shift;
-            raw.stop |= bits(_mm_or_si128(skip, _mm_cmpeq_epi8(bytes, carriageReturn))) << shift;
-            raw.open |= bits(_mm_cmpeq_epi8(bytes, paren)) << shift;
-            raw.star |= bits(_mm_cmpeq_epi8(bytes, star)) << shift;
-            raw.close |= bits(_mm_cmpeq_epi8(bytes, close)) << shift;
+            raw.skip |= bits(skip) << at;
+            raw.stop |= bits(_mm_or_si128(skip, _mm_cmpeq_epi8(bytes, carriageReturn))) << at;
+            raw.open |= bits(_mm_cmpeq_epi8(bytes, paren)) << at;
+            raw.star |= bits(_mm_cmpeq_epi8(bytes, star)) << at;
+            raw.close |= bits(_mm_cmpeq_epi8(bytes, close)) << at;
         }
 #else
-        for (int at = 0; at <= end; ++at) {
-            Raw& raw = m_Marks[static_cast<std::size_t>(at) / 64];
-            const LDMarkWord bit = LDMarkWord{1} << (at % 64);
-            switch (text[at]) {
+        for (int at = 0; at < 64; ++at) {
+            const LDMarkWord bit = LDMarkWord{1} << at;
+            switch (chars[at]) {
             case ' ':
             case '\t':
             case '\n': raw.skip |= bit; raw.stop |= bit; break;
@@ -190,13 +194,14 @@ class LDWindowMarks {
             }
         }
 #endif
+        return raw;
     }
 
-    bool IsSet(LDMarkWord Raw::*set, int at) const {
+    bool IsSet(LDMarkWord Marks::*set, int at) const {
         return ((m_Marks[static_cast<std::size_t>(at) / 64].*set >> (at % 64)) & 1u) != 0;
     }
     // The first character from `from` on that is in the set; the set has the end's bit.
-    int NextSet(LDMarkWord Raw::*set, int from) const {
+    int NextSet(LDMarkWord Marks::*set, int from) const {
         std::size_t w = static_cast<std::size_t>(from) / 64;
         LDMarkWord word = m_Marks[w].*set & (~LDMarkWord{0} << (from % 64));
         while (word == 0)
@@ -204,7 +209,7 @@ class LDWindowMarks {
         return static_cast<int>(w * 64) + LowestBit(word);
     }
     // The first character from `from` (at most the end) on that is not in the set.
-    int NextClear(LDMarkWord Raw::*set, int from) const {
+    int NextClear(LDMarkWord Marks::*set, int from) const {
         std::size_t w = static_cast<std::size_t>(from) / 64;
         LDMarkWord word = ~(m_Marks[w].*set) & (~LDMarkWord{0} << (from % 64));
         while (word == 0)
@@ -212,7 +217,7 @@ class LDWindowMarks {
         return static_cast<int>(w * 64) + LowestBit(word);
     }
 
-    std::vector<Raw> m_Marks;
+    std::vector<Marks> m_Marks;
     // The ends of words of word m_nStopsWord from character m_nStopsFrom on (-1: none kept).
     int m_nStopsFrom = -1;
     std::size_t m_nStopsWord = 0;
@@ -425,10 +430,12 @@ int CLDParser::ReadProgramOrThrow(std::FILE* file) {
             reader.m_pWindow = nullptr;
             reader.m_bOwnReading = false;
             reader.m_pOperandElement = nullptr;
+            reader.m_bElementOperands = false;
         }
     } shown{*this};
     m_bOwnReading = typeid(*this) == typeid(CLDParser);
     m_pOperandElement = nullptr;
+    m_bElementOperands = false;
     if (GetCurrentProgram() != nullptr && file != nullptr) {
         // The window holds the characters carried from the last pass, then fresh ones. A token
         // longer than the window makes it grow, so that such a token is read whole.
@@ -458,6 +465,50 @@ int CLDParser::ReadProgramOrThrow(std::FILE* file) {
             int position = 0;
             const int end = static_cast<int>(length);
             marks.Build(text, end);
+            // The next token when it is of the common kinds, handed over as the loop below does.
+            auto takePlain = [&](std::string_view* operand) {
+                LDTokenCut cut;
+                if (!marks.CutPlain(text, &position, end, &cut))
+                    return false;
+                m_nTokenStart = cut.start;
+                text[cut.end] = '\0';
+                *operand = std::string_view(text + cut.begin,
+                                            static_cast<std::size_t>(cut.end - cut.begin));
+                return true;
+            };
+            // A token that may be a mnemonic goes through ParseOperand, for its checks.
+            auto checkedOperand = [&](std::string_view operand, int operandState) {
+                m_Token = operand;
+                const int next = CLDParser::ParseOperand(operand.data(), operandState);
+                m_Token = std::string_view();
+                return next;
+            };
+            // The operands of a contact, a coil or a jump, as ParseOperand takes them, read one
+            // after another without going through the reader's state for each of them; the first
+            // that is not a plain token, or may be a mnemonic, leaves the rest to the loop below.
+            auto elementOperands = [&](int operandState) {
+                CLDElt* element = m_pOperandElement;
+                std::string_view operand;
+                if (!takePlain(&operand))
+                    return operandState;
+                if (LDMayBeMnemonic(operand.data(), operand.size()))
+                    return checkedOperand(operand, operandState);
+                int values[2];
+                if (!LDReadShortNumbers(operand.data(), operand.size(), values))
+                    LDReadNumbers(operand.data(), values);
+                element->SetOperandNumbers(values[0], values[1]);
+                if (!takePlain(&operand))
+                    return operandState + 1;
+                if (LDMayBeMnemonic(operand.data(), operand.size()))
+                    return checkedOperand(operand, operandState + 1);
+                element->SetText1(operand);
+                if (!takePlain(&operand))
+                    return operandState + 2;
+                if (LDMayBeMnemonic(operand.data(), operand.size()))
+                    return checkedOperand(operand, operandState + 2);
+                element->SetText2In(GetCurrentProgram()->GetLastRung()->GetArena(), operand);
+                return static_cast<int>(kStateNeutral);
+            };
             while (state != kStateEnd) {
                 LDTokenCut cut;
                 bool noted = false;
@@ -481,10 +532,18 @@ int CLDParser::ReadProgramOrThrow(std::FILE* file) {
                 if (noted)
                     ReportTokenNotes(token, size);
                 m_Token = std::string_view(token, size);
-                if (m_bOwnReading)
-                    state = state == kStateNeutral ? CLDParser::ParseInstruction(token)
-                                                   : CLDParser::ParseOperand(token, state);
-                else
+                if (m_bOwnReading) {
+                    if (state == kStateNeutral) {
+                        state = CLDParser::ParseInstruction(token);
+                        if (m_bElementOperands) {
+                            m_Token = std::string_view();
+                            state = elementOperands(state);
+                            continue;
+                        }
+                    } else {
+                        state = CLDParser::ParseOperand(token, state);
+                    }
+                } else
                     state = state == kStateNeutral ? ParseInstruction(token)
                                                    : ParseOperand(token, state);
                 m_Token = std::string_view();

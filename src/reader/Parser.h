@@ -141,11 +141,16 @@ class CLDParser {
     // through rung, row and cells at each of them. Null: look it up.
     bool m_bOwnReading = false;
     CLDElt* m_pOperandElement = nullptr;
+    // Set with m_pOperandElement when that element is a contact, a coil or a jump: its numbers,
+    // first text and second text follow, and the reading takes them straight from the window.
+    bool m_bElementOperands = false;
     // GetNumbers, read in place while this reader reads.
     void ReadNumbers(const char* token, int values[2]) {
-        if (m_bOwnReading)
-            LDReadNumbers(token, values);
-        else
+        if (m_bOwnReading) {
+            const std::string_view text = TokenText(token);
+            if (!LDReadShortNumbers(text.data(), text.size(), values))
+                LDReadNumbers(token, values);
+        } else
             GetNumbers(token, values);
     }
     // Where the body of the file opened last begins (after its "BOF" piece when m_bAfterHeader).
