@@ -825,6 +825,86 @@ TEST(RungTree, AResetTreeDestroysTheElementsItsInputRowStillOwns) {
     EXPECT_EQ(Describe(*rows.front()), "rail 5");
 }
 
+// Every row of the rung, and every element in them, sealed or not.
+bool AllSealed(CLDRung& rung) {
+    for (CLDBranch* row : Rows(rung)) {
+        if (!row->IsSealed())
+            return false;
+        for (int c = 0; c < row->GetCount(); ++c)
+            if (!row->GetCellAt(c)->IsWire() && !row->GetElementAt(c)->IsSealed())
+                return false;
+    }
+    return true;
+}
+
+TEST(RungTree, ACompletedRungInTheArenaIsSealedWhenItOwnsNothingElsewhere) {
+    // Sealed rows and elements are passed by when the rung goes; the others are destroyed one
+    // by one (the sanitizers would see a block's pins or a long first text left behind).
+    const std::string longName(20, 'N');
+    const struct {
+        std::vector<std::string> tokens;
+        bool sealed;
+    } kCases[] = {
+        {{"XIC A", "OTE Y", "EOR"}, true},
+        {kTwoRowGroup, true},
+        {{"BST", "XIC A", "NXB", "JMP L", "BND", "RET", "EOR"}, true},
+        {{"XIC " + longName, "OTE Y", "EOR"}, false}, // its own allocation
+        {{"BST", "XIC A", "NXB", "FB", "BND", "OTE Y", "EOR"}, false},
+    };
+    for (const auto& c : kCases) {
+        LDArena arena;
+        CLDRung* rung = arena.Create<CLDRung>(&arena);
+        rung->SetNumber(1);
+        rung->UseBranchTree();
+        BuildAsRead(*rung, c.tokens);
+        // A second text in the arena, as the reader keeps it, is the arena's.
+        rung->GetCurrentRow()->GetElementAt(0)->SetText2In(&arena, std::string(40, 'c'));
+        rung->Complete();
+        EXPECT_EQ(AllSealed(*rung), c.sealed) << c.tokens.front();
+        LDArena::Destroy(rung);
+    }
+}
+
+TEST(RungTree, ASealedRungChangedAfterItsCompletionReleasesWhatItTookSince) {
+    // Whatever a sealed row or element takes after the rung is complete breaks its seal and is
+    // destroyed with it: a long text on an element, a new element in a row, a new row (the
+    // sanitizers would see what is left behind).
+    const std::string longText(40, 'T');
+    const std::function<void(CLDRung&)> kChanges[] = {
+        [&](CLDRung& rung) { rung.GetFirstRow()->GetElementAt(1)->SetText1(longText.c_str()); },
+        [&](CLDRung& rung) { rung.GetFirstRow()->GetElementAt(1)->SetText2(longText.c_str()); },
+        [&](CLDRung& rung) {
+            rung.GetFirstRow()->AddContact(11);
+            rung.GetFirstRow()->GetLastElement()->SetText1(longText.c_str());
+        },
+        [&](CLDRung& rung) {
+            rung.OpenBranch();
+            CLDBranch* row = rung.GetFirstRow()->GetNext();
+            row->AddContact(12);
+            row->GetLastElement()->SetText1(longText.c_str());
+        },
+    };
+    for (const auto& change : kChanges) {
+        LDArena arena;
+        CLDRung* rung = arena.Create<CLDRung>(&arena);
+        rung->SetNumber(1);
+        rung->UseBranchTree();
+        BuildAsRead(*rung, {"XIC A", "OTE Y", "EOR"});
+        rung->Complete();
+        ASSERT_TRUE(AllSealed(*rung));
+        change(*rung);
+        EXPECT_FALSE(AllSealed(*rung));
+        bool found = false;
+        for (CLDBranch* row : Rows(*rung))
+            for (int c = 0; c < row->GetCount(); ++c)
+                if (const CLDElt* element = row->GetElementAt(c))
+                    found |= (element->GetText1() != nullptr && element->GetText1() == longText) ||
+                             (element->GetText2() != nullptr && element->GetText2() == longText);
+        EXPECT_TRUE(found);
+        LDArena::Destroy(rung);
+    }
+}
+
 TEST(RungTree, RowsAreLaidOutAgainAfterTheTreeChanged) {
     CLDRung rung;
     rung.SetNumber(3);

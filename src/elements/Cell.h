@@ -74,6 +74,8 @@ class LDCells {
     std::size_t size() const { return m_nSize; }
     bool empty() const { return m_nSize == 0; }
     std::size_t capacity() const { return m_nCapacity & kCapacityMask; }
+    // The cells are in an arena (a row without cells has none anywhere).
+    bool in_arena() const { return InArena(); }
     LDCell& operator[](std::size_t i) { return m_pCells[i]; }
     const LDCell& operator[](std::size_t i) const { return m_pCells[i]; }
     const LDCell& front() const { return m_pCells[0]; }

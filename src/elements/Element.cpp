@@ -215,7 +215,8 @@ static_assert(static_cast<int>(LDEltClass::kFBlock) < 16, "the class is kept in 
 
 CLDElt::CLDElt() : CLDElt(LDEltClass::kPlain) {}
 
-CLDElt::CLDElt(LDEltClass cls) : m_nClass(static_cast<unsigned char>(cls)), m_bListed(0) {}
+CLDElt::CLDElt(LDEltClass cls)
+    : m_nClass(static_cast<unsigned char>(cls)), m_bListed(0), m_bSealed(0) {}
 
 CLDElt::~CLDElt() = default;
 
@@ -404,14 +405,17 @@ LDEltMeasures CLDElt::GetMeasures(LDDrawContext ctx) const {
 }
 
 int CLDElt::SetText1(const char* text) {
+    BreakSeal();
     return Visit([&](auto& e) { return e.DoSetText1(text); });
 }
 
 int CLDElt::SetText1(std::string_view text) {
+    BreakSeal();
     return Visit([&](auto& e) { return e.DoSetText1(text); });
 }
 
 int CLDElt::SetText2(const char* text) {
+    BreakSeal();
     return Visit([&](auto& e) { return e.DoSetText2(text); });
 }
 
@@ -526,6 +530,7 @@ int CLDElt::SetText2In(LDArena* arena, const char* text) {
 int CLDElt::SetText2In(LDArena* arena, std::string_view text) {
     if (text.empty())
         return 0;
+    BreakSeal();
     m_pszText2.AssignIn(arena, text);
     return 1;
 }

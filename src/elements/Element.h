@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "elements/DrawContext.h"
+#include "elements/Sealed.h"
 #include "elements/Text.h"
 
 
@@ -167,6 +168,18 @@ class CLDElt {
     // count has not moved since.
     static std::uint64_t GetRingEdits() { return s_RingEdits.load(std::memory_order_relaxed); }
 
+    // Seals an element in an arena that owns nothing outside it (see LDSeals), so that the
+    // release of its program may pass it by; false, and nothing done, for one that owns
+    // something (a long text of its own, a block's pins). Any text set on a sealed element
+    // breaks its seal.
+    bool SealIfArenaOnly() {
+        const bool arenaOnly = (GetClass() != LDEltClass::kFBlock) &
+                               !m_pszText1.OwnsMemory() & !m_pszText2.OwnsMemory();
+        m_bSealed = arenaOnly ? 1 : 0;
+        return arenaOnly;
+    }
+    bool IsSealed() const { return m_bSealed != 0; }
+
     // Runs the destructor of the element's own class; the memory stays (an arena's).
     static void Destroy(CLDElt* element);
     // Destroys an element made with new, as its own class.
@@ -210,11 +223,19 @@ class CLDElt {
     int m_nColumn = 0;
     LDShortText m_pszText1;
     signed char m_nKind = -1;
-    // The class and the listed mark share one byte.
+    // The class, the listed mark and the seal share one byte.
     unsigned char m_nClass : 4;
     unsigned char m_bListed : 1;
+    unsigned char m_bSealed : 1;
 
   private:
+    // A text is about to change: a sealed element may own it afterwards.
+    void BreakSeal() {
+        if (m_bSealed != 0) {
+            m_bSealed = 0;
+            LDSeals::Break();
+        }
+    }
     // Counts a change to this element when it is in a ring (an element is linked into one only
     // once it is complete, so that the reader's own settings are not counted).
     void NoteRingEdit() {

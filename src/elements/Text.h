@@ -193,6 +193,8 @@ class LDText {
     }
     // The length of the text, 0 when absent.
     std::size_t size() const { return *this ? (**this).size() : 0; }
+    // The text has an allocation of its own (it is neither inside the object nor in an arena).
+    bool OwnsMemory() const { return m_buf[kTag] == kHeap; }
 
   private:
     // The last byte tells the state. Inline, it holds kInlineMax minus the text's length, so that
@@ -310,6 +312,8 @@ class LDShortText {
     }
     LDText::Arrow operator->() const { return LDText::Arrow(**this); }
     std::size_t size() const { return (**this).size(); }
+    // The text has an allocation of its own (it is not inside the object).
+    bool OwnsMemory() const { return m_buf[kTag] == kHeap; }
 
   private:
     // The last byte tells the state. Inline, it holds kInlineMax minus the text's length, so

@@ -16,7 +16,8 @@ bool IsJumpOrReturn(const CLDElt* element) {
 } // namespace
 
 CLDBranch::CLDBranch(int rungNumber, LDArena* arena)
-    : m_pArena(arena), m_bOpen(true), m_bWired(false), m_bHolding(false), m_bKeeps(false) {
+    : m_pArena(arena), m_bOpen(true), m_bWired(false), m_bHolding(false), m_bKeeps(false),
+      m_bSealed(false) {
     if (rungNumber != -1) {
         m_nRung = rungNumber;
         AppendWire(LDWire::kRail);
@@ -24,7 +25,8 @@ CLDBranch::CLDBranch(int rungNumber, LDArena* arena)
 }
 
 CLDBranch::~CLDBranch() {
-    if (m_bKeeps)
+    // A sealed row's elements own nothing outside the arena, whose blocks take them.
+    if (m_bKeeps || (m_bSealed && LDSeals::Intact()))
         return;
     // The cells are read from locals: a call destroying an element could, for all the compiler
     // knows, change the row.
@@ -41,6 +43,7 @@ CLDBranch::~CLDBranch() {
 }
 
 bool CLDBranch::ResetKeepingRoom(std::size_t keep) {
+    BreakSeal();
     if (OwnsElements() || m_Cells.capacity() > keep)
         return false;
     m_Cells.clear();
@@ -54,13 +57,23 @@ bool CLDBranch::ResetKeepingRoom(std::size_t keep) {
     return true;
 }
 
+bool CLDBranch::SealOverSealedElements() {
+    if (m_pArena == nullptr || m_bKeeps || m_pLinks || !m_Cells.in_arena())
+        return false;
+    m_bSealed = true;
+    return true;
+}
+
 CLDElt* CLDBranch::GetFirst() const {
     return m_Cells.empty() ? nullptr : ElementOf(m_Cells.front());
 }
 
 void CLDBranch::Reserve() {
-    if (m_Cells.size() == m_Cells.capacity())
+    // A sealed row has room for exactly its cells: only growing could take memory elsewhere.
+    if (m_Cells.size() == m_Cells.capacity()) {
+        BreakSeal();
         m_Cells.reserve(m_Cells.empty() ? 4 : 2 * m_Cells.size());
+    }
 }
 
 template <class T>
@@ -98,6 +111,7 @@ void CLDBranch::AppendSynchro(int wired) {
 void CLDBranch::AppendKept(CLDElt* element) {
     if (element == nullptr)
         return;
+    BreakSeal();
     // A row that owns elements of its own keeps none of another row's.
     if (!m_bKeeps) {
         for (LDCell cell : m_Cells)

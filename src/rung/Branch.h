@@ -10,6 +10,7 @@
 #include "elements/Cell.h"
 #include "elements/DrawContext.h"
 #include "elements/Element.h"
+#include "elements/Sealed.h"
 #include "elements/Wiring.h"
 
 // No class derives from a row: the calls made through a row's pointer are bound at compile time.
@@ -84,10 +85,14 @@ class CLDBranch final {
     // applies.
     void SetHolding() { m_bHolding = true; }
     // A row laid out whole at once takes room for exactly its cells.
-    void ReserveCells(std::size_t cells) { m_Cells.reserve(cells); }
+    void ReserveCells(std::size_t cells) {
+        BreakSeal();
+        m_Cells.reserve(cells);
+    }
     // The same in the row's arena, for a row whose cells are final once appended: they are made
     // where TakeElements would move them. Without an arena, as ReserveCells.
     void ReserveCellsInArena(std::size_t cells) {
+        BreakSeal();
         if (m_pArena != nullptr)
             m_Cells.reserve_in(m_pArena, cells);
         else
@@ -103,11 +108,23 @@ class CLDBranch final {
     // Hands the row's real elements over: another row destroys them from now on (Release), or
     // this row takes over the elements it kept (Take). Each element has exactly one owner. A row
     // takes its elements once its rung is complete: its cells then move into the arena.
-    void ReleaseElements() { m_bKeeps = true; }
+    void ReleaseElements() {
+        BreakSeal();
+        m_bKeeps = true;
+    }
     void TakeElements() {
+        BreakSeal();
         m_bKeeps = false;
         m_Cells.MoveTo(m_pArena);
     }
+
+    // Seals a final row whose cells are in the arena and that owns its elements, every one of
+    // them sealed already (see LDSeals; the layout seals the elements it places in the arena):
+    // the release of its rung may then pass the row by. False, and nothing done, for any other
+    // row. Anything that could make a sealed row own more (an element, room for cells, links)
+    // breaks its seal.
+    bool SealOverSealedElements();
+    bool IsSealed() const { return m_bSealed; }
 
     CLDElt* GetFirst() const;
     // The element of the last cell (null for none): the reader asks for it at every operand.
@@ -161,11 +178,18 @@ class CLDBranch final {
         int* closedRows = nullptr;
     };
     RowLinks& Links() {
+        BreakSeal();
         if (!m_pLinks)
             m_pLinks = std::make_unique<RowLinks>();
         return *m_pLinks;
     }
     CLDBranch* Parent() const { return m_pLinks ? m_pLinks->parent : nullptr; }
+    void BreakSeal() {
+        if (m_bSealed) {
+            m_bSealed = false;
+            LDSeals::Break();
+        }
+    }
 
     CLDBranch* m_pNext = nullptr;
     std::unique_ptr<RowLinks> m_pLinks;
@@ -179,10 +203,12 @@ class CLDBranch final {
     bool m_bWired : 1;
     bool m_bHolding : 1;
     bool m_bKeeps : 1; // the elements are kept by another row
+    bool m_bSealed : 1; // see SealIfArenaOnly
 };
 
 template <class CellAt>
 void CLDBranch::AppendKeptCells(std::size_t count, CellAt cellAt) {
+    BreakSeal();
     // A row with elements of its own keeps none of another row's: cell by cell, as AppendKept.
     if (OwnsElements()) {
         for (std::size_t i = 0; i < count; ++i)
@@ -206,6 +232,7 @@ void CLDBranch::AppendKeptCells(std::size_t count, CellAt cellAt) {
 
 template <class CellAt>
 void CLDBranch::AppendPlacedCells(std::size_t count, CellAt cellAt) {
+    BreakSeal();
     // A row with elements of its own keeps none of another row's: cell by cell, as AppendKept.
     if (OwnsElements()) {
         for (std::size_t i = 0; i < count; ++i)

@@ -271,6 +271,7 @@ void LDBranchTree::Reset() {
     m_pInput->ReserveCells(kInputCells);
     ClearKeepingLittle(&m_Operations);
     m_nOpenGroups = 0;
+    m_bSealedEveryElement = false;
     if (m_pWork) {
         Workspace& work = *m_pWork;
         if (work.grid.size() > kKeptCapacity)
@@ -290,6 +291,11 @@ void LDBranchTree::Reset() {
 
 void LDBranchTree::LayOut(int rungNumber, std::vector<LDRowPtr>* rows, bool inArena) {
     rows->clear();
+    // The elements of a layout in the arena (the rung's last) are final: each is sealed as it
+    // is placed, while it is at hand, when it owns nothing outside the arena.
+    const bool seal = inArena && m_pArena != nullptr;
+    bool sealedEvery = seal;
+    m_bSealedEveryElement = false;
     const LDCell* const input = m_pInput->GetCellAt(0);
     const std::size_t inputCount = static_cast<std::size_t>(m_pInput->GetCount());
     // A rung that received no instruction has no row.
@@ -337,6 +343,8 @@ void LDBranchTree::LayOut(int rungNumber, std::vector<LDRowPtr>* rows, bool inAr
         if (!source.IsWire()) {
             element->SetColumn(static_cast<int>(row.size()));
             element->SetRung(rungNumber);
+            if (seal)
+                sealedEvery &= element->SealIfArenaOnly();
         }
         row.push_back({source, kind, CellKind::kElement, 0, 0, 0});
     };
@@ -514,4 +522,5 @@ void LDBranchTree::LayOut(int rungNumber, std::vector<LDRowPtr>* rows, bool inAr
         if (r > 0)
             (*rows)[r - 1]->InsertBelow(&row);
     }
+    m_bSealedEveryElement = sealedEvery;
 }

@@ -52,6 +52,9 @@ class LDBranchTree {
     // are created in the tree's arena when inArena is set and there is one: a rung's last
     // layout, whose rows stay as long as the program.
     void LayOut(int rungNumber, std::vector<LDRowPtr>* rows, bool inArena);
+    // The last layout was made in the arena and sealed every element it placed (see LDSeals):
+    // none of them owns anything outside the arena.
+    bool SealedEveryElement() const { return m_bSealedEveryElement; }
 
     // Empties the tree for another rung in the same arena, with a new input row; the memory of
     // its lists and of the layout's grid stays, so that a program read rung by rung allocates
@@ -83,6 +86,7 @@ class LDBranchTree {
     LDArena* m_pArena;
     std::vector<Operation> m_Operations;
     int m_nOpenGroups = 0;
+    bool m_bSealedEveryElement = false;
     std::unique_ptr<Workspace> m_pWork;
     // Declared last, so the rows go before the input row whose elements they may refer to.
     std::vector<LDRowPtr> m_Rows;

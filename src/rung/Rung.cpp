@@ -42,12 +42,12 @@ std::unique_ptr<std::string> SpreadText(const Text& text, int charWidth) {
 
 CLDRung::CLDRung(LDArena* arena)
     : m_pArena(arena), m_bTreeChanged(false), m_bColumnsCounted(false), m_bRowsInArena(false),
-      m_bChainOwned(false) {}
+      m_bChainOwned(false), m_bRowsSealed(false) {}
 
 CLDRung::~CLDRung() {
     if (m_pArena != nullptr)
         LDPrefetchRangeAhead(this, m_pNext, kDestroyAhead, kLargestRungGap);
-    if (!m_bChainOwned)
+    if (!m_bChainOwned || (m_bRowsSealed && LDSeals::Intact()))
         return;
     for (CLDBranch* row = m_pFirstRow; row != nullptr;) {
         CLDBranch* next = row->GetNext();
@@ -69,6 +69,7 @@ CLDRung::RowState& CLDRung::Rows() {
 
 CLDBranch* CLDRung::NewRow(int rungNumber) {
     RowState& state = Rows();
+    m_bRowsSealed = false;
     // Every row made joins the chain, so once the chain owns the rows a new one is its too.
     CLDBranch* row;
     if (m_bChainOwned) {
@@ -100,6 +101,7 @@ CLDBranch* CLDRung::CreateFirstRow() {
 void CLDRung::UseBranchTree(std::unique_ptr<LDBranchTree> spare) {
     if (m_pTree)
         return;
+    m_bRowsSealed = false;
     if (spare && spare->GetArena() == m_pArena)
         m_pTree = std::move(spare);
     else
@@ -130,6 +132,7 @@ void CLDRung::LayOutTree(bool final) {
     if (!m_bTreeChanged && !(toArena && !m_bRowsInArena))
         return;
     m_bTreeChanged = false;
+    m_bRowsSealed = false;
     // The rows of the last layout go; until the new ones are complete the rung has none.
     // Rows made row by row before go too, with the row that received instructions.
     m_pFirstRow = nullptr;
@@ -158,10 +161,17 @@ std::unique_ptr<LDBranchTree> CLDRung::Complete() {
     if (m_bRowsInArena) {
         // The rows are in the arena and chained top to bottom: the chain owns them, and the
         // tree keeps the room of the list for the next rung.
-        for (auto& row : rows)
+        // When the layout sealed every element, rows that own nothing outside the arena are
+        // sealed too, so that the release of the program need not read them again.
+        bool sealed = m_pTree->SealedEveryElement();
+        for (auto& row : rows) {
+            if (sealed)
+                sealed = row->SealOverSealedElements();
             static_cast<void>(row.release());
+        }
         rows.clear();
         m_bChainOwned = true;
+        m_bRowsSealed = sealed;
     } else {
         // Rows on the heap stay with the rung, not with the tree handed on.
         Rows().rows = std::move(rows);

@@ -124,4 +124,7 @@ class CLDRung final {
     // The rung is complete with its rows in the arena: the row chain owns them, and a row made
     // after that is made in the arena too.
     bool m_bChainOwned : 1;
+    // The chain's rows were all sealed when the rung was complete (see LDSeals): while no seal
+    // is broken, the rung's release passes them by. A row made or laid out after that clears it.
+    bool m_bRowsSealed : 1;
 };
