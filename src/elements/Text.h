@@ -193,6 +193,13 @@ class LDText {
     }
     // The length of the text, 0 when absent.
     std::size_t size() const { return *this ? (**this).size() : 0; }
+    // The object's bytes as two words, and whether the text is inline: the words of two inline
+    // texts are equal exactly when the texts are (the characters, zeros, the length's byte).
+    bool InlineWords(unsigned long long* first, unsigned long long* second) const {
+        std::memcpy(first, m_buf, 8);
+        std::memcpy(second, m_buf + 8, 8);
+        return Inline();
+    }
 
   private:
     // The last byte tells the state. Inline, it holds kInlineMax minus the text's length, so that
@@ -310,6 +317,12 @@ class LDShortText {
     }
     LDText::Arrow operator->() const { return LDText::Arrow(**this); }
     std::size_t size() const { return (**this).size(); }
+    // As LDText::InlineWords: the object's 14 bytes as two words that overlap by two bytes.
+    bool InlineWords(unsigned long long* first, unsigned long long* second) const {
+        std::memcpy(first, m_buf, 8);
+        std::memcpy(second, m_buf + 6, 8);
+        return Inline();
+    }
 
   private:
     // The last byte tells the state. Inline, it holds kInlineMax minus the text's length, so
