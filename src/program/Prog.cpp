@@ -1,5 +1,6 @@
 #include "program/Prog.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -400,7 +401,9 @@ void CLDProg::LinkOperands() {
         m_RingHeads.resize(std::size_t{rings} + 1);
         for (std::size_t operand = 0; operand < lastUses.size(); ++operand) {
             const std::uint32_t ring = ringOf[operand];
-            m_RingHeads[ring == kNoRing ? rings : ring] = OperandIndex::Element(lastUses[operand]);
+            // kNoRing is past every ring.
+            m_RingHeads[std::min<std::size_t>(ring, rings)] =
+                OperandIndex::Element(lastUses[operand]);
         }
         m_RingHeads.resize(rings);
         m_pOperands->last = std::vector<std::uintptr_t>();
@@ -417,16 +420,8 @@ void CLDProg::LinkOperands() {
         m_pOperands.reset();
         // The uses of operands used once drop out; the others take their rings' numbers. A
         // ring's members are its first use and its repeats.
-        if (fromFirstRung) {
-            m_RingMembers.Reserve(rings + repeats);
-            LDRingMembers::Cursor cursor(uses);
-            for (std::size_t use = 0; use < uses.size(); ++use) {
-                const LDRingMembers::Line line = cursor.Next();
-                const std::uint32_t ring = ringOf[uses.Number(use)];
-                if (ring != kNoRing)
-                    m_RingMembers.Append(ring, line.rung, line.symbol);
-            }
-        }
+        if (fromFirstRung)
+            m_RingMembers = LDRingMembers::Select(uses, ringOf, kNoRing, rings + repeats);
     }
     m_bRingHeadsKept = true;
     m_bRingMembersKept = fromFirstRung;
