@@ -410,6 +410,38 @@ TEST_F(ProgTest, TextsOfEveryLengthAreComparedWhole) {
     }
 }
 
+TEST_F(ProgTest, TextsSetAgainAreComparedByTheirLastValue) {
+    // An element whose texts were first set to something else (longer, kept on the heap,
+    // shorter, of the same length) has the same operand as one given its last texts at once,
+    // and not the operand of its earlier texts.
+    struct Case {
+        const char* before1;
+        const char* before2;
+        const char* text1;
+        const char* text2;
+    };
+    const Case cases[] = {
+        {"ABCDEFGHIJKLM", "abcdefghijklmno", "AB", "ab"},                 // longest inline
+        {"ABCDEFGHIJKLMNOPQRSTU", "abcdefghijklmnopqrstu", "AB", "ab"}, // on the heap
+        {"A", "a", "ABCDEFGHIJKLM", "abcdefghijklmno"},                  // shorter before
+        {"XYZ", "xyz", "ABC", "abc"},                                      // same lengths
+        {"ABCDEFGHIJKLM", "abcdefghijklmno", "ABCDEFGHIJKLMNOPQ", "abcdefghijklmnopq"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.text1 << " - " << c.text2);
+        CLDProg prog;
+        CLDElt* earlier = AddContactRung(prog, c.before1, c.before2);
+        CLDElt* setAgain = AddContactRung(prog, c.before1, c.before2);
+        ASSERT_EQ(setAgain->SetText1(c.text1), 1);
+        ASSERT_EQ(setAgain->SetText2(c.text2), 1);
+        CLDElt* direct = AddContactRung(prog, c.text1, c.text2);
+        prog.LinkOperands();
+        EXPECT_EQ(setAgain->GetSameOperand(), direct);
+        EXPECT_EQ(direct->GetSameOperand(), setAgain);
+        EXPECT_EQ(earlier->GetSameOperand(), nullptr);
+    }
+}
+
 TEST_F(ProgTest, RingMembersAreKeptInScanOrderWithTheirRings) {
     CLDProg prog;
     std::vector<CLDElt*> e;

@@ -119,6 +119,13 @@ class CLDElt {
     bool HasText2() const { return static_cast<bool>(m_pszText2); }
     std::string_view GetText1View() const { return *m_pszText1; }
     std::string_view GetText2View() const { return *m_pszText2; }
+    // Both texts' inline forms as four words (see LDText::InlineWords), and whether both texts
+    // are present and inline: two such elements have the same texts exactly when the words match.
+    bool GetInlineTexts(unsigned long long words[4]) const {
+        const bool first = m_pszText1.InlineWords(&words[0], &words[1]);
+        const bool second = m_pszText2.InlineWords(&words[2], &words[3]);
+        return first & second;
+    }
     // The generic cell writer: span output positions; text characters take charWidth positions
     // each (CodeText glyphs first), blanks one Space glyph each (worth two positions at width 2).
     static int AppendCells(std::string* line, const char* text, int charWidth, int span);

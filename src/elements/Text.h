@@ -195,6 +195,13 @@ class LDText {
     std::size_t size() const { return *this ? (**this).size() : 0; }
     // The text has an allocation of its own (it is neither inside the object nor in an arena).
     bool OwnsMemory() const { return m_buf[kTag] == kHeap; }
+    // The object's bytes as two words, and whether the text is inline: the words of two inline
+    // texts are equal exactly when the texts are (the characters, zeros, the length's byte).
+    bool InlineWords(unsigned long long* first, unsigned long long* second) const {
+        std::memcpy(first, m_buf, 8);
+        std::memcpy(second, m_buf + 8, 8);
+        return Inline();
+    }
 
   private:
     // The last byte tells the state. Inline, it holds kInlineMax minus the text's length, so that
@@ -314,6 +321,12 @@ class LDShortText {
     std::size_t size() const { return (**this).size(); }
     // The text has an allocation of its own (it is not inside the object).
     bool OwnsMemory() const { return m_buf[kTag] == kHeap; }
+    // As LDText::InlineWords: the object's 14 bytes as two words that overlap by two bytes.
+    bool InlineWords(unsigned long long* first, unsigned long long* second) const {
+        std::memcpy(first, m_buf, 8);
+        std::memcpy(second, m_buf + 6, 8);
+        return Inline();
+    }
 
   private:
     // The last byte tells the state. Inline, it holds kInlineMax minus the text's length, so

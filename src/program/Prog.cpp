@@ -1,8 +1,10 @@
 #include "program/Prog.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/Prefetch.h"
@@ -48,6 +50,9 @@ struct CLDProg::OperandIndex {
     LDRingMembers uses;
     std::size_t repeats = 0;
     std::vector<Pending> pending;
+    // The cells of the rung being collected that hold elements, as their words (see
+    // CollectRungOperands).
+    std::vector<std::uintptr_t> rungElements;
     // The symbols: by class and kind, 1 + the symbol's number (0: none yet); for each, a use in
     // a ring, once one is met.
     std::vector<std::uint16_t> symbolOf = std::vector<std::uint16_t>(std::size_t{16} << 8, 0);
@@ -120,6 +125,40 @@ struct CLDProg::OperandIndex {
         h ^= h >> 33;
         return h;
     }
+    // The same for two texts both inline, from their inline forms' words (see
+    // CLDElt::GetInlineTexts), which stand for the texts and their lengths: no branch on the
+    // lengths. The words are mixed side by side, then joined and mixed for the top bits.
+    static std::uint64_t HashWords(const unsigned long long words[4]) {
+        const std::uint64_t a = (words[0] ^ 0xcbf29ce484222325ULL) * 0x9e3779b97f4a7c15ULL;
+        const std::uint64_t b = (words[1] ^ 0x84222325cbf29ce4ULL) * 0xc2b2ae3d27d4eb4fULL;
+        const std::uint64_t c = (words[2] ^ 0x27d4eb2f165667c5ULL) * 0x9e3779b97f4a7c15ULL;
+        const std::uint64_t d = (words[3] ^ 0x165667b19e3779f9ULL) * 0xc2b2ae3d27d4eb4fULL;
+        std::uint64_t h = (a ^ (b << 23 | b >> 41)) + (c ^ (d << 41 | d >> 23));
+        h ^= h >> 32;
+        h *= 0xff51afd7ed558ccdULL;
+        h ^= h >> 29;
+        h *= 0xc4ceb9fe1a85ec53ULL;
+        h ^= h >> 32;
+        return h;
+    }
+    static std::uint64_t HashOf(const CLDElt* element) {
+        unsigned long long words[4];
+        if (element->GetInlineTexts(words))
+            return HashWords(words);
+        return Hash(element->GetText1View(), element->GetText2View());
+    }
+    // Whether two elements have the same texts; both must have both texts.
+    static bool SameTexts(const CLDElt* one, const CLDElt* other) {
+        unsigned long long a[4];
+        unsigned long long b[4];
+        const bool inlineA = one->GetInlineTexts(a);
+        const bool inlineB = other->GetInlineTexts(b);
+        if (inlineA && inlineB)
+            return ((a[0] ^ b[0]) | (a[1] ^ b[1]) | (a[2] ^ b[2]) | (a[3] ^ b[3])) == 0;
+        // Equal texts are inline alike.
+        return inlineA == inlineB && one->GetText1View() == other->GetText1View() &&
+               one->GetText2View() == other->GetText2View();
+    }
     static std::uint32_t Tag(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
     std::size_t Home(std::uint32_t tag) const {
         return static_cast<std::size_t>(static_cast<std::uint64_t>(tag) >> shift);
@@ -180,8 +219,7 @@ struct CLDProg::OperandIndex {
             if (slot.tag == tag) {
                 const CLDElt* found = Element(last[slot.use - 1]);
                 // The last use is compared: it is the one linked to next, so it is read anyway.
-                if (p.element->GetText1View() == found->GetText1View() &&
-                    p.element->GetText2View() == found->GetText2View()) {
+                if (SameTexts(p.element, found)) {
                     *known = true;
                     return slot.use - 1;
                 }
@@ -191,6 +229,9 @@ struct CLDProg::OperandIndex {
 };
 
 namespace {
+
+static_assert(std::is_trivially_copyable<LDCell>::value && sizeof(LDCell) == sizeof(std::uintptr_t),
+              "a cell is read as its word");
 
 // Operands collected before they are looked up in the table.
 constexpr std::size_t kLinkBatch = 64;
@@ -252,28 +293,41 @@ void CLDProg::CollectRungOperands(CLDRung* rung) {
         m_nRingEditsAtLink = CLDElt::GetRingEdits();
     }
     OperandIndex& index = *m_pOperands;
-    // The rung's operands in scan order (rows from the top, elements from the left), hashed
-    // while their texts are at hand, their slots asked from memory ahead of the lookups.
+    // The rung's elements in scan order (rows from the top, elements from the left), gathered
+    // without a branch per cell: wiring cells (which have no texts) and elements come in no
+    // order a branch could guess.
+    std::vector<std::uintptr_t>& elements = index.rungElements;
+    std::size_t found = 0;
     for (CLDBranch* row = rung->GetFirstRow(); row != nullptr; row = row->GetNext()) {
         const int count = row->GetCount();
         if (count <= 0)
             continue;
+        if (elements.size() < found + static_cast<std::size_t>(count))
+            elements.resize(found + static_cast<std::size_t>(count));
         // A row's cells lie side by side.
         const LDCell* cells = row->GetCellAt(0);
         for (int column = 0; column < count; ++column) {
-            // Only real elements have operands; wiring cells have no texts.
-            CLDElt* element = cells[column].Element();
-            if (element == nullptr || !element->HasText1() || !element->HasText2())
-                continue;
-            // Room for every operand waiting, were they all new, so that the slots prefetched
-            // stay where they are.
-            if (!index.HasRoom(index.pending.size() + 1))
-                index.Reserve(index.pending.size() + 1);
-            const std::uint64_t hash =
-                OperandIndex::Hash(element->GetText1View(), element->GetText2View());
-            index.Prefetch(hash);
-            index.pending.emplace_back(element, hash, element->GetRung(), index.SymbolOf(element));
+            // A cell is one word: an element's address, or a wiring code with its lowest bit
+            // set. Every word is stored, only an element's counted.
+            std::uintptr_t word;
+            std::memcpy(&word, &cells[column], sizeof word);
+            elements[found] = word;
+            found += (word & 1) == 0 && word != 0 ? 1 : 0;
         }
+    }
+    // Their operands, hashed while their texts are at hand, their slots asked from memory ahead
+    // of the lookups.
+    for (std::size_t i = 0; i < found; ++i) {
+        CLDElt* element = reinterpret_cast<CLDElt*>(elements[i]);
+        if (!element->HasText1() || !element->HasText2())
+            continue;
+        // Room for every operand waiting, were they all new, so that the slots prefetched stay
+        // where they are.
+        if (!index.HasRoom(index.pending.size() + 1))
+            index.Reserve(index.pending.size() + 1);
+        const std::uint64_t hash = OperandIndex::HashOf(element);
+        index.Prefetch(hash);
+        index.pending.emplace_back(element, hash, element->GetRung(), index.SymbolOf(element));
     }
 }
 
@@ -347,7 +401,9 @@ void CLDProg::LinkOperands() {
         m_RingHeads.resize(std::size_t{rings} + 1);
         for (std::size_t operand = 0; operand < lastUses.size(); ++operand) {
             const std::uint32_t ring = ringOf[operand];
-            m_RingHeads[ring == kNoRing ? rings : ring] = OperandIndex::Element(lastUses[operand]);
+            // kNoRing is past every ring.
+            m_RingHeads[std::min<std::size_t>(ring, rings)] =
+                OperandIndex::Element(lastUses[operand]);
         }
         m_RingHeads.resize(rings);
         m_pOperands->last = std::vector<std::uintptr_t>();
@@ -364,16 +420,8 @@ void CLDProg::LinkOperands() {
         m_pOperands.reset();
         // The uses of operands used once drop out; the others take their rings' numbers. A
         // ring's members are its first use and its repeats.
-        if (fromFirstRung) {
-            m_RingMembers.Reserve(rings + repeats);
-            LDRingMembers::Cursor cursor(uses);
-            for (std::size_t use = 0; use < uses.size(); ++use) {
-                const LDRingMembers::Line line = cursor.Next();
-                const std::uint32_t ring = ringOf[uses.Number(use)];
-                if (ring != kNoRing)
-                    m_RingMembers.Append(ring, line.rung, line.symbol);
-            }
-        }
+        if (fromFirstRung)
+            m_RingMembers = LDRingMembers::Select(uses, ringOf, kNoRing, rings + repeats);
     }
     m_bRingHeadsKept = true;
     m_bRingMembersKept = fromFirstRung;

@@ -42,6 +42,39 @@ class LDRingMembers {
         m_Numbers.reserve(n);
     }
     std::size_t size() const { return m_Numbers.size(); }
+    // The members of `uses` whose numbers are mapped to something other than `none`, in order,
+    // with the mapped numbers; `count` is how many there are. Every member is written, the next
+    // one over it when not kept, so that no branch has to guess which are kept.
+    static LDRingMembers Select(const LDRingMembers& uses, const std::vector<std::uint32_t>& map,
+                                std::uint32_t none, std::size_t count) {
+        LDRingMembers kept;
+        kept.m_Words.resize(count + 1);
+        kept.m_Numbers.resize(count + 1);
+        std::uint16_t* words = kept.m_Words.data();
+        std::uint32_t* numbers = kept.m_Numbers.data();
+        std::size_t n = 0;
+        std::int32_t lastRung = 0;
+        Cursor cursor(uses);
+        for (std::size_t i = 0; i < uses.size() && n <= count; ++i) {
+            const Line line = cursor.Next();
+            const std::uint32_t number = map[uses.m_Numbers[i]];
+            const std::size_t keep = static_cast<std::size_t>(number != none);
+            const std::int64_t step = std::int64_t{line.rung} - lastRung;
+            const bool fits = step >= 0 && step < kSteps && line.symbol < kSymbols;
+            words[n] = fits ? static_cast<std::uint16_t>(step << kSymbolBits | line.symbol) : kApart;
+            numbers[n] = number;
+            if (!fits && keep != 0)
+                kept.m_Apart.push_back(line);
+            n += keep;
+            // The last rung kept, without a branch: all ones or none of the mask.
+            const std::int32_t mask = -static_cast<std::int32_t>(keep);
+            lastRung = (line.rung & mask) | (lastRung & ~mask);
+        }
+        kept.m_Words.resize(n);
+        kept.m_Numbers.resize(n);
+        kept.m_nLastRung = lastRung;
+        return kept;
+    }
     std::uint32_t Number(std::size_t i) const { return m_Numbers[i]; }
 
     // The lines in turn, from the first; Next must not be called more than size() times.
