@@ -180,8 +180,10 @@ class CLDElt {
     // something (a long text of its own, a block's pins). Any text set on a sealed element
     // breaks its seal.
     bool SealIfArenaOnly() {
-        const bool arenaOnly = (GetClass() != LDEltClass::kFBlock) &
-                               !m_pszText1.OwnsMemory() & !m_pszText2.OwnsMemory();
+        // One test of the three together, without a branch for each.
+        const bool arenaOnly = (static_cast<int>(GetClass() != LDEltClass::kFBlock) &
+                                static_cast<int>(!m_pszText1.OwnsMemory()) &
+                                static_cast<int>(!m_pszText2.OwnsMemory())) != 0;
         m_bSealed = arenaOnly ? 1 : 0;
         return arenaOnly;
     }
