@@ -247,6 +247,30 @@ TEST_F(RungDrawTest, GroupHoldingAFunctionBlock) {
                   });
 }
 
+TEST_F(RungDrawTest, GroupHoldingAFunctionBlockAtCharWidthTwo) {
+    // The rung above at character width 2: the block's texts, its pins' labels and outside
+    // texts and the coil's text take two positions a character (CodeText first); the borders,
+    // the wires and the blanks keep one a cell, so the lines without text stay as they were.
+    OneRung one;
+    CLDRung& rung = one.Rung();
+    Build(rung, {"BST", "FB", "NXB", "XIC B", "BND", "OTE Y", "EOR"}, SmallBlock);
+    LDDrawContext ctx;
+    ctx.PinTextChoice = 0;
+    ctx.CharWidth = 2;
+    ExpectDrawing(one, ctx,
+                  {
+                      "            \"T\"4          \"Y           ",
+                      "          /!!!!!^                   ",
+                      "          : \"T\"O\"N ;                   ",
+                      "[--+---\"A--:\"I\"N  \"Q;--\"Y-]---( )--#     ",
+                      "   ?      :     ;    ?              ",
+                      "   ?      ._____'    ?              ",
+                      "   ?  \"B              ?              ",
+                      "   ?                 ?              ",
+                      "   %---| |-----------=              ",
+                  });
+}
+
 TEST_F(RungDrawTest, RungWithReferenceLines) {
     // Every row gets a reference line below its symbol lines. A names the rung of its next
     // use; the lower row's connect and connect-end carry their vertical line up through the
