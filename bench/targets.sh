@@ -25,7 +25,8 @@
 #   SEPARATE    1 also runs the benchmark once per size, each size in a process of its own, and
 #               prints the growth of each step from those runs: a process that runs the smaller
 #               size first hands its later, larger loads a heap already grown, and the small
-#               size's loads memory the generator left free, so the two ways differ
+#               size's loads memory the generator left free, so the two ways differ; "only"
+#               runs these alone, without the run of all sizes in one process
 #   WORKDIR     folder for the programs, outputs and logs (default: a new folder under $TMPDIR
 #               or /tmp, removed at the end unless KEEP=1)
 set -euo pipefail
@@ -96,7 +97,7 @@ for rungs in "${size_list[@]}"; do
     "${builds[0]}/bench/ldgraph-gen-ladder" "$rungs" "$work/ladder-$rungs.lad" 2>/dev/null
 done
 
-if [[ "${SKIP_BENCH:-0}" != 1 ]]; then
+if [[ "${SKIP_BENCH:-0}" != 1 && "${SEPARATE:-0}" != only ]]; then
     for ((round = 1; round <= rounds; ++round)); do
         for i in "${!builds[@]}"; do
             name=$(label "$i")
@@ -146,7 +147,7 @@ step_times() { # log rungs
         }' "$1"
 }
 
-if [[ "${SEPARATE:-0}" == 1 && "${SKIP_BENCH:-0}" != 1 && ${#size_list[@]} -ge 2 ]]; then
+if [[ "${SEPARATE:-0}" =~ ^(1|only)$ && "${SKIP_BENCH:-0}" != 1 && ${#size_list[@]} -ge 2 ]]; then
     separate="$work/separate.txt"
     : >"$separate"
     for ((round = 1; round <= rounds; ++round)); do
