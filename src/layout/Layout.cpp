@@ -8,6 +8,7 @@
 #include "elements/FlowElements.h"
 #include "elements/Wiring.h"
 #include "layout/FolioPlan.h"
+#include "platform/Memory.h"
 #include "platform/Prefetch.h"
 #include "program/Prog.h"
 #include "settings/GlyphSettings.h"
@@ -21,6 +22,23 @@ long long BandStart(long long band, long long usable, long long charWidth, long 
 long long BandEnd(long long band, long long bands, long long usable, long long charWidth,
                   long long margin) {
     return bands == 1 ? usable : (band + 1) * usable - (2 * band + 1) * charWidth * margin;
+}
+
+// An array of the plan at least this large comes from fresh pages of the system (the heap
+// recycles smaller ones from one layout to the next): they are backed in one call instead of a
+// fault on each page as the values are written.
+constexpr std::size_t kFreshBytes = std::size_t{32} << 20;
+void PrefaultLarge(void* memory, std::size_t bytes) {
+    if (bytes >= kFreshBytes)
+        LDPrefaultMemory(memory, bytes);
+}
+
+// Sizes a vector that takes all its values at once.
+template <class T> void SizeAtOnce(std::vector<T>* values, std::size_t n, const T& value = T()) {
+    values->clear();
+    values->reserve(n);
+    PrefaultLarge(values->data(), n * sizeof(T));
+    values->resize(n, value);
 }
 
 int Clamp(long long value) {
@@ -98,8 +116,15 @@ template <class T> class LDBlockList {
         m_nSize = n;
         m_Blocks.resize((n + kBlock - 1) / kBlock);
     }
+    // Frees the blocks that lie wholly before value i: no value before it is read again (nor
+    // are values taken off the end once blocks are freed).
+    void ReleaseBefore(std::size_t i) {
+        for (; m_nReleased < i / kBlock && m_nReleased < m_Blocks.size(); ++m_nReleased)
+            m_Blocks[m_nReleased].reset();
+    }
     // Frees every block.
     void clear() {
+        m_nReleased = 0;
         std::vector<std::unique_ptr<T[]>>().swap(m_Blocks);
         m_nSize = 0;
     }
@@ -108,6 +133,7 @@ template <class T> class LDBlockList {
     static constexpr std::size_t kBlock = 4096;
     std::vector<std::unique_ptr<T[]>> m_Blocks;
     std::size_t m_nSize = 0;
+    std::size_t m_nReleased = 0; // blocks freed at the front
 };
 
 // Per column, while rows are stacked: the bottom of what is drawn so far, the bottom after the
@@ -807,7 +833,7 @@ void FolioPlanBuilder::MakeSpans() {
         first[static_cast<std::size_t>(m_Placements[i].rung) + 1] += m_Placements[i].blank ? 0 : 1;
     for (std::size_t k = 0; k < rungs; ++k)
         first[k + 1] += first[k];
-    plan.m_Spans.resize(first[rungs]);
+    SizeAtOnce(&plan.m_Spans, first[rungs]);
     std::vector<std::uint32_t> next(first.begin(), first.end() - 1);
     m_Blanks.clear();
     m_BlankFirst.assign(m_nBands + 1, 0);
@@ -819,6 +845,9 @@ void FolioPlanBuilder::MakeSpans() {
         const LaidBand& laid = m_Laid[b];
         m_BlankFirst[b] = m_Blanks.size();
         for (std::size_t i = laid.first; i < laid.last; ++i) {
+            // The placements are freed as they are made into spans, and the blank ones kept
+            // apart take their room.
+            m_Placements.ReleaseBefore(i);
             const Placement& p = m_Placements[i];
             const LDPlanSpan<int> right = plan.RightOf(static_cast<std::size_t>(p.rung));
             const int lo = p.cut ? FirstEdgePast(right, laid.start)
@@ -1051,6 +1080,7 @@ void FolioPlanBuilder::MakePieces(int folios) {
     if (!inOrder)
         room = placed;
     plan.m_Pieces.reserve(room);
+    PrefaultLarge(plan.m_Pieces.data(), room * sizeof(FolioPiece));
     // In order, each folio's pieces are counted as it is complete; out of order, each piece's
     // folio is kept to sort them.
     plan.m_FolioFirst.assign(static_cast<std::size_t>(folios) + 1, 0);
@@ -1237,16 +1267,16 @@ LDOutcome FolioPlanBuilder::Build(CLDProg& program, LDDrawContext ctx) {
     m_Plan.m_Count.shrink_to_fit();
     const std::size_t rows = m_Plan.m_RowOf.size();
     m_Plan.m_Rungs.reserve(m_Found.size());
-    m_Plan.m_WholeTops.resize(rows);
+    SizeAtOnce(&m_Plan.m_WholeTops, rows);
     m_WholeLines.reserve(m_Found.size());
     // Sized at once, and written in place rung by rung.
     for (auto* perRow : {&m_Plan.m_Text1, &m_Plan.m_Text2, &m_Plan.m_Symbol})
-        perRow->resize(rows);
-    m_Plan.m_RowStart.resize(rows);
-    m_Plan.m_Heights.resize(cells);
-    m_Plan.m_Flags.resize(cells);
-    m_Plan.m_Right.resize(columns);
-    m_Plan.m_Width.assign(columns, -1);
+        SizeAtOnce(perRow, rows);
+    SizeAtOnce(&m_Plan.m_RowStart, rows);
+    SizeAtOnce(&m_Plan.m_Heights, cells);
+    SizeAtOnce(&m_Plan.m_Flags, cells);
+    SizeAtOnce(&m_Plan.m_Right, columns);
+    SizeAtOnce(&m_Plan.m_Width, columns, -1);
     MeasureWires(ctx);
     for (std::size_t i = 0; i < m_Found.size(); ++i) {
         const RungFound& found = m_Found[i];
