@@ -8,6 +8,7 @@
 #include "elements/FlowElements.h"
 #include "elements/Wiring.h"
 #include "layout/FolioPlan.h"
+#include "platform/Memory.h"
 #include "platform/Prefetch.h"
 #include "program/Prog.h"
 #include "settings/GlyphSettings.h"
@@ -21,6 +22,23 @@ long long BandStart(long long band, long long usable, long long charWidth, long 
 long long BandEnd(long long band, long long bands, long long usable, long long charWidth,
                   long long margin) {
     return bands == 1 ? usable : (band + 1) * usable - (2 * band + 1) * charWidth * margin;
+}
+
+// An array of the plan at least this large comes from fresh pages of the system (the heap
+// recycles smaller ones from one layout to the next): they are backed in one call instead of a
+// fault on each page as the values are written.
+constexpr std::size_t kFreshBytes = std::size_t{32} << 20;
+void PrefaultLarge(void* memory, std::size_t bytes) {
+    if (bytes >= kFreshBytes)
+        LDPrefaultMemory(memory, bytes);
+}
+
+// Sizes a vector that takes all its values at once.
+template <class T> void SizeAtOnce(std::vector<T>* values, std::size_t n, const T& value = T()) {
+    values->clear();
+    values->reserve(n);
+    PrefaultLarge(values->data(), n * sizeof(T));
+    values->resize(n, value);
 }
 
 int Clamp(long long value) {
@@ -98,8 +116,15 @@ template <class T> class LDBlockList {
         m_nSize = n;
         m_Blocks.resize((n + kBlock - 1) / kBlock);
     }
+    // Frees the blocks that lie wholly before value i: no value before it is read again (nor
+    // are values taken off the end once blocks are freed).
+    void ReleaseBefore(std::size_t i) {
+        for (; m_nReleased < i / kBlock && m_nReleased < m_Blocks.size(); ++m_nReleased)
+            m_Blocks[m_nReleased].reset();
+    }
     // Frees every block.
     void clear() {
+        m_nReleased = 0;
         std::vector<std::unique_ptr<T[]>>().swap(m_Blocks);
         m_nSize = 0;
     }
@@ -108,6 +133,7 @@ template <class T> class LDBlockList {
     static constexpr std::size_t kBlock = 4096;
     std::vector<std::unique_ptr<T[]>> m_Blocks;
     std::size_t m_nSize = 0;
+    std::size_t m_nReleased = 0; // blocks freed at the front
 };
 
 // Per column, while rows are stacked: the bottom of what is drawn so far, the bottom after the
@@ -341,23 +367,26 @@ class FolioPlanBuilder {
         int firstRow;
         int endRow;
         int folio;
-        bool cut; // placed row by row: the band's column at its start is passed over
+        bool cut;   // placed row by row: the band's column at its start is passed over
+        bool blank; // placed whole with no column on the band: it gets no span
     };
     // The rows of a rung that does not fit, cut where a row does not fit in some column of the
     // band: that row and the rows below go to the next folio in every column.
     int PlaceRungByRows(int rung, long long start, long long end, int height, int* folio,
                         int* fill);
-    void Add(int rung, int firstRow, int endRow, int folio, bool cut) {
-        m_Placements.push_back(Placement{rung, firstRow, endRow, folio, cut});
+    void Add(int rung, int firstRow, int endRow, int folio, bool cut, bool blank = false) {
+        m_Placements.push_back(Placement{rung, firstRow, endRow, folio, cut, blank});
     }
     int ElementsIn(int rung, int firstRow, int endRow, int lo, int hi) const;
     void FinishBand(int band, long long start, long long end, int lastFolio, bool lastUsed);
     // The spans of every rung and the pieces of every folio, once every band is laid out.
     void MakePieces(int folios);
-    // The spans of every rung, gathered rung by rung in the plan, once every band is laid out.
+    // The spans of every rung, gathered rung by rung in the plan, once every band is laid out;
+    // a rung placed whole on a band where it has no column goes to m_Blanks instead.
     void MakeSpans();
-    // Moves the spans of whole rungs without columns out of the plan into m_Blanks.
-    void SetBlanksApart();
+    // Moves the spans of whole rungs left without a column (their last column drawn on the band
+    // after) out of the plan into m_Blanks.
+    void SetTurnedBlanksApart();
     // The previous and follow markers of every row of a piece, once every span is known.
     void AddMarkers(FolioPiece* piece);
     // On a folio of a later band, rungs with nothing on the band are written (as their header
@@ -794,28 +823,42 @@ void FolioPlanBuilder::AddMarkers(FolioPiece* piece) {
 void FolioPlanBuilder::MakeSpans() {
     FolioPlan& plan = m_Plan;
     const std::size_t rungs = plan.m_Rungs.size();
+    // On the later bands most rungs have no column: their spans would be most of the plan's,
+    // though no element lies in them. Those placements are kept apart, band by band in the
+    // order they were placed, and take no room among the spans.
     // The spans of a rung lie together, in the order they are made: counted first, each is
     // stored where it stays, and those made before it for its rung are the ones just before.
     std::vector<std::uint32_t> first(rungs + 1, 0);
     for (std::size_t i = 0; i < m_Placements.size(); ++i)
-        first[static_cast<std::size_t>(m_Placements[i].rung) + 1] += 1;
+        first[static_cast<std::size_t>(m_Placements[i].rung) + 1] += m_Placements[i].blank ? 0 : 1;
     for (std::size_t k = 0; k < rungs; ++k)
         first[k + 1] += first[k];
-    plan.m_Spans.resize(first[rungs]);
+    SizeAtOnce(&plan.m_Spans, first[rungs]);
     std::vector<std::uint32_t> next(first.begin(), first.end() - 1);
+    m_Blanks.clear();
+    m_BlankFirst.assign(m_nBands + 1, 0);
+    bool turnedBlank = false; // a span of all a rung's rows left without a column
     // The band's columns of each rung: those whose right edge lies on the band (a column whose
     // right edge is the band's start belongs to the band before when the rung is cut by rows
     // here, else to this band).
     for (std::size_t b = 0; b < m_Laid.size(); ++b) {
         const LaidBand& laid = m_Laid[b];
+        m_BlankFirst[b] = m_Blanks.size();
         for (std::size_t i = laid.first; i < laid.last; ++i) {
+            // The placements are freed as they are made into spans, and the blank ones kept
+            // apart take their room.
+            m_Placements.ReleaseBefore(i);
             const Placement& p = m_Placements[i];
             const LDPlanSpan<int> right = plan.RightOf(static_cast<std::size_t>(p.rung));
             const int lo = p.cut ? FirstEdgePast(right, laid.start)
                                  : FirstEdgeAtLeast(right, laid.start);
             const int hi = std::max(lo, FirstEdgePast(right, laid.end));
             const auto k = static_cast<std::size_t>(p.rung);
-            // A column shared with the band before is drawn on this band only.
+            // A column shared with the band before is drawn on this band only. The bands start
+            // further right one after the other, so a rung's first column on a band is never
+            // left of its first column on a band before: an earlier span that ends past this
+            // band's first column ends at it, and those before it end there already (a span
+            // without columns would end no later, and is not among them).
             const int band = static_cast<int>(b);
             for (std::size_t s = next[k]; s-- > first[k];) {
                 FolioPlan::Span& span = plan.m_Spans[s];
@@ -824,31 +867,36 @@ void FolioPlanBuilder::MakeSpans() {
                 if (span.endColumn <= lo)
                     break;
                 span.endColumn = std::max(span.firstColumn, lo);
+                turnedBlank = turnedBlank ||
+                              (span.firstColumn >= span.endColumn && span.firstRow == 0 &&
+                               static_cast<std::size_t>(span.endRow) == plan.RowsOf(k));
             }
-            plan.m_Spans[next[k]++] = FolioPlan::Span{band, lo, hi, p.firstRow, p.endRow, p.folio};
+            if (p.blank)
+                m_Blanks.push_back(BlankPlacement{p.rung, p.folio});
+            else
+                plan.m_Spans[next[k]++] =
+                    FolioPlan::Span{band, lo, hi, p.firstRow, p.endRow, p.folio};
         }
     }
+    m_BlankFirst[m_nBands] = m_Blanks.size();
     plan.m_SpanFirst.swap(first);
+    if (turnedBlank)
+        SetTurnedBlanksApart();
 }
 
-void FolioPlanBuilder::SetBlanksApart() {
+void FolioPlanBuilder::SetTurnedBlanksApart() {
     FolioPlan& plan = m_Plan;
     const std::size_t rungs = plan.m_Rungs.size();
-    // On the later bands most rungs have no column: their spans would be most of the plan's,
-    // though no element lies in them.
     const auto isBlank = [&plan](std::size_t k, const FolioPlan::Span& span) {
         return span.firstColumn >= span.endColumn && span.firstRow == 0 &&
                static_cast<std::size_t>(span.endRow) == plan.RowsOf(k);
     };
-    m_BlankFirst.assign(m_nBands + 1, 0);
-    for (std::size_t k = 0; k < rungs; ++k)
-        for (std::size_t s = plan.m_SpanFirst[k]; s < plan.m_SpanFirst[k + 1]; ++s)
-            if (isBlank(k, plan.m_Spans[s]))
-                m_BlankFirst[static_cast<std::size_t>(plan.m_Spans[s].band) + 1] += 1;
-    for (std::size_t b = 0; b < m_nBands; ++b)
-        m_BlankFirst[b + 1] += m_BlankFirst[b];
-    m_Blanks.resize(m_BlankFirst[m_nBands]);
-    std::vector<std::size_t> next(m_BlankFirst.begin(), m_BlankFirst.end() - 1);
+    // The spans left blank, rungs in order, then band by band.
+    struct Turned {
+        std::size_t band;
+        BlankPlacement placement;
+    };
+    std::vector<Turned> turned;
     std::uint32_t kept = 0;
     for (std::size_t k = 0; k < rungs; ++k) {
         const std::uint32_t end = plan.m_SpanFirst[k + 1];
@@ -857,8 +905,8 @@ void FolioPlanBuilder::SetBlanksApart() {
         for (std::uint32_t s = begin; s < end; ++s) {
             const FolioPlan::Span span = plan.m_Spans[s];
             if (isBlank(k, span))
-                m_Blanks[next[static_cast<std::size_t>(span.band)]++] =
-                    BlankPlacement{static_cast<int>(k), span.folio};
+                turned.push_back(Turned{static_cast<std::size_t>(span.band),
+                                        BlankPlacement{static_cast<int>(k), span.folio}});
             else
                 plan.m_Spans[kept++] = span;
         }
@@ -867,6 +915,26 @@ void FolioPlanBuilder::SetBlanksApart() {
         plan.m_SpanFirst[rungs] = kept;
     plan.m_Spans.resize(kept);
     plan.m_Spans.shrink_to_fit();
+    std::stable_sort(turned.begin(), turned.end(),
+                     [](const Turned& x, const Turned& y) { return x.band < y.band; });
+    // Merged into each band's blank placements by rung: a rung has one placement of all its
+    // rows on a band, so it is in one list or the other.
+    std::deque<BlankPlacement> blanks;
+    std::vector<std::size_t> blankFirst(m_nBands + 1, 0);
+    std::size_t t = 0;
+    for (std::size_t b = 0; b < m_nBands; ++b) {
+        blankFirst[b] = blanks.size();
+        std::size_t i = m_BlankFirst[b];
+        const std::size_t iEnd = m_BlankFirst[b + 1];
+        while (i < iEnd || (t < turned.size() && turned[t].band == b)) {
+            const bool fromTurned = t < turned.size() && turned[t].band == b &&
+                                    (i == iEnd || turned[t].placement.rung < m_Blanks[i].rung);
+            blanks.push_back(fromTurned ? turned[t++].placement : m_Blanks[i++]);
+        }
+    }
+    blankFirst[m_nBands] = blanks.size();
+    m_Blanks.swap(blanks);
+    m_BlankFirst.swap(blankFirst);
 }
 
 FolioPlanBuilder::Around FolioPlanBuilder::DrawnAround(std::size_t begin, std::size_t end) const {
@@ -950,7 +1018,6 @@ void FolioPlanBuilder::MakePieces(int folios) {
     // The spans and the blank placements hold all the pieces need of the placements.
     std::vector<LaidBand>().swap(m_Laid);
     m_Placements.clear();
-    SetBlanksApart();
 
     // Pieces come folio by folio: then the pieces a folio of a later band leaves out are
     // dropped as soon as the folio is complete, and never held beside all the others.
@@ -1013,6 +1080,7 @@ void FolioPlanBuilder::MakePieces(int folios) {
     if (!inOrder)
         room = placed;
     plan.m_Pieces.reserve(room);
+    PrefaultLarge(plan.m_Pieces.data(), room * sizeof(FolioPiece));
     // In order, each folio's pieces are counted as it is complete; out of order, each piece's
     // folio is kept to sort them.
     plan.m_FolioFirst.assign(static_cast<std::size_t>(folios) + 1, 0);
@@ -1199,16 +1267,16 @@ LDOutcome FolioPlanBuilder::Build(CLDProg& program, LDDrawContext ctx) {
     m_Plan.m_Count.shrink_to_fit();
     const std::size_t rows = m_Plan.m_RowOf.size();
     m_Plan.m_Rungs.reserve(m_Found.size());
-    m_Plan.m_WholeTops.resize(rows);
+    SizeAtOnce(&m_Plan.m_WholeTops, rows);
     m_WholeLines.reserve(m_Found.size());
     // Sized at once, and written in place rung by rung.
     for (auto* perRow : {&m_Plan.m_Text1, &m_Plan.m_Text2, &m_Plan.m_Symbol})
-        perRow->resize(rows);
-    m_Plan.m_RowStart.resize(rows);
-    m_Plan.m_Heights.resize(cells);
-    m_Plan.m_Flags.resize(cells);
-    m_Plan.m_Right.resize(columns);
-    m_Plan.m_Width.assign(columns, -1);
+        SizeAtOnce(perRow, rows);
+    SizeAtOnce(&m_Plan.m_RowStart, rows);
+    SizeAtOnce(&m_Plan.m_Heights, cells);
+    SizeAtOnce(&m_Plan.m_Flags, cells);
+    SizeAtOnce(&m_Plan.m_Right, columns);
+    SizeAtOnce(&m_Plan.m_Width, columns, -1);
     MeasureWires(ctx);
     for (std::size_t i = 0; i < m_Found.size(); ++i) {
         const RungFound& found = m_Found[i];
@@ -1290,7 +1358,7 @@ LDOutcome FolioPlanBuilder::Build(CLDProg& program, LDDrawContext ctx) {
                 } else {
                     // Nothing of it lies on the band: it stays where it began, and the next
                     // rung goes on the next folio.
-                    Add(rung, 0, rows, folio, false);
+                    Add(rung, 0, rows, folio, false, lo >= hi);
                     placed = 0;
                     fill = static_cast<int>((fill + lines) % height);
                 }
@@ -1299,7 +1367,7 @@ LDOutcome FolioPlanBuilder::Build(CLDProg& program, LDDrawContext ctx) {
                 fill = Clamp(fill + lines);
                 const int lo = FirstEdgeAtLeast(right, start);
                 const int hi = FirstEdgePast(right, end);
-                Add(rung, 0, rows, folio, false);
+                Add(rung, 0, rows, folio, false, lo >= hi);
                 placed += ElementsIn(rung, 0, rows, lo, hi);
             }
         }
