@@ -97,16 +97,22 @@ for rungs in "${size_list[@]}"; do
     "${builds[0]}/bench/ldgraph-gen-ladder" "$rungs" "$work/ladder-$rungs.lad" 2>/dev/null
 done
 
+# One run of the benchmark of build number $1 on the sizes $2, its output in the log $3.
+run_bench() { # build sizes log
+    local name
+    name=$(label "$1")
+    mkdir -p "$work/bench-$name"
+    # shellcheck disable=SC2086 # BENCH_ARGS holds several options
+    taskset -c "$core" "${builds[$1]}/bench/ldgraph-bench" --sizes="$2" \
+        --workdir="$work/bench-$name" --benchmark_color=false $bench_args >"$3" 2>"$3.err"
+}
+
 if [[ "${SKIP_BENCH:-0}" != 1 && "${SEPARATE:-0}" != only ]]; then
     for ((round = 1; round <= rounds; ++round)); do
         for i in "${!builds[@]}"; do
             name=$(label "$i")
             log="$work/bench-$name-$round.log"
-            mkdir -p "$work/bench-$name"
-            # shellcheck disable=SC2086 # BENCH_ARGS holds several options
-            taskset -c "$core" "${builds[$i]}/bench/ldgraph-bench" --sizes="$sizes" \
-                --workdir="$work/bench-$name" --benchmark_color=false $bench_args \
-                >"$log" 2>"$log.err"
+            run_bench "$i" "$sizes" "$log"
             echo
             echo "# ldgraph-bench, build $name, round $round"
             sed -n '/^Summary/,$p' "$log"
@@ -155,11 +161,7 @@ if [[ "${SEPARATE:-0}" =~ ^(1|only)$ && "${SKIP_BENCH:-0}" != 1 && ${#size_list[
             for i in "${!builds[@]}"; do
                 name=$(label "$i")
                 log="$work/bench-$name-$rungs-alone-$round.log"
-                mkdir -p "$work/bench-$name"
-                # shellcheck disable=SC2086 # BENCH_ARGS holds several options
-                taskset -c "$core" "${builds[$i]}/bench/ldgraph-bench" --sizes="$rungs" \
-                    --workdir="$work/bench-$name" --benchmark_color=false $bench_args \
-                    >"$log" 2>"$log.err"
+                run_bench "$i" "$rungs" "$log"
                 step_times "$log" "$rungs" | sed "s/^/$name $round $rungs /" >>"$separate"
             done
         done
