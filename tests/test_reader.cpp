@@ -409,29 +409,41 @@ protected:
     void SetUp() override { ldtest::UseDefaultGlyphs(); }
 };
 
+// Tokens "x" up to `offset` characters of the body (a blank first when the offset is odd), each
+// added to `expected`.
+std::string PaddingTo(int offset, Tokens* expected) {
+    std::string body;
+    if (offset % 2 == 1)
+        body += " ";
+    while (static_cast<int>(body.size()) < offset) {
+        body += "x ";
+        expected->push_back("x");
+    }
+    return body;
+}
+
+// Reads "BOF" and the body from a file of that name and expects exactly these tokens after BOF.
+void ExpectTokensRead(const std::string& fileName, const std::string& body,
+                      const Tokens& expected) {
+    LDRecordingParser parser;
+    std::string path = ldtest::WriteTempFile(fileName, "BOF\n" + body);
+    ReadOutcome outcome = ReadPath(parser, path);
+    ASSERT_EQ(outcome.open, 1);
+    EXPECT_EQ(outcome.read, 1);
+    EXPECT_EQ(parser.m_Tokens, expected);
+}
+
 TEST_P(StraddleTest, TokenAcrossReadsIsDeliveredOnceAndWhole) {
     const StraddleCase& c = GetParam();
-    std::string body;
     Tokens expected;
-    if (c.offset % 2 == 1)
-        body += " ";
-    while (static_cast<int>(body.size()) < c.offset) {
-        body += "x ";
-        expected.push_back("x");
-    }
+    std::string body = PaddingTo(c.offset, &expected);
     ASSERT_EQ(static_cast<int>(body.size()), c.offset);
     const std::string word = c.comment ? "straddling comment" : "STRADDLING_WORD";
     body += c.comment ? "(*" + word + "*) " : word + " ";
     body += "EOF \n";
     expected.push_back(word);
     expected.push_back("EOF");
-
-    LDRecordingParser parser;
-    std::string path = ldtest::WriteTempFile("straddle.lad", "BOF\n" + body);
-    ReadOutcome outcome = ReadPath(parser, path);
-    ASSERT_EQ(outcome.open, 1);
-    EXPECT_EQ(outcome.read, 1);
-    EXPECT_EQ(parser.m_Tokens, expected);
+    ExpectTokensRead("straddle.lad", body, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -466,25 +478,13 @@ protected:
 TEST_P(MarkerAcrossWordsTest, IsReadAsWithinOne) {
     const MarkerCase& c = GetParam();
     const int start = c.boundary - 1 - c.pairAt;
-    std::string body;
     Tokens expected;
-    if (start % 2 == 1)
-        body += " ";
-    while (static_cast<int>(body.size()) < start) {
-        body += "x ";
-        expected.push_back("x");
-    }
+    std::string body = PaddingTo(start, &expected);
     ASSERT_EQ(static_cast<int>(body.size()), start);
     body += c.token + " EOF \n";
     expected.push_back(c.delivered);
     expected.push_back("EOF");
-
-    LDRecordingParser parser;
-    std::string path = ldtest::WriteTempFile("marker.lad", "BOF\n" + body);
-    ReadOutcome outcome = ReadPath(parser, path);
-    ASSERT_EQ(outcome.open, 1);
-    EXPECT_EQ(outcome.read, 1);
-    EXPECT_EQ(parser.m_Tokens, expected);
+    ExpectTokensRead("marker.lad", body, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

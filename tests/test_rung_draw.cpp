@@ -225,15 +225,22 @@ TEST_F(RungDrawTest, NestedGroup) {
     EXPECT_EQ(Draw(one.Plan(), lower, fromMiddle.size()), Pic(fromMiddle));
 }
 
-TEST_F(RungDrawTest, GroupHoldingAFunctionBlock) {
-    // Columns 3, 3, 15, 3, 6, 6. The connect and connect-end of the group take the block's
-    // three symbol lines, so the vertical lines run beside it down to the lower row.
+// A group whose upper leg is a small block and whose lower leg a contact, then a coil, drawn at
+// a character width.
+void ExpectGroupHoldingABlock(int charWidth, const std::vector<std::string>& pictures) {
     OneRung one;
     CLDRung& rung = one.Rung();
     Build(rung, {"BST", "FB", "NXB", "XIC B", "BND", "OTE Y", "EOR"}, SmallBlock);
     LDDrawContext ctx;
     ctx.PinTextChoice = 0;
-    ExpectDrawing(one, ctx,
+    ctx.CharWidth = charWidth;
+    ExpectDrawing(one, ctx, pictures);
+}
+
+TEST_F(RungDrawTest, GroupHoldingAFunctionBlock) {
+    // Columns 3, 3, 15, 3, 6, 6. The connect and connect-end of the group take the block's
+    // three symbol lines, so the vertical lines run beside it down to the lower row.
+    ExpectGroupHoldingABlock(1,
                   {
                       "            T4          Y           ",
                       "          /!!!!!^                   ",
@@ -251,13 +258,7 @@ TEST_F(RungDrawTest, GroupHoldingAFunctionBlockAtCharWidthTwo) {
     // The rung above at character width 2: the block's texts, its pins' labels and outside
     // texts and the coil's text take two positions a character (CodeText first); the borders,
     // the wires and the blanks keep one a cell, so the lines without text stay as they were.
-    OneRung one;
-    CLDRung& rung = one.Rung();
-    Build(rung, {"BST", "FB", "NXB", "XIC B", "BND", "OTE Y", "EOR"}, SmallBlock);
-    LDDrawContext ctx;
-    ctx.PinTextChoice = 0;
-    ctx.CharWidth = 2;
-    ExpectDrawing(one, ctx,
+    ExpectGroupHoldingABlock(2,
                   {
                       "            \"T\"4          \"Y           ",
                       "          /!!!!!^                   ",
